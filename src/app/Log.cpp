@@ -1,0 +1,15 @@
+#include "app/Log.h"
+
+#include "app/Settings.h"
+
+Log::Log(const Settings &settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+{
+}
+
+void Log::WriteLog(const QString &text)
+{
+    if (m_settings.debug)
+        Q_EMIT entryWritten(text);
+}

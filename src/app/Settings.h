@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QString>
+
+// Every key of mini_pt.cfg as a field of the same name, initialised to the key's default, plus
+// the values derived from them. One instance is created by the program and handed to whoever
+// reads the configuration, so a test can build its own. Texts are taken as written; flags are
+// stored in the file as 0 and 1.
+struct Settings
+{
+    // Section "Programm"
+    QString Name = QStringLiteral("Mini-PT");
+    int Port = 9731;
+    int SSLPort = 9732;
+    int UseAuth = 1;
+    int xpos = -20;
+    int ypos = 30;
+    int Skalierung = 100;
+    QString BorderStyle = QStringLiteral("single");
+    int Hintergrundfarbe = 0x20000000; // 00BBGGRR; 0x20000000 keeps the system's colour
+    bool FixedPosition = true;
+    QString AdminUsers = QStringLiteral("kursleit");
+    QString HomeIniPfad;
+    QString HomeIniWindowsPfad;
+    bool debug = false;
+    bool UseSSL = false;
+    bool StatusBarVisible = true;
+    bool MenueVisible = false;
+    bool WechselnVisible = false;
+    bool ZweitraumVisible = false;
+    bool PCMenueVNCVisible = false;
+    bool ScreenMenueVNCVisible = false;
+    bool PCMenueSperrVisible = false;
+    bool PCMenuePowerlVisible = false;
+    bool ServerWOL = false;
+    int WOLDelay = 1000;
+    bool ServerProxy = false;
+    bool ServerProxyPower = false;
+    bool LoginsAbfragen = true;
+    bool GetinfoAbfragen = false;
+    bool GetScreenAbfragen = false;
+    int LoginLoop = 20000;
+    int GetInfoLoop = 2600;
+    bool PassVomServer = true;
+    int VNCPort = 4711;
+    QString VNCPassPfad = QStringLiteral("/home/samba/progs/zeigwart/x11vnc.pass");
+    QString VNCTextPfad = QStringLiteral("/home/samba/progs/zeigwart/x11vnc.text");
+    QString VNCTextWinPfad = QStringLiteral("K:\\zeigwart\\x11vnc.text");
+    QString UltraVNCPfad = QStringLiteral("C:\\Program Files\\uvnc bvba\\UltraVNC\\vncviewer.exe");
+    QString WOLPfad = QStringLiteral("wol.exe");
+    bool ResetRoomOnStart = false;
+    bool ResetRoomOnEnd = false;
+    QString ServerIP;
+    int SocketTimeout_SE = 500;
+    int TCPTimeout_SE = 5000;
+    int SocketTimeout_CL = 200;
+    int TCPTimeout_CL = 500;
+    int Netzwerk_delayTime = 100;
+    int InternetButton = 1;
+    int IntranetButton = 2;
+    int URLFilterButton = 3;
+    int ScreenLockButton = 4;
+    int DruckerButton = 5;
+    int WLANButton = 6;
+    int AusteilenButton = 7;
+    int EinsammelnButton = 8;
+    int NachrichtButton = 9;
+    int PowerButton = 10;
+    int BefehlButton = 11;
+    int WOLButton = 12;
+    int PCListButton = 13;
+    int Spalten = 2;
+    int HeightWin = 0;
+    int ThumbnailWidth = 200;
+    int ThumbnailHeight = 150;
+
+    // Section "ZeigWart"
+    int ZeigWartPort = 9731;
+    QString ZWPassWinPfad;
+    bool ZeigWartUseAuth = true;
+    bool mitUhr = true;
+    bool SendeNachrichtVisible = true;
+    bool SendeBefehlVisible = false;
+
+    // Section "Programm" again
+    bool WakeOnLANVisible = true;
+
+    // Keys this program adds to the original set; all in section "Programm".
+    QString FallbackServerIP = QStringLiteral("10.16.1.1"); // used when ServerIP is blank and cannot be derived
+    QString TestScreenIP = QStringLiteral("10.16.1.100");   // target of the debug GETSCREEN entry
+    QString SSLTrustStore; // PEM file of CA certificates for the server's TLS; empty = the system's store
+
+    // Derived values
+    QString VNCTextPfadAbsolut;
+    QString WOLPfadAbsolut;
+    QString ZWPassDatei;
+};
+
+// The thirteen panel functions in the order of their configuration keys (1-based as in the
+// button table). ButtonOrder[f] lives in Settings so that a save writes the renumbered places.
+inline constexpr int PanelFunctionCount = 13;
+int *buttonOrderField(Settings &settings, int function);
+int buttonOrderValue(const Settings &settings, int function);

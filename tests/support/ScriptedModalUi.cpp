@@ -1,0 +1,61 @@
+#include "support/ScriptedModalUi.h"
+
+#include <QDialog>
+
+namespace {
+template<typename T>
+std::optional<T> takeFront(std::deque<T> &queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+    T value = std::move(queue.front());
+    queue.pop_front();
+    return value;
+}
+} // namespace
+
+void ScriptedModalUi::showMessage(const QString &text, Icon)
+{
+    shown.push_back({QStringLiteral("message"), QString(), text});
+}
+
+bool ScriptedModalUi::askQuestion(const QString &caption, const QString &text, Buttons)
+{
+    shown.push_back({QStringLiteral("question"), caption, text});
+    return takeFront(questionAnswers).value_or(false);
+}
+
+std::optional<QString> ScriptedModalUi::askText(const QString &caption, const QString &prompt,
+                                                const QString &, bool)
+{
+    shown.push_back({QStringLiteral("input"), caption, prompt});
+    return takeFront(textAnswers).value_or(std::nullopt);
+}
+
+QStringList ScriptedModalUi::chooseFiles(const QString &caption, const QString &, bool)
+{
+    shown.push_back({QStringLiteral("files"), caption, QString()});
+    return takeFront(fileAnswers).value_or(QStringList());
+}
+
+QString ScriptedModalUi::chooseFolder(const QString &caption, const QString &)
+{
+    shown.push_back({QStringLiteral("folder"), caption, QString()});
+    return takeFront(folderAnswers).value_or(QString());
+}
+
+int ScriptedModalUi::runDialog(QDialog &dialog)
+{
+    shown.push_back({QStringLiteral("dialog"), dialog.windowTitle(), QString()});
+    auto answer = takeFront(dialogAnswers);
+    return answer ? (*answer)(dialog) : int(QDialog::Rejected);
+}
+
+QStringList ScriptedModalUi::messages() const
+{
+    QStringList texts;
+    for (const Shown &entry : shown)
+        if (entry.kind == QLatin1String("message"))
+            texts << entry.text;
+    return texts;
+}
