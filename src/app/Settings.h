@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DriveMapping.h"
+
 #include <QString>
 
 // Every key of mini_pt.cfg as a field of the same name, initialised to the key's default, plus
@@ -89,6 +91,9 @@ struct Settings
     QString FallbackServerIP = QStringLiteral("10.16.1.1"); // used when ServerIP is blank and cannot be derived
     QString TestScreenIP = QStringLiteral("10.16.1.100");   // target of the debug GETSCREEN entry
     QString SSLTrustStore; // PEM file of CA certificates for the server's TLS; empty = the system's store
+
+    // Section "Laufwerke": where the school's drive letters are found on this machine.
+    DriveMapping Laufwerke;
 
     // Derived values
     QString VNCTextPfadAbsolut;
