@@ -1,0 +1,212 @@
+#include "server/MessageBuilder.h"
+
+#include "app/Settings.h"
+#include "server/LoginValues.h"
+#include "server/ReversePairs.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+using Member = std::pair<QByteArray, QByteArray>;
+
+// Exactly these eight are escaped; every other byte, control characters and UTF-8 sequences
+// included, goes out as it is.
+void appendQuoted(QByteArray &out, const QByteArray &value)
+{
+    out += '"';
+    for (const char c : value) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '/': out += "\\/"; break;
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c; break;
+        }
+    }
+    out += '"';
+}
+
+QByteArray serialise(const std::vector<Member> &members)
+{
+    QByteArray out = "{ ";
+    bool first = true;
+    for (const auto &[name, value] : members) {
+        if (!first)
+            out += ", ";
+        first = false;
+        appendQuoted(out, name);
+        out += " : ";
+        appendQuoted(out, value);
+    }
+    out += " }";
+    return out;
+}
+
+void addWhenGiven(std::vector<Member> &members, const char *name, const QString &value)
+{
+    if (!value.isEmpty())
+        members.emplace_back(name, value.toUtf8());
+}
+} // namespace
+
+MessageBuilder::MessageBuilder(const Settings &settings, const LoginValues &login)
+    : m_settings(settings), m_login(login)
+{
+}
+
+QByteArray MessageBuilder::BuildServerMessage(const QString &befehl, const QString &raum,
+                                              const QString &text) const
+{
+    std::vector<Member> members{{"BEFEHL", befehl.toUtf8()}};
+    addWhenGiven(members, "RAUM", raum);
+    addWhenGiven(members, "TEXT", text);
+    // The class-room list is asked for before anyone has logged in, so it carries no credentials.
+    if (befehl != QStringLiteral("GCLR")) {
+        members.emplace_back("BENUTZER", m_login.SessionUser.toUtf8());
+        if (m_settings.UseAuth == 3 && !m_login.SessionToken.isEmpty())
+            members.emplace_back("TOKEN", m_login.SessionToken.toUtf8());
+        else
+            members.emplace_back("PASS", m_login.SessionPassword.toUtf8());
+    }
+    return serialise(members);
+}
+
+QByteArray MessageBuilder::BuildTwoRoomMessage(const QString &befehl, const QString &raum,
+                                               const QString &raum2) const
+{
+    // The lock toggles always authenticate with the password, also in token mode.
+    std::vector<Member> members{{"BEFEHL", befehl.toUtf8()}};
+    addWhenGiven(members, "RAUM", raum);
+    addWhenGiven(members, "RAUM2", raum2);
+    members.emplace_back("BENUTZER", m_login.SessionUser.toUtf8());
+    members.emplace_back("PASS", m_login.SessionPassword.toUtf8());
+    return serialise(members);
+}
+
+QByteArray MessageBuilder::BuildAgentMessage(const QString &befehl, const QString &text) const
+{
+    std::vector<Member> members{{"BEFEHL", befehl.toUtf8()}};
+    addWhenGiven(members, "TEXT", text);
+    if (m_settings.ZeigWartUseAuth)
+        members.emplace_back("PASS", ReversePairs(m_login.ZWPasswort));
+    return serialise(members);
+}
+
+namespace {
+template <typename Text>
+struct Chars;
+
+template <>
+struct Chars<QByteArray>
+{
+    static char at(const QByteArray &t, qsizetype i) { return t.at(i); }
+    static QByteArray mask() { return CredentialMask.toByteArray(); }
+    static QByteArray lit(const char *latin1) { return QByteArray(latin1); }
+};
+
+template <>
+struct Chars<QString>
+{
+    static char at(const QString &t, qsizetype i)
+    {
+        const char16_t c = t.at(i).unicode();
+        return c < 128 ? static_cast<char>(c) : '\x7f';
+    }
+    static QString mask() { return QString::fromLatin1(CredentialMask); }
+    static QString lit(const char *latin1) { return QString::fromLatin1(latin1); }
+};
+
+template <typename Text>
+qsizetype skipBlanks(const Text &text, qsizetype i)
+{
+    while (i < text.size() && static_cast<unsigned char>(Chars<Text>::at(text, i)) <= 32)
+        ++i;
+    return i;
+}
+
+// Index just past the closing quote of the string that opens at `open`, honouring backslash
+// escapes; -1 when the text ends inside the string.
+template <typename Text>
+qsizetype stringEnd(const Text &text, qsizetype open)
+{
+    for (qsizetype i = open + 1; i < text.size(); ++i) {
+        const char c = Chars<Text>::at(text, i);
+        if (c == '\\')
+            ++i;
+        else if (c == '"')
+            return i + 1;
+    }
+    return -1;
+}
+
+// Walks the text as JSON tokens, so a quote inside a value never starts a false member name.
+// Outside strings any byte is accepted and copied, which keeps log prefixes and garbage intact.
+template <typename Text>
+Text maskText(const Text &text)
+{
+    Text out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (Chars<Text>::at(text, i) != '"') {
+            out += text.at(i);
+            ++i;
+            continue;
+        }
+        const qsizetype end = stringEnd(text, i);
+        if (end < 0) { // a string cut off: nothing after it can be a member
+            out += text.sliced(i);
+            break;
+        }
+        const Text token = text.sliced(i, end - i);
+        out += token;
+        i = end;
+
+        const bool secret = token == Chars<Text>::lit("\"PASS\"")
+            || token == Chars<Text>::lit("\"TOKEN\"");
+        const qsizetype colon = skipBlanks(text, i);
+        if (!secret || colon >= text.size() || Chars<Text>::at(text, colon) != ':')
+            continue;
+        const qsizetype valueStart = skipBlanks(text, colon + 1);
+        out += text.sliced(i, valueStart - i);
+        i = valueStart;
+        if (i >= text.size())
+            break;
+        if (Chars<Text>::at(text, i) == '"') {
+            // A value cut off by the end of the text is masked to the end all the same.
+            const qsizetype valueEnd = stringEnd(text, i);
+            const Text quote = Chars<Text>::lit("\"");
+            out += quote + Chars<Text>::mask() + (valueEnd < 0 ? Text() : quote);
+            i = valueEnd < 0 ? text.size() : valueEnd;
+        } else {
+            // A bare value (number, literal): masked up to where the member ends.
+            qsizetype valueEnd = i;
+            while (valueEnd < text.size()) {
+                const char c = Chars<Text>::at(text, valueEnd);
+                if (c == ',' || c == '}' || c == ']' || static_cast<unsigned char>(c) <= 32)
+                    break;
+                ++valueEnd;
+            }
+            if (valueEnd > i)
+                out += Chars<Text>::mask();
+            i = valueEnd;
+        }
+    }
+    return out;
+}
+} // namespace
+
+QByteArray MaskCredentials(const QByteArray &text)
+{
+    return maskText(text);
+}
+
+QString MaskCredentials(const QString &text)
+{
+    return maskText(text);
+}
