@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+
+// Cuts a byte stream into top-level JSON objects. Peers are allowed to split one object over
+// several reads or to put several objects into one; both the console's server and agent links
+// and the classroom simulator read through this class, so they agree on what one message is.
+// Braces only count outside strings; inside a string a backslash escapes the next byte, so
+// "\"" and "\\" do not end the string early. Anything that is not part of an object (other than
+// white space between objects) comes out as a junk frame, and an object that grows beyond
+// MaxObjectBytes without closing is given up as junk so a confused peer cannot make us buffer
+// without bound.
+class JsonObjectFramer
+{
+public:
+    static constexpr qsizetype MaxObjectBytes = 262144;
+
+    struct Frame
+    {
+        enum Kind { Object, Junk };
+        Kind kind = Object;
+        QByteArray bytes;
+    };
+
+    void append(QByteArrayView bytes);
+    // The next complete frame, in arrival order, or nothing while only an incomplete object
+    // (or nothing at all) is buffered.
+    std::optional<Frame> next();
+    // True while an object has begun but not yet closed.
+    bool hasPendingObject() const;
+    qsizetype bufferedBytes() const { return m_buffer.size(); }
+    void clear();
+
+private:
+    void resetScan();
+
+    QByteArray m_buffer;
+    // Scan state of the object at the front of m_buffer, kept between calls so that an object
+    // arriving byte by byte is scanned once, not once per byte.
+    qsizetype m_scanPos = 0;
+    int m_depth = 0;
+    bool m_inString = false;
+    bool m_escaped = false;
+};

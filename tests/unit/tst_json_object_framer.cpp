@@ -1,0 +1,181 @@
+#include "server/JsonObjectFramer.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = JsonObjectFramer::Frame::Kind;
+
+struct Expected
+{
+    Kind kind;
+    QByteArray bytes;
+};
+
+std::vector<Expected> drain(JsonObjectFramer &framer)
+{
+    std::vector<Expected> frames;
+    while (auto frame = framer.next())
+        frames.push_back({frame->kind, frame->bytes});
+    return frames;
+}
+
+std::vector<Expected> feed(const std::vector<QByteArray> &chunks)
+{
+    JsonObjectFramer framer;
+    std::vector<Expected> frames;
+    for (const QByteArray &chunk : chunks) {
+        framer.append(chunk);
+        for (auto &frame : drain(framer))
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+void expectFrames(const std::vector<Expected> &actual, const std::vector<Expected> &expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i].kind, expected[i].kind) << "frame " << i;
+        EXPECT_EQ(actual[i].bytes.toStdString(), expected[i].bytes.toStdString()) << "frame " << i;
+    }
+}
+
+struct FramerCase
+{
+    const char *name;
+    std::vector<QByteArray> chunks;
+    std::vector<Expected> frames;
+    bool pendingAfter = false;
+};
+
+class FramerTable : public ::testing::TestWithParam<FramerCase>
+{};
+
+TEST_P(FramerTable, CutsFramesInOrder)
+{
+    const FramerCase &c = GetParam();
+    JsonObjectFramer framer;
+    std::vector<Expected> frames;
+    for (const QByteArray &chunk : c.chunks) {
+        framer.append(chunk);
+        for (auto &frame : drain(framer))
+            frames.push_back(frame);
+    }
+    expectFrames(frames, c.frames);
+    EXPECT_EQ(framer.hasPendingObject(), c.pendingAfter);
+}
+
+const QByteArray auth = R"({ "BEFEHL" : "AUTH", "BENUTZER" : "lehrer", "PASS" : "x" })";
+const QByteArray gclr = R"({ "BEFEHL" : "GCLR" })";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FramerTable,
+    ::testing::Values(
+        FramerCase{"one_object_per_write", {gclr}, {{Kind::Object, gclr}}},
+        FramerCase{"coalesced_objects", {auth + gclr}, {{Kind::Object, auth}, {Kind::Object, gclr}}},
+        FramerCase{"white_space_between_objects_is_dropped",
+                   {"  \r\n" + auth + " \n\t " + gclr + "\r\n"},
+                   {{Kind::Object, auth}, {Kind::Object, gclr}}},
+        FramerCase{"nested_braces", {R"({"a":{"b":{}},"c":"d"}{"e":"f"})"},
+                   {{Kind::Object, R"({"a":{"b":{}},"c":"d"})"}, {Kind::Object, R"({"e":"f"})"}}},
+        FramerCase{"braces_inside_strings", {R"({"TEXT":"}{ } {"})"}, {{Kind::Object, R"({"TEXT":"}{ } {"})"}}},
+        FramerCase{"escaped_quote_inside_string", {R"({"TEXT":"a \"}\" b"})"},
+                   {{Kind::Object, R"({"TEXT":"a \"}\" b"})"}}},
+        FramerCase{"escaped_backslash_before_closing_quote", {R"({"TEXT":"c:\\"}{"X":"}"})"},
+                   {{Kind::Object, R"({"TEXT":"c:\\"})"}, {Kind::Object, R"({"X":"}"})"}}},
+        FramerCase{"junk_before_an_object", {"hello " + gclr}, {{Kind::Junk, "hello"}, {Kind::Object, gclr}}},
+        FramerCase{"junk_between_objects", {gclr + " oops } " + gclr},
+                   {{Kind::Object, gclr}, {Kind::Junk, "oops }"}, {Kind::Object, gclr}}},
+        FramerCase{"junk_without_any_object", {"GET / HTTP/1.0\r\n"}, {{Kind::Junk, "GET / HTTP/1.0"}}},
+        FramerCase{"incomplete_object_waits", {R"({"BEFEHL" : "GC)"}, {}, true},
+        FramerCase{"object_completed_by_a_later_write", {R"({"BEFEHL" : "GC)", R"(LR" })"},
+                   {{Kind::Object, R"({"BEFEHL" : "GCLR" })"}}},
+        FramerCase{"only_white_space", {" \r\n\t "}, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Every split of a two-object sample into two writes gives the same two objects: a peer that
+// writes byte by byte must look exactly like one that writes whole messages.
+TEST(JsonObjectFramer, EverySplitPositionGivesTheSameObjects)
+{
+    const QByteArray first = R"({ "BEFEHL" : "NAPC", "TEXT" : "a \"{b}\" c\\", "RAUM" : "x" })";
+    const QByteArray second = R"({"n":{"m":"}"}})";
+    const QByteArray sample = first + "\r\n" + second;
+    for (qsizetype cut = 0; cut <= sample.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        expectFrames(feed({sample.left(cut), sample.mid(cut)}),
+                     {{Kind::Object, first}, {Kind::Object, second}});
+    }
+    std::vector<QByteArray> bytes;
+    for (char c : sample)
+        bytes.emplace_back(1, c);
+    expectFrames(feed(bytes), {{Kind::Object, first}, {Kind::Object, second}});
+}
+
+TEST(JsonObjectFramer, ObjectBeyondTheLimitIsGivenUpAsJunk)
+{
+    JsonObjectFramer framer;
+    const QByteArray open = R"({"TEXT":")";
+    framer.append(open);
+    EXPECT_FALSE(framer.next());
+    QByteArray filler(JsonObjectFramer::MaxObjectBytes, 'x');
+    framer.append(filler);
+    auto frame = framer.next();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->kind, Kind::Junk);
+    EXPECT_EQ(frame->bytes.size(), open.size() + filler.size());
+    EXPECT_FALSE(framer.hasPendingObject());
+    EXPECT_EQ(framer.bufferedBytes(), 0);
+    // The framer is usable again afterwards.
+    framer.append(gclr);
+    auto after = framer.next();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->bytes, gclr);
+}
+
+TEST(JsonObjectFramer, ObjectJustInsideTheLimitIsKept)
+{
+    const QByteArray head = R"({"T":")";
+    const QByteArray tail = R"("})";
+    QByteArray object = head + QByteArray(JsonObjectFramer::MaxObjectBytes - head.size() - tail.size(), 'y') + tail;
+    ASSERT_EQ(object.size(), JsonObjectFramer::MaxObjectBytes);
+    expectFrames(feed({object.left(1000), object.mid(1000)}), {{Kind::Object, object}});
+}
+
+// Arbitrary bytes never crash the framer, every byte that is not white space comes out again,
+// and nothing beyond the limit stays buffered.
+TEST(JsonObjectFramer, ArbitraryBytesAreSafe)
+{
+    QRandomGenerator random(20240);
+    const char alphabet[] = "{}\"\\ ab\r\n:,";
+    for (int round = 0; round < 300; ++round) {
+        JsonObjectFramer framer;
+        QByteArray input;
+        QByteArray output;
+        for (int chunk = 0; chunk < 8; ++chunk) {
+            QByteArray bytes;
+            const int length = random.bounded(0, 64);
+            for (int i = 0; i < length; ++i)
+                bytes.append(round % 2 ? char(random.bounded(256))
+                                       : alphabet[random.bounded(int(sizeof alphabet) - 1)]);
+            input.append(bytes);
+            framer.append(bytes);
+            while (auto frame = framer.next())
+                output.append(frame->bytes);
+            ASSERT_LE(framer.bufferedBytes(), JsonObjectFramer::MaxObjectBytes);
+        }
+        auto stripSpace = [](QByteArray b) {
+            b.removeIf([](char c) { return static_cast<unsigned char>(c) <= 32; });
+            return b;
+        };
+        EXPECT_TRUE(stripSpace(input).startsWith(stripSpace(output)));
+        EXPECT_GE(stripSpace(output).size() + framer.bufferedBytes(), stripSpace(input).size());
+    }
+}
+
+} // namespace
