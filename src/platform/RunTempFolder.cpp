@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 QString folderTemplate(const QString &parent)
@@ -30,7 +31,9 @@ QString RunTempFolder::ReserveScreenTempFile() const
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
-        if (file.exists())
+        // A dangling link counts as taken: exists() follows it and would miss it.
+        const QFileInfo existing(path);
+        if (existing.exists() || existing.isSymLink())
             continue;
         return {}; // not taken, yet not creatable: the folder itself is the problem
     }
