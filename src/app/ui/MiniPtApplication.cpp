@@ -1,0 +1,18 @@
+#include "app/ui/MiniPtApplication.h"
+
+#include <QMessageBox>
+
+#include <exception>
+
+bool MiniPtApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        QMessageBox::critical(nullptr, applicationDisplayName(), QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        QMessageBox::critical(nullptr, applicationDisplayName(),
+                              QStringLiteral("Unerwarteter Fehler."));
+    }
+    return false;
+}

@@ -1,0 +1,55 @@
+#include "app/ui/MiniPtProgram.h"
+
+#include "app/ui/TDebugform.h"
+#include "room/ui/TAusteilForm.h"
+#include "room/ui/TBefehlsForm.h"
+#include "room/ui/TEinsammelForm.h"
+#include "room/ui/TNachrichtenForm.h"
+#include "room/ui/TPowerwahlform.h"
+#include "server/ui/TAuswahlForm.h"
+#include "server/ui/TLoginForm.h"
+#include "settings/ui/TKonfigForm.h"
+
+MiniPtProgram::MiniPtProgram(StartEnvironment environment, ModalUi &modal)
+    : m_environment(std::move(environment))
+    , m_modal(modal)
+{
+}
+
+MiniPtProgram::~MiniPtProgram()
+{
+    // Reverse order of creation; the main window goes last, as it came first.
+    Powerwahlform.reset();
+    AuswahlForm.reset();
+    BefehlsForm.reset();
+    KonfigForm.reset();
+    Debugform.reset();
+    NachrichtenForm.reset();
+    EinsammelForm.reset();
+    AusteilForm.reset();
+    LoginForm.reset();
+    Hauptfenster.reset();
+}
+
+bool MiniPtProgram::create()
+{
+    Hauptfenster = std::make_unique<THauptfenster>(settings, login, log, m_modal, m_environment);
+    if (!Hauptfenster->FormCreate())
+        return false;
+    LoginForm = std::make_unique<TLoginForm>();
+    AusteilForm = std::make_unique<TAusteilForm>();
+    EinsammelForm = std::make_unique<TEinsammelForm>();
+    NachrichtenForm = std::make_unique<TNachrichtenForm>();
+    Debugform = std::make_unique<TDebugform>();
+    KonfigForm = std::make_unique<TKonfigForm>();
+    BefehlsForm = std::make_unique<TBefehlsForm>();
+    AuswahlForm = std::make_unique<TAuswahlForm>();
+    Powerwahlform = std::make_unique<TPowerwahlform>();
+    Hauptfenster->attachWindows(LoginForm.get(), Debugform.get());
+    return true;
+}
+
+void MiniPtProgram::show()
+{
+    Hauptfenster->show();
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "app/ButtonLayout.h"
+#include "platform/RunTempFolder.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class ButtonPanel;
+class Log;
+class MainMenu;
+class ModalUi;
+class QLabel;
+class QTimer;
+class SingleInstance;
+class TDebugform;
+class TLoginForm;
+struct LoginValues;
+struct Settings;
+
+// Where this run finds its files. Tests point every folder into a temporary directory.
+struct StartEnvironment
+{
+    QString programDir;     // ends in "/"
+    QString configFilePath; // programDir + "mini_pt.cfg" unless --config names another file
+    QString lockFolder;     // where the single-instance lock lives; empty = the user's runtime folder
+    QString tempParent;     // parent of the run's private temporary folder; empty = the system's
+};
+
+// Values the start sequence finds once and the rest of the program reads.
+struct RunValues
+{
+    QString ProgramDir;
+    QString ConfigFilePath;
+    QString HomeConfigFilePath;
+    QString WindowsUserName;
+    bool IsAdmin = false;
+    QString ScreenTempFile;
+    bool ViewerFound = false;
+    bool PCMenuEnabled = false;
+    QString ComputerName;
+    QString MyIP;
+    bool ForceLogin = false;
+    QString PrinterStatusText;
+};
+
+inline constexpr char StartBanner[] = "Mini-Pultora Version 0.81c-32Bit (Juli 2018) gestartet ...\r";
+
+// The main window and composition root: the button panel, the menus, the PC panel and the status
+// bar, the start sequence that runs while it is created, the first show that logs in, and the
+// closing sequence. Subsystems attach to it through the signals below and the accessors.
+class THauptfenster : public QMainWindow
+{
+    Q_OBJECT
+public:
+    THauptfenster(Settings &settings, LoginValues &login, Log &log, ModalUi &modal,
+                  StartEnvironment environment);
+    ~THauptfenster() override;
+
+    // The start sequence. False when another copy with the same caption runs: the warning has
+    // been shown and the program must end with exit code 0.
+    bool FormCreate();
+    // The windows created after this one, which the first show and the menus use.
+    void attachWindows(TLoginForm *loginForm, TDebugform *debugForm);
+
+    // Runs on the first show (queued, so the window is on screen first) and again after a
+    // refused login.
+    void FormShow();
+    // False when the login dialog was cancelled; the window is then closing.
+    bool AskLogin();
+    void EnableRoomFunctions();
+    void PlaceWindow();
+    // Sets panel plus status bar to this height; the menu bar comes on top.
+    void setClientHeight(int height);
+    int clientHeight() const;
+
+    // The token period: TOKENTIME minutes from the last accepted login, off below 1.
+    void armTokenTimer(int minutes);
+    void ResetToken_TimerTimer();
+
+    void IT_BeendenClick();
+    void IT_InfoClick();
+    void IT_debugWindowClick();
+    QString aboutText() const;
+
+    const RunValues &runValues() const { return m_run; }
+    RunValues &runValues() { return m_run; }
+    const PanelLayout &panelLayout() const;
+    ButtonPanel &buttonPanel() const { return *m_buttons; }
+    MainMenu &mainMenu() const { return *m_menu; }
+    QWidget *Panel1() const { return m_panel1; }
+    QTimer *TimerPosition() const { return m_timerPosition; }
+    QTimer *ResetToken_Timer() const { return m_resetTokenTimer; }
+    Settings &settings() const { return m_settings; }
+    LoginValues &login() const { return m_login; }
+    Log &log() const { return m_log; }
+    ModalUi &modal() const { return m_modal; }
+
+    QString StartupLog;
+    QString StartupCheckLog;
+
+Q_SIGNALS:
+    // The end of the start-up chain: polling subsystems switch their timers on here.
+    void roomFunctionsEnabled();
+    // FormShow has done its work (the login, then the connection attempt).
+    void formShown();
+    // The window has passed its closing sequence; the program ends its event loop.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool FormCloseQuery();
+    void FormClose();
+    void applyWindowLook();
+    void applyLayout();
+    void checkViewerAndPasswordText();
+
+    Settings &m_settings;
+    LoginValues &m_login;
+    Log &m_log;
+    ModalUi &m_modal;
+    StartEnvironment m_environment;
+    RunValues m_run;
+
+    RunTempFolder m_tempFolder;
+    std::unique_ptr<SingleInstance> m_instance;
+    QWidget *m_panel1;
+    ButtonPanel *m_buttons;
+    MainMenu *m_menu;
+    QLabel *m_statusText;
+    QTimer *m_timerPosition;
+    QTimer *m_resetTokenTimer;
+    TLoginForm *m_loginForm = nullptr;
+    TDebugform *m_debugForm = nullptr;
+    bool m_firstShowDone = false;
+    bool m_closed = false;
+};

@@ -1,0 +1,9 @@
+#include "settings/ui/TKonfigForm.h"
+
+TKonfigForm::TKonfigForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("KonfigForm"));
+    setWindowTitle(QStringLiteral("Programm Konfiguration"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+}

@@ -1,0 +1,44 @@
+#include "support/ConsoleFixture.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+ConsoleFixture::ConsoleFixture(const QStringList &configLines)
+{
+    environment.programDir = dir.path() + QStringLiteral("/");
+    environment.configFilePath = path(QStringLiteral("mini_pt.cfg"));
+    environment.lockFolder = dir.path();
+    environment.tempParent = dir.path();
+    if (!configLines.isEmpty())
+        writeFile(QStringLiteral("mini_pt.cfg"), configLines.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
+QString ConsoleFixture::path(const QString &name) const
+{
+    return dir.filePath(name);
+}
+
+void ConsoleFixture::writeFile(const QString &name, const QByteArray &content) const
+{
+    QFile file(path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(name);
+    file.write(content);
+}
+
+bool ConsoleFixture::create()
+{
+    program = std::make_unique<MiniPtProgram>(environment, modal);
+    QObject::connect(&program->log, &Log::entryWritten, [this](const QString &text) { m_entries << text; });
+    return program->create();
+}
+
+void ConsoleFixture::start()
+{
+    ASSERT_TRUE(create());
+    bool shown = false;
+    QObject::connect(program->Hauptfenster.get(), &THauptfenster::formShown, [&] { shown = true; });
+    program->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 5000));
+}
