@@ -10,7 +10,6 @@ int main(int argc, char **argv)
     MiniPtApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("minipt"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MINIPT_VERSION));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Mini-Pultora"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -1,6 +1,7 @@
 #include "room/PasswordFiles.h"
 
 #include "app/Settings.h"
+#include "app/SettingsFile.h"
 #include "app/TextTrim.h"
 
 #include <QFile>
@@ -8,9 +9,7 @@
 
 AgentPasswordLoad LoadAgentPasswordAtStart(Settings &settings)
 {
-    settings.ZWPassDatei = settings.ZWPassWinPfad.isEmpty()
-                               ? QString::fromLatin1(DefaultAgentPasswordFile)
-                               : settings.ZWPassWinPfad;
+    settings.ZWPassDatei = zwPassFile(settings.ZWPassWinPfad);
     AgentPasswordLoad result;
     if (!settings.ZeigWartUseAuth || settings.PassVomServer)
         return result;

@@ -5,7 +5,6 @@
 
 struct Settings;
 
-inline constexpr char DefaultAgentPasswordFile[] = "K:\\zeigwart\\zw.pass";
 inline constexpr char AgentPasswordHashFile[] = "K:\\zeigwart\\zw.md5";
 
 // What loading the agent password file at start found. The texts go to the start-up check log;

@@ -7,6 +7,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+namespace {
+// The caption of plain message boxes; the window title itself is the configured Name.
+const QString MessageCaption = QStringLiteral("Mini-Pultora");
+} // namespace
+
 QString toDisplayText(const QString &text)
 {
     QString shown = text;
@@ -25,7 +30,7 @@ void QtModalUi::showMessage(const QString &text, Icon icon)
     const auto boxIcon = icon == Icon::Error     ? QMessageBox::Critical
                          : icon == Icon::Warning ? QMessageBox::Warning
                                                  : QMessageBox::Information;
-    QMessageBox box(boxIcon, QApplication::applicationDisplayName(), toDisplayText(text),
+    QMessageBox box(boxIcon, MessageCaption, toDisplayText(text),
                     QMessageBox::Ok, m_parent);
     box.exec();
 }
