@@ -144,8 +144,25 @@ qsizetype stringEnd(const Text &text, qsizetype open)
     return -1;
 }
 
-// Walks the text as JSON tokens, so a quote inside a value never starts a false member name.
-// Outside strings any byte is accepted and copied, which keeps log prefixes and garbage intact.
+// Length of the member name "PASS" or "TOKEN" (quotes included) starting at i, 0 if there is none.
+// An opening quote after a backslash belongs to a value, where names can only appear escaped.
+template <typename Text>
+qsizetype secretNameAt(const Text &text, qsizetype i)
+{
+    if (Chars<Text>::at(text, i) != '"' || (i > 0 && Chars<Text>::at(text, i - 1) == '\\'))
+        return 0;
+    for (const char *name : {"\"PASS\"", "\"TOKEN\""}) {
+        const Text quoted = Chars<Text>::lit(name);
+        if (text.sliced(i).startsWith(quoted))
+            return quoted.size();
+    }
+    return 0;
+}
+
+// Deliberately not a JSON walk: a log line may start with text holding a stray quote, which
+// would put a walker out of step and let a secret through. In valid JSON a quoted PASS or
+// TOKEN followed by a colon is always a member name, so matching that pattern anywhere masks
+// the same values, and garbage errs on the side of masking.
 template <typename Text>
 Text maskText(const Text &text)
 {
@@ -153,25 +170,13 @@ Text maskText(const Text &text)
     out.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        if (Chars<Text>::at(text, i) != '"') {
+        const qsizetype nameLength = secretNameAt(text, i);
+        const qsizetype colon = nameLength > 0 ? skipBlanks(text, i + nameLength) : -1;
+        if (colon < 0 || colon >= text.size() || Chars<Text>::at(text, colon) != ':') {
             out += text.at(i);
             ++i;
             continue;
         }
-        const qsizetype end = stringEnd(text, i);
-        if (end < 0) { // a string cut off: nothing after it can be a member
-            out += text.sliced(i);
-            break;
-        }
-        const Text token = text.sliced(i, end - i);
-        out += token;
-        i = end;
-
-        const bool secret = token == Chars<Text>::lit("\"PASS\"")
-            || token == Chars<Text>::lit("\"TOKEN\"");
-        const qsizetype colon = skipBlanks(text, i);
-        if (!secret || colon >= text.size() || Chars<Text>::at(text, colon) != ':')
-            continue;
         const qsizetype valueStart = skipBlanks(text, colon + 1);
         out += text.sliced(i, valueStart - i);
         i = valueStart;

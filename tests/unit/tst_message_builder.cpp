@@ -212,6 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"PASS":"*****"}{"TOKEN":"*****"})"},
         MaskCase{"notJson", "Connect Start ...", "Connect Start ..."},
         MaskCase{"unbalancedQuote", R"(Receive (AUTH): "oops)", R"(Receive (AUTH): "oops)"},
+        MaskCase{"strayQuoteBeforeObject", R"(Receive (AUTH): "x {"PASS" : "geheim"})",
+                 R"(Receive (AUTH): "x {"PASS" : "*****"})"},
+        MaskCase{"secretAfterEscapedBackslash", R"({"T":"a\","TOKEN":"t"})",
+                 R"({"T":"a\","TOKEN":"*****"})"},
         MaskCase{"caseMatters", R"({ "pass" : "visible" })", R"({ "pass" : "visible" })"},
         MaskCase{"empty", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
