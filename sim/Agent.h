@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ClassroomOptions.h"
+#include "Faults.h"
+#include "Journal.h"
+#include "World.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+
+namespace sim {
+
+// The agent of one simulated PC: listens on the PC's own loopback address and the agent port,
+// and holds one conversation per connection. It listens only while the PC is powered on and
+// not switched to refuse connections.
+class Agent : public QObject
+{
+    Q_OBJECT
+
+public:
+    Agent(int pcIndex, World &world, Journal &journal, const ClassroomOptions &options, QObject *parent = nullptr);
+
+    bool listen(quint16 port, QString *error);
+    void close();
+    bool isListening() const { return m_server.isListening(); }
+    QString address() const;
+    int pcIndex() const { return m_pcIndex; }
+
+    void setFaults(Faults faults);
+    Faults faults() const { return m_faults; }
+
+Q_SIGNALS:
+    void logLine(const QString &line);
+    // Emitted to every open conversation when the PC goes down.
+    void droppedAll();
+
+private:
+    void onNewConnection();
+    void updateListening();
+
+    int m_pcIndex;
+    World &m_world;
+    Journal &m_journal;
+    const ClassroomOptions &m_options;
+    QTcpServer m_server;
+    quint16 m_port = 0;
+    Faults m_faults;
+};
+
+} // namespace sim

@@ -1,0 +1,170 @@
+#include "AgentConversation.h"
+
+#include "Agent.h"
+#include "ScreenPicture.h"
+#include "WireJson.h"
+#include "server/ReversePairs.h"
+
+#include <QDateTime>
+
+namespace sim {
+namespace {
+
+constexpr qsizetype MaxRequestBytes = 65536;
+constexpr int IdleMs = 60000;
+constexpr int PicturePieces = 4;
+constexpr int ReplyPieces = 3;
+
+} // namespace
+
+AgentConversation::AgentConversation(QTcpSocket *socket, Agent &agent, World &world, Journal &journal,
+                                     const ClassroomOptions &options)
+    : QObject(socket)
+    , m_socket(socket)
+    , m_agent(agent)
+    , m_world(world)
+    , m_journal(journal)
+    , m_options(options)
+    , m_writer(new PacedWriter(socket))
+    , m_peer(QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()))
+{
+    connect(socket, &QTcpSocket::readyRead, this, &AgentConversation::onReadyRead);
+    m_idle.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, socket, &QTcpSocket::abort);
+    m_idle.start(IdleMs);
+    if (socket->bytesAvailable() > 0)
+        onReadyRead();
+}
+
+const PcState &AgentConversation::pc() const
+{
+    return m_world.pcs()[m_agent.pcIndex()];
+}
+
+void AgentConversation::log(const QString &line)
+{
+    Q_EMIT m_agent.logLine(QStringLiteral("agent %1 (%2): %3").arg(pc().address, pc().name, line));
+}
+
+void AgentConversation::onReadyRead()
+{
+    m_buffer += m_socket->readAll();
+    qsizetype end;
+    while ((end = m_buffer.indexOf('\r')) >= 0) {
+        QByteArray text = m_buffer.left(end);
+        m_buffer.remove(0, end + 1);
+        // A line feed after the carriage return (as a terminal sends it) belongs to no request.
+        while (text.startsWith('\n'))
+            text.remove(0, 1);
+        handle(text);
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            return;
+    }
+    if (m_buffer.size() > MaxRequestBytes) {
+        log(QStringLiteral("more than %1 bytes without a carriage return, connection dropped").arg(MaxRequestBytes));
+        m_socket->abort();
+    }
+}
+
+void AgentConversation::handle(const QByteArray &text)
+{
+    m_journal.record(QStringLiteral("agent %1").arg(pc().address), m_peer, text);
+    const Faults faults = m_agent.faults();
+    if (faults.testFlag(Fault::NoAnswer)) {
+        log(QStringLiteral("request ignored (fault no-answer): %1").arg(QString::fromUtf8(text)));
+        return;
+    }
+    const auto request = readMessage(text);
+    if (!request) {
+        log(QStringLiteral("not a JSON object, ignored: %1").arg(QString::fromUtf8(text)));
+        return;
+    }
+    const QString command = memberText(*request, QStringLiteral("BEFEHL"));
+    if (!m_options.agentPassword.isEmpty()
+        && memberText(*request, QStringLiteral("PASS")).toUtf8() != ReversePairs(m_options.agentPassword)) {
+        log(QStringLiteral("%1 with wrong PASS, not answered").arg(command));
+        return;
+    }
+    handleRequest(command, *request);
+}
+
+void AgentConversation::reply(const QByteArray &text)
+{
+    const Faults faults = m_agent.faults();
+    const QByteArray sent = faults.testFlag(Fault::InvalidJson) ? breakJson(text) : text;
+    const int firstPause = faults.testFlag(Fault::Slow) ? m_options.slowReplyMs : 0;
+    m_writer->writeInPieces(sent, faults.testFlag(Fault::Pieces) ? ReplyPieces : 1, m_options.faultPauseMs, firstPause);
+}
+
+void AgentConversation::handleRequest(const QString &command, const QJsonObject &request)
+{
+    const int index = m_agent.pcIndex();
+    const Faults faults = m_agent.faults();
+    const QString user = pc().user;
+    const QString reg = pc().registered ? QStringLiteral("reg") : QString();
+    const QString text = memberText(request, QStringLiteral("TEXT"));
+
+    if (m_stage == Stage::AwaitStarte && command == u"STARTE") {
+        m_stage = Stage::AwaitEnde;
+        const int firstPause = faults.testFlag(Fault::Slow) ? m_options.slowReplyMs : 0;
+        m_writer->writeInPieces(m_picture, faults.testFlag(Fault::Pieces) ? PicturePieces : 1, m_options.faultPauseMs,
+                                firstPause);
+        log(QStringLiteral("STARTE: %1 picture bytes sent").arg(m_picture.size()));
+        return;
+    }
+    if (m_stage == Stage::AwaitEnde && command == u"ENDE") {
+        m_stage = Stage::Done;
+        log(QStringLiteral("ENDE"));
+        m_writer->closeWhenDone();
+        return;
+    }
+    if (m_stage != Stage::Request) {
+        log(QStringLiteral("%1 out of turn, ignored").arg(command));
+        return;
+    }
+
+    if (command == u"GINF") {
+        m_stage = Stage::Done;
+        reply(writeMessage({{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg}}));
+        log(QStringLiteral("GINF: %1").arg(user.isEmpty() ? QStringLiteral("-") : user));
+    } else if (command == u"GSCR") {
+        m_stage = Stage::AwaitStarte;
+        m_picture = encodeJpeg(drawScreen(pc(), m_options.screenSize, QDateTime::currentDateTime()), m_options.jpegQuality);
+        qsizetype announced = m_picture.size();
+        if (faults.testFlag(Fault::DateiLarger))
+            announced += 1000;
+        if (faults.testFlag(Fault::DateiSmaller))
+            announced -= qMin<qsizetype>(1000, m_picture.size() / 4);
+        if (faults.testFlag(Fault::CorruptJpeg)) {
+            for (qsizetype i = 2; i < m_picture.size(); ++i)
+                m_picture[i] = char(m_picture[i] ^ 0x5A);
+        }
+        reply(writeMessage({{QStringLiteral("BENUTZER"), user},
+                            {QStringLiteral("REG"), reg},
+                            {QStringLiteral("DATEI"), QString::number(announced)}}));
+        log(QStringLiteral("GSCR: %1, DATEI %2").arg(user.isEmpty() ? QStringLiteral("-") : user).arg(announced));
+    } else {
+        // One-way commands: no reply. BEFE is recorded only; the simulator never runs anything.
+        m_stage = Stage::Done;
+        if (command == u"SPER")
+            m_world.lockScreen(index, ScreenLock::Plain);
+        else if (command == u"SPEU")
+            m_world.lockScreen(index, ScreenLock::WithClock);
+        else if (command == u"FREI")
+            m_world.lockScreen(index, ScreenLock::None);
+        else if (command == u"NACH")
+            m_world.showMessage(index, text);
+        else if (command == u"BEFE")
+            m_world.recordCommand(index, text);
+        else if (command == u"LOUT")
+            m_world.logOut(index);
+        else if (command == u"REBO")
+            m_world.reboot(index);
+        else if (command == u"POFF")
+            m_world.powerOff(index);
+        else
+            log(QStringLiteral("unknown command %1, ignored").arg(command));
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,220 @@
+#include "Classroom.h"
+
+#include "Agent.h"
+#include "ServerDaemon.h"
+#include "TlsMaterial.h"
+#include "WakeOnLanListener.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+
+namespace sim {
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    file.setPermissions(permissions);
+    return true;
+}
+
+QByteArray readFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return {};
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+Classroom::Classroom(ClassroomOptions options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_world(std::make_unique<World>(m_options))
+{
+    connect(m_world.get(), &World::logLine, this, &Classroom::logLine);
+}
+
+Classroom::~Classroom() = default;
+
+bool Classroom::prepareTls(QString *error, QSslConfiguration &configuration)
+{
+    QByteArray certificatePem;
+    QByteArray keyPem;
+    if (!m_options.certFile.isEmpty() || !m_options.keyFile.isEmpty()) {
+        certificatePem = readFile(m_options.certFile, error);
+        if (certificatePem.isEmpty())
+            return false;
+        keyPem = readFile(m_options.keyFile, error);
+        if (keyPem.isEmpty())
+            return false;
+        m_caPath = m_options.caFile;
+    } else {
+        const auto material = makeTlsMaterial(error);
+        if (!material)
+            return false;
+        QString folder = m_options.tlsDir;
+        if (folder.isEmpty()) {
+            m_tlsDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/minipt-classroom-XXXXXX"));
+            if (!m_tlsDir->isValid()) {
+                *error = QStringLiteral("cannot create a folder for the certificates");
+                return false;
+            }
+            folder = m_tlsDir->path();
+        } else if (!QDir().mkpath(folder)) {
+            *error = QStringLiteral("cannot create %1").arg(folder);
+            return false;
+        }
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const auto secret = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        m_caPath = folder + QStringLiteral("/ca.pem");
+        if (!writeFile(m_caPath, material->caCertificatePem, readable, error)
+            || !writeFile(folder + QStringLiteral("/server.pem"), material->certificatePem, readable, error)
+            || !writeFile(folder + QStringLiteral("/server.key"), material->privateKeyPem, secret, error))
+            return false;
+        certificatePem = material->certificatePem;
+        keyPem = material->privateKeyPem;
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(certificatePem, QSsl::Pem);
+    QSslKey key(keyPem, QSsl::Ec, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
+    if (chain.isEmpty() || key.isNull()) {
+        *error = QStringLiteral("the TLS certificate or key cannot be read");
+        return false;
+    }
+    configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificateChain(chain);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return true;
+}
+
+bool Classroom::listenAgents(QString *error)
+{
+    for (int i = 0; i < int(m_world->pcs().size()); ++i) {
+        auto agent = std::make_unique<Agent>(i, *m_world, m_journal, m_options);
+        connect(agent.get(), &Agent::logLine, this, &Classroom::logLine);
+        m_agents.push_back(std::move(agent));
+    }
+    if (m_options.agentPort > 0) {
+        m_agentPort = quint16(m_options.agentPort);
+        for (auto &agent : m_agents) {
+            if (!agent->listen(m_agentPort, error))
+                return false;
+        }
+        return true;
+    }
+    // One port for all agents, as the console has a single agent port: try random high ports
+    // until one binds on every PC address.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto port = quint16(QRandomGenerator::global()->bounded(20000, 60000));
+        QString ignored;
+        bool all = true;
+        for (auto &agent : m_agents) {
+            if (!agent->listen(port, &ignored)) {
+                all = false;
+                break;
+            }
+        }
+        if (all) {
+            m_agentPort = port;
+            return true;
+        }
+        for (auto &agent : m_agents)
+            agent->close();
+    }
+    *error = QStringLiteral("no free agent port binds on every PC address");
+    return false;
+}
+
+bool Classroom::start(QString *error)
+{
+    if (!m_journal.open(m_options.journalPath, error))
+        return false;
+
+    QSslConfiguration tls;
+    if (m_options.tlsPort >= 0 && !prepareTls(error, tls))
+        return false;
+    m_server = std::make_unique<ServerDaemon>(*m_world, m_journal, m_options);
+    connect(m_server.get(), &ServerDaemon::logLine, this, &Classroom::logLine);
+    if (!m_server->listen(m_options.serverPort, m_options.tlsPort, tls, error))
+        return false;
+
+    if (!listenAgents(error))
+        return false;
+
+    if (m_options.wolPort >= 0) {
+        m_wol = std::make_unique<WakeOnLanListener>(*m_world, m_journal);
+        connect(m_wol.get(), &WakeOnLanListener::logLine, this, &Classroom::logLine);
+        if (!m_wol->listen(m_options.listenAddress, quint16(m_options.wolPort), error))
+            return false;
+    }
+    return true;
+}
+
+quint16 Classroom::serverPort() const
+{
+    return m_server ? m_server->plainPort() : 0;
+}
+
+quint16 Classroom::tlsPort() const
+{
+    return m_server ? m_server->tlsPort() : 0;
+}
+
+quint16 Classroom::wolPort() const
+{
+    return m_wol ? m_wol->port() : 0;
+}
+
+void Classroom::setServerFaults(Faults faults)
+{
+    m_options.serverFaults = faults;
+    if (m_server)
+        m_server->setFaults(faults);
+}
+
+Faults Classroom::serverFaults() const
+{
+    return m_options.serverFaults;
+}
+
+Agent *Classroom::agentAt(const QString &address) const
+{
+    for (const auto &agent : m_agents) {
+        if (agent->address() == address)
+            return agent.get();
+    }
+    return nullptr;
+}
+
+bool Classroom::setAgentFaults(const QString &address, Faults faults)
+{
+    if (m_world->pcIndexByAddress(address) < 0)
+        return false;
+    m_options.agentFaults.insert(address, faults);
+    if (Agent *agent = agentAt(address))
+        agent->setFaults(faults);
+    Q_EMIT logLine(QStringLiteral("agent %1 faults: %2").arg(address, formatFaults(faults)));
+    return true;
+}
+
+bool Classroom::agentListening(const QString &address) const
+{
+    const Agent *agent = agentAt(address);
+    return agent && agent->isListening();
+}
+
+} // namespace sim
