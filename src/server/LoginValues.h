@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-// The credentials of this run, read by the request builders. One set per program run.
+// The credentials and passwords of this run, read by the request builders and the viewer start.
 struct LoginValues
 {
     QString SessionUser;     // Windows user name, or the name typed in the login dialog
@@ -11,4 +11,5 @@ struct LoginValues
     QString SessionToken;    // TOKEN of the accepted AUTH reply
     int TokenMinutes = 0;    // TOKENTIME of the accepted AUTH reply
     QByteArray ZWPasswort;   // the agent password (password file or server)
+    QByteArray VncPassword;  // the viewer password from the server, in its pair-reversed form
 };

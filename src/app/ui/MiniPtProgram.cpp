@@ -41,7 +41,7 @@ bool MiniPtProgram::create()
     EinsammelForm = std::make_unique<TEinsammelForm>();
     NachrichtenForm = std::make_unique<TNachrichtenForm>();
     Debugform = std::make_unique<TDebugform>();
-    KonfigForm = std::make_unique<TKonfigForm>();
+    KonfigForm = std::make_unique<TKonfigForm>(settings, Hauptfenster->runValues(), m_modal, log);
     BefehlsForm = std::make_unique<TBefehlsForm>();
     AuswahlForm = std::make_unique<TAuswahlForm>();
     Powerwahlform = std::make_unique<TPowerwahlform>();

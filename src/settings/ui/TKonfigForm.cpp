@@ -1,6 +1,6 @@
 #include "settings/ui/TKonfigForm.h"
 
-TKonfigForm::TKonfigForm(QWidget *parent)
+TKonfigForm::TKonfigForm(Settings &, const RunValues &, ModalUi &, Log &, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("KonfigForm"));

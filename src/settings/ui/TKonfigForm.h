@@ -2,10 +2,16 @@
 
 #include <QDialog>
 
+class Log;
+class ModalUi;
+struct RunValues;
+struct Settings;
+
 // The configuration dialog.
 class TKonfigForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TKonfigForm(QWidget *parent = nullptr);
+    TKonfigForm(Settings &settings, const RunValues &run, ModalUi &modal, Log &log,
+                QWidget *parent = nullptr);
 };

@@ -1,0 +1,89 @@
+#include "server/RoomModel.h"
+
+#include "server/SplitList.h"
+
+std::vector<PcEntry> RoomModel::ParsePcWords(const QString &answer, const QString &ownAddress)
+{
+    std::vector<PcEntry> pcs;
+    for (const QString &word : SplitList(answer, QLatin1Char(' '))) {
+        const QStringList fields = SplitList(word, QLatin1Char(','));
+        if (fields.size() == 3 && fields[1] != ownAddress)
+            pcs.push_back({fields[0], fields[1], fields[2]});
+    }
+    return pcs;
+}
+
+void RoomModel::truncateTo(int count)
+{
+    for (QStringList *list : {&PcNames, &PcAddresses, &PcMacs, &PcLogins, &PcUsers})
+        list->resize(std::min<qsizetype>(list->size(), count));
+}
+
+int RoomModel::append(const std::vector<PcEntry> &pcs)
+{
+    int dropped = 0;
+    for (const PcEntry &pc : pcs) {
+        if (pcCount() >= MaxPcs) {
+            ++dropped;
+            continue;
+        }
+        PcNames << pc.name;
+        PcAddresses << pc.address;
+        PcMacs << pc.mac;
+        PcLogins << QString();
+        PcUsers << QString();
+    }
+    return dropped;
+}
+
+int RoomModel::replaceCurrentRoomPcs(const std::vector<PcEntry> &pcs)
+{
+    Q_EMIT pcListAboutToChange();
+    truncateTo(0);
+    const int dropped = append(pcs);
+    FirstRoomPcCount = pcCount();
+    Q_EMIT pcListChanged();
+    return dropped;
+}
+
+int RoomModel::replaceSecondRoomPcs(const std::vector<PcEntry> &pcs)
+{
+    Q_EMIT pcListAboutToChange();
+    truncateTo(FirstRoomPcCount);
+    const int dropped = append(pcs);
+    Q_EMIT pcListChanged();
+    return dropped;
+}
+
+void RoomModel::dropSecondRoom()
+{
+    SecondRoom.clear();
+    Q_EMIT pcListAboutToChange();
+    truncateTo(FirstRoomPcCount);
+    Q_EMIT pcListChanged();
+    Q_EMIT secondRoomDropped();
+}
+
+void RoomModel::setPcLogin(int index, const QString &user)
+{
+    if (index < 0 || index >= pcCount())
+        return;
+    PcLogins[index] = user;
+    Q_EMIT pcEntryChanged(index);
+}
+
+void RoomModel::setPcUser(int index, const QString &user)
+{
+    if (index < 0 || index >= pcCount())
+        return;
+    PcUsers[index] = user;
+    Q_EMIT pcEntryChanged(index);
+}
+
+QString RoomModel::statusLine(const QString &sessionUser) const
+{
+    QString line = sessionUser + QStringLiteral(" in ") + CurrentRoom;
+    if (!SecondRoom.isEmpty())
+        line += QStringLiteral(" (+ ") + SecondRoom + QLatin1Char(')');
+    return line;
+}
