@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QSslSocket;
+
+// Our thin connection component for the server daemon, over QSslSocket (which also speaks plain
+// TCP): connect, send a text, receive bytes, forced disconnect. With TLS the server's
+// certificate is verified against the configured CA file (or the system's store) and its name or
+// address checked; a certificate that does not verify ends the attempt like an unreachable server.
+class LTCP_Server : public QObject
+{
+    Q_OBJECT
+public:
+    struct Tls
+    {
+        bool enabled = false;
+        QString trustStoreFile; // PEM file of CA certificates; empty = the system's store
+    };
+
+    explicit LTCP_Server(QObject *parent = nullptr);
+
+    // Starts an attempt (IPv4 only); false when it could not even start.
+    bool Connect(const QString &host, quint16 port, const Tls &tls);
+    bool isConnected() const;
+    // One send of the whole text; false when there is no open connection to send on.
+    bool SendMessage(const QByteArray &text);
+    void Disconnect();
+    QString errorString() const;
+
+Q_SIGNALS:
+    void OnConnect();
+    void OnReceive(const QByteArray &bytes);
+    // A failed attempt or a lost connection, with the reason (TLS failures say why).
+    void OnError(const QString &reason);
+
+private:
+    QSslSocket *m_socket;
+    bool m_tls = false;
+    bool m_ready = false;
+};

@@ -1,0 +1,83 @@
+#include "server/LoginPolling.h"
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "server/MessageRecord.h"
+#include "server/RoomModel.h"
+#include "server/ServerLink.h"
+#include "server/SplitList.h"
+
+#include <QTimer>
+
+LoginPolling::LoginPolling(Settings &settings, Log &log, ServerLink &link, RoomModel &rooms,
+                           QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_log(log)
+    , m_link(link)
+    , m_rooms(rooms)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(QStringLiteral("Timer_LoginsAbfragen"));
+    m_timer->setInterval(20000);
+    connect(m_timer, &QTimer::timeout, this, &LoginPolling::Timer_LoginsAbfragenTimer);
+}
+
+void LoginPolling::restoreFromSettings()
+{
+    if (m_settings.LoginsAbfragen)
+        m_timer->start();
+    else
+        m_timer->stop();
+}
+
+void LoginPolling::Timer_LoginsAbfragenTimer()
+{
+    if (!m_link.PendingCommand.isEmpty()) {
+        m_log.WriteLog(QStringLiteral("Logins-Abfragen konnte nicht durchgeführt werden wegen: ")
+                       + m_link.PendingCommand);
+        return;
+    }
+    if (m_timer->interval() != m_settings.LoginLoop) {
+        m_log.WriteLog(QStringLiteral("Timer-Logins-Abfragen auf ")
+                       + QString::number(m_settings.LoginLoop / 1000)
+                       + QStringLiteral(" Sekunden gesetzt."));
+        // The interval rule of QTimer: a running timer restarts with the new period, so the
+        // next tick comes one new period from now.
+        m_timer->setInterval(std::max(m_settings.LoginLoop, 0));
+    }
+    sendQuery(m_rooms.SecondRoom.isEmpty() ? QStringLiteral("GLIN") : QStringLiteral("GLIN2"),
+              m_rooms.CurrentRoom);
+    m_log.WriteLog(QStringLiteral("Sende: ") + MaskCredentials(QString::fromUtf8(m_link.ServerMessage))
+                   + QStringLiteral(" abgesendet"));
+}
+
+void LoginPolling::sendQuery(const QString &pending, const QString &room)
+{
+    const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GLIN"), room);
+    m_link.PendingCommand = pending;
+    m_link.ServerMessage = request;
+    m_log.WriteLog(QStringLiteral("Sende: ") + MaskCredentials(QString::fromUtf8(request)));
+    m_link.SendServerRequest(pending, request, true);
+}
+
+void LoginPolling::HandleLoginReply(const myTJSONData &reply, const QByteArray &text)
+{
+    m_link.LoginTimeoutCount = 0;
+    m_link.stopReceiveTimeout();
+    m_log.WriteLog(QStringLiteral("Logins: ") + MaskCredentials(QString::fromUtf8(text)));
+    for (const QString &word : SplitList(reply.GetAntwort(), QLatin1Char(' '))) {
+        const QStringList fields = SplitList(word, QLatin1Char(','));
+        if (fields.size() != 2)
+            continue;
+        const QString user = fields[1] == QLatin1String("-") ? QString() : fields[1];
+        for (int k = 0; k < m_rooms.pcCount(); ++k) {
+            if (m_rooms.PcNames[k] == fields[0])
+                m_rooms.setPcLogin(k, user);
+        }
+    }
+    if (m_link.PendingCommand == QLatin1String("GLIN2"))
+        sendQuery(QStringLiteral("GLIN"), m_rooms.SecondRoom);
+    else
+        m_link.PendingCommand.clear();
+}
