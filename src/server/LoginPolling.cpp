@@ -55,8 +55,6 @@ void LoginPolling::Timer_LoginsAbfragenTimer()
 void LoginPolling::sendQuery(const QString &pending, const QString &room)
 {
     const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GLIN"), room);
-    m_link.PendingCommand = pending;
-    m_link.ServerMessage = request;
     m_log.WriteLog(QStringLiteral("Sende: ") + MaskCredentials(QString::fromUtf8(request)));
     m_link.SendServerRequest(pending, request, true);
 }
