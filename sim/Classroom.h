@@ -23,7 +23,8 @@ class WakeOnLanListener;
 
 // A whole simulated classroom on loopback: the server daemon, one agent per PC and the
 // Wake-on-LAN listener, all on the caller's event loop. Tests build one from options with
-// every port 0 and read back the ports that were chosen.
+// every port 0 and read back the ports that were chosen. The agents draw their screens with
+// QPainter, so the program needs a QGuiApplication (the offscreen platform will do).
 class Classroom : public QObject
 {
     Q_OBJECT

@@ -26,6 +26,12 @@ QString onOff(bool on)
     return on ? QStringLiteral("on") : QStringLiteral("off");
 }
 
+// "GRST" or "GRST R101" for the console log.
+QString label(const QString &command, const QString &room)
+{
+    return room.isEmpty() ? command : command + u' ' + room;
+}
+
 QByteArray antwort(const QString &text)
 {
     return writeMessage({{QStringLiteral("ANTWORT"), text}});
@@ -79,7 +85,7 @@ ServerProtocol::Outcome ServerProtocol::answer(const QJsonObject &request)
         return {antwort(QString::fromUtf8(ReversePairs(m_options.vncPassword))), QStringLiteral("GVTP: VNC password sent")};
     if (command == u"GRST" || command == u"SRST") {
         const QString status = roomStatus(command, raum);
-        return {antwort(status), QStringLiteral("%1 %2: %3").arg(command, raum, status)};
+        return {antwort(status), QStringLiteral("%1: %2").arg(label(command, raum), status)};
     }
     if (command == u"GGRP")
         return {antwort(commaText(m_world.wlanGroups())), QStringLiteral("GGRP: %1 groups").arg(m_world.wlanGroups().size())};
@@ -95,13 +101,13 @@ ServerProtocol::Outcome ServerProtocol::answer(const QJsonObject &request)
             const QString state = !room || !room->hasPrinters ? QStringLiteral("KEINE")
                                   : room->locks.printers     ? QStringLiteral("ACCEPT")
                                                              : QStringLiteral("REJECT");
-            return {antwort(state), QStringLiteral("GDST %1: %2").arg(raum, state)};
+            return {antwort(state), QStringLiteral("%1: %2").arg(label(command, raum), state)};
         }
         if (command == u"GDRU") {
             const QString printers = room && room->hasPrinters
                                          ? QStringLiteral("%1-laser,%1-farbe").arg(room->name.toLower())
                                          : QStringLiteral("KEINE");
-            return {antwort(printers), QStringLiteral("GDRU %1: %2").arg(raum, printers)};
+            return {antwort(printers), QStringLiteral("%1: %2").arg(label(command, raum), printers)};
         }
         if (room) {
             for (int i : room->pcs) {
@@ -114,32 +120,32 @@ ServerProtocol::Outcome ServerProtocol::answer(const QJsonObject &request)
                     words << pc.address;
             }
         }
-        return {antwort(words.join(u' ')), QStringLiteral("%1 %2: %3 entries").arg(command, raum).arg(words.size())};
+        return {antwort(words.join(u' ')), QStringLiteral("%1: %2 entries").arg(label(command, raum)).arg(words.size())};
     }
 
     if (command == u"INON" || command == u"INOF" || command == u"IRON" || command == u"IROF" || command == u"UFON"
         || command == u"UFOF" || command == u"DRON" || command == u"DROF") {
         const QString result = applyRoomLocks(command, request);
-        return {antwort(result), QStringLiteral("%1 %2 %3: %4").arg(command, raum, memberText(request, RAUM2), result)};
+        return {antwort(result), QStringLiteral("%1: %2").arg(label(command, QStringList{raum, memberText(request, RAUM2)}.join(u' ').trimmed()), result)};
     }
     if (command == u"WLON" || command == u"WLOF") {
         const bool known = m_world.setWlanBlocked(raum, command == u"WLOF");
-        return {antwort(known ? OK : QStringLiteral("NO")), QStringLiteral("%1 %2: %3").arg(command, raum, known ? u"OK" : u"unknown group")};
+        return {antwort(known ? OK : QStringLiteral("NO")), QStringLiteral("%1: %2").arg(label(command, raum), known ? u"OK" : u"unknown group")};
     }
     if (command == u"NAPC" || command == u"EXPC" || command == u"LOPC" || command == u"REPC" || command == u"POPC"
         || command == u"SLPC" || command == u"SLPU" || command == u"SUPC") {
         const QString result = applyToPcs(command, request);
-        return {antwort(result), QStringLiteral("%1 %2: %3").arg(command, raum, result)};
+        return {antwort(result), QStringLiteral("%1: %2").arg(label(command, raum), result)};
     }
     if (command == u"RWOL") {
         const QString result = wakeRoom(raum);
-        return {antwort(result), QStringLiteral("RWOL %1: %2").arg(raum, result)};
+        return {antwort(result), QStringLiteral("%1: %2").arg(label(command, raum), result)};
     }
     if (command == u"AARA" || command == u"EARA" || command == u"EARC") {
         if (!m_world.room(raum))
-            return {antwort(QStringLiteral("NO")), QStringLiteral("%1 %2: no such room").arg(command, raum)};
+            return {antwort(QStringLiteral("NO")), QStringLiteral("%1: no such room").arg(label(command, raum))};
         m_world.recordFileAction(QStringLiteral("%1 %2 %3").arg(command, raum, user));
-        return {antwort(OK), QStringLiteral("%1 %2 by %3: recorded").arg(command, raum, user)};
+        return {antwort(OK), QStringLiteral("%1 by %2: recorded").arg(label(command, raum), user)};
     }
     return {antwort(UnknownCommand), QStringLiteral("unknown command %1").arg(command)};
 }

@@ -1,6 +1,7 @@
 // The simulated server daemon, driven over plain sockets as the console will drive it.
 #include "SimTestClient.h"
 
+#include "TlsMaterial.h"
 #include "server/ReversePairs.h"
 
 #include <QDir>
@@ -294,6 +295,16 @@ TEST_F(SimServer, PcCommandsReachTheNamedPcsOnly)
     EXPECT_EQ(world().fileActions(), (QStringList{QStringLiteral("AARA R101 lehrer"), QStringLiteral("EARC R101 lehrer")}));
 }
 
+TEST_F(SimServer, RoomNamesWithBlanksOrCommasAreQuoted)
+{
+    sim::ClassroomOptions options = testOptions();
+    options.rooms = {{QStringLiteral("Raum 3"), 2, true, 45}, {QStringLiteral("EDV,alt"), 1, true, 45}, {QStringLiteral("R4"), 1, true, 45}};
+    options.ownRoom = QStringLiteral("Raum 3");
+    start(options);
+    EXPECT_EQ(ask(request(QStringLiteral("GCLR"))), u"\"Raum 3\",\"EDV,alt\",R4");
+    EXPECT_EQ(ask(teacherRequest(QStringLiteral("GRST"))), u"\"Raum 3\",on,on,on,45");
+}
+
 TEST_F(SimServer, DiagnosisQueriesAndUnknownCommandsAreAnswered)
 {
     start();
@@ -347,6 +358,38 @@ TEST(SimServerTls, VerifiesAgainstTheCaItMade)
     stranger.connectToHostEncrypted(QStringLiteral("127.0.0.1"), classroom->tlsPort());
     EXPECT_TRUE(QTest::qWaitFor([&] { return refused; }, 3000));
     EXPECT_FALSE(stranger.isEncrypted());
+}
+
+TEST(SimServerTls, UsesGivenCertificateFiles)
+{
+    QString error;
+    const auto material = sim::makeTlsMaterial(&error);
+    ASSERT_TRUE(material) << error.toStdString();
+    QTemporaryDir folder;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    sim::ClassroomOptions options = testOptions();
+    options.certFile = write(QStringLiteral("cert.pem"), material->certificatePem);
+    options.keyFile = write(QStringLiteral("key.pem"), material->privateKeyPem);
+    options.caFile = write(QStringLiteral("ca.pem"), material->caCertificatePem);
+    auto classroom = startClassroom(options);
+    EXPECT_EQ(classroom->caCertificatePath(), options.caFile);
+
+    QSslSocket socket;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(QSslCertificate::fromPath(options.caFile));
+    socket.setSslConfiguration(configuration);
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), classroom->tlsPort());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return socket.isEncrypted(); }, 3000)) << socket.errorString().toStdString();
+
+    options.keyFile = folder.filePath(QStringLiteral("missing.pem"));
+    sim::Classroom broken(options);
+    EXPECT_FALSE(broken.start(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("missing.pem")));
 }
 
 TEST(SimServerStart, IsFastAndReportsItsPorts)
