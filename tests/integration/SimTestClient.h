@@ -28,7 +28,7 @@ inline sim::ClassroomOptions testOptions()
     options.agentPort = 0;
     options.wolPort = 0;
     options.screenSize = QSize(320, 240);
-    options.faultPauseMs = 80;
+    options.faultPauseMs = 150;
     options.slowReplyMs = 400;
     return options;
 }

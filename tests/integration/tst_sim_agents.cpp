@@ -297,7 +297,7 @@ TEST_F(AgentFaults, SlowAnswerComesAfterTheDelay)
     auto peer = connectAgent(PC2);
     peer->send(agentRequest(QStringLiteral("GINF")));
     ASSERT_TRUE(peer->nextObject(2000));
-    EXPECT_GE(peer->arrivals().front().atMs - peer->sentAtMs(), 400 - 20);
+    EXPECT_GE(peer->arrivals().front().atMs - peer->sentAtMs(), classroom->options().slowReplyMs - 20);
 }
 
 TEST_F(AgentFaults, InvalidJsonReply)

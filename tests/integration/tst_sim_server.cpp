@@ -465,7 +465,7 @@ TEST_F(ServerFaults, PiecesArriveSeparatelyWithPauses)
     ASSERT_TRUE(peer.waitForBytes(reply.size()));
     EXPECT_EQ(peer.received(), reply);
     ASSERT_GE(peer.arrivals().size(), 3u);
-    EXPECT_GE(peer.arrivals().back().atMs - peer.arrivals().front().atMs, 2 * 80 - 20);
+    EXPECT_GE(peer.arrivals().back().atMs - peer.arrivals().front().atMs, 2 * classroom->options().faultPauseMs - 20);
 }
 
 TEST_F(ServerFaults, SplitReplyComesInTwoWrites)
@@ -475,7 +475,7 @@ TEST_F(ServerFaults, SplitReplyComesInTwoWrites)
     ASSERT_TRUE(peer.waitForBytes(reply.size()));
     EXPECT_EQ(peer.received(), reply);
     ASSERT_EQ(peer.arrivals().size(), 2u);
-    EXPECT_GE(peer.arrivals()[1].atMs - peer.arrivals()[0].atMs, 80 - 20);
+    EXPECT_GE(peer.arrivals()[1].atMs - peer.arrivals()[0].atMs, classroom->options().faultPauseMs - 20);
     // Each half alone is no complete object: a reader that takes one read as one reply fails.
     EXPECT_FALSE(sim::readMessage(peer.arrivals()[0].bytes));
 }
@@ -485,7 +485,7 @@ TEST_F(ServerFaults, SlowReplyComesAfterTheDelay)
     classroom->setServerFaults(sim::Fault::Slow);
     peer.send(gclr);
     EXPECT_EQ(peer.nextAntwort(2000), u"R101,R102,R201");
-    EXPECT_GE(peer.arrivals().front().atMs - peer.sentAtMs(), 400 - 20);
+    EXPECT_GE(peer.arrivals().front().atMs - peer.sentAtMs(), classroom->options().slowReplyMs - 20);
 }
 
 TEST_F(ServerFaults, InvalidJsonKeepsBracesButDoesNotParse)
