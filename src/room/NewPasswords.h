@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+struct Settings;
+
+inline constexpr char AgentPasswordAlphabet[] =
+    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+inline constexpr int AgentPasswordLength = 16;
+
+// A fresh agent password: each character drawn uniformly from the alphabet by the system's
+// cryptographic random source.
+QByteArray NewAgentPassword();
+// What the PCs check the password against: the MD5 of exactly its bytes, lower-case hex.
+QByteArray AgentPasswordHash(QByteArrayView password);
+
+// Why a password file could not be written: the file as configured and the system's reason.
+struct PasswordFileError
+{
+    QString path;
+    QString reason;
+    // The text of the error box that reports it.
+    QString message() const;
+};
+
+// Writes the password to Settings.ZWPassDatei and its hash to the fixed hash file, in that
+// order, each as one CR LF terminated line that only the owner and the group may read.
+std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &settings,
+                                                         QByteArrayView password);
+// Writes the VNC password as typed (not trimmed) in its pair-reversed form to
+// Settings.VNCTextWinPfad.
+std::optional<PasswordFileError> WriteVncTextPasswordFile(const Settings &settings,
+                                                          const QString &password);
+
+// Replaces the file at a local path with one CR LF terminated line, readable by owner and group
+// only. The old content stays when writing fails.
+std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView line);
