@@ -1,0 +1,116 @@
+#include "pcs/JpegDecoder.h"
+
+#include "pcs/PictureFit.h"
+
+#include <QtGlobal>
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct ErrorManager
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void failDecode(j_common_ptr info)
+{
+    auto *manager = reinterpret_cast<ErrorManager *>(info->err);
+    (*info->err->format_message)(info, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+void onMessage(j_common_ptr info, int level)
+{
+    // Level -1 is a warning about the data (corrupt, truncated); trace levels are ignored.
+    if (level < 0)
+        failDecode(info);
+}
+
+// Everything the decode touches lives here, outside the frame that calls setjmp, so a longjmp
+// leaves no C++ object half-changed in a register.
+struct Session
+{
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    QByteArrayView data;
+    QSize thumbnail;
+    DecodedJpeg result;
+};
+
+constexpr J_COLOR_SPACE OutputSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+bool runDecode(Session &s)
+{
+    if (setjmp(s.errors.jump))
+        return false;
+    jpeg_create_decompress(&s.info);
+    jpeg_mem_src(&s.info, reinterpret_cast<const unsigned char *>(s.data.data()),
+                 static_cast<unsigned long>(s.data.size()));
+    jpeg_read_header(&s.info, TRUE);
+    s.result.sourceSize = QSize(int(s.info.image_width), int(s.info.image_height));
+
+    int numerator = 8;
+    if (s.thumbnail.isValid()) {
+        const QRect drawn = FitPictureRect(s.thumbnail.width(), s.thumbnail.height(),
+                                           s.result.sourceSize.width(), s.result.sourceSize.height());
+        numerator = JpegScaleNumerator(s.result.sourceSize, drawn.size());
+    }
+    s.info.scale_num = unsigned(numerator);
+    s.info.scale_denom = 8;
+    s.info.out_color_space = OutputSpace;
+    jpeg_start_decompress(&s.info);
+
+    const int width = int(s.info.output_width);
+    const int height = int(s.info.output_height);
+    s.result.size = QSize(width, height);
+    s.result.pixels.resize(qsizetype(width) * height * 4);
+    auto *bytes = reinterpret_cast<unsigned char *>(s.result.pixels.data());
+    while (s.info.output_scanline < s.info.output_height) {
+        JSAMPROW row = bytes + qsizetype(s.info.output_scanline) * width * 4;
+        jpeg_read_scanlines(&s.info, &row, 1);
+    }
+    jpeg_finish_decompress(&s.info);
+    return true;
+}
+
+} // namespace
+
+int JpegScaleNumerator(QSize source, QSize needed)
+{
+    for (int numerator = 1; numerator < 8; ++numerator) {
+        // libjpeg rounds scaled dimensions up.
+        const int width = (source.width() * numerator + 7) / 8;
+        const int height = (source.height() * numerator + 7) / 8;
+        if (width >= needed.width() && height >= needed.height())
+            return numerator;
+    }
+    return 8;
+}
+
+DecodedJpeg DecodeJpeg(QByteArrayView data, QSize thumbnail)
+{
+    Session s{};
+    s.data = data;
+    s.thumbnail = thumbnail;
+    if (data.isEmpty()) {
+        s.result.error = QStringLiteral("empty file");
+        return s.result;
+    }
+    s.info.err = jpeg_std_error(&s.errors.pub);
+    s.errors.pub.error_exit = failDecode;
+    s.errors.pub.emit_message = onMessage;
+    const bool decoded = runDecode(s);
+    // Safe after a failed create too: it only releases what was allocated.
+    jpeg_destroy_decompress(&s.info);
+    if (!decoded) {
+        s.result.error = QString::fromLocal8Bit(s.errors.message);
+        s.result.pixels.clear();
+    }
+    return std::move(s.result);
+}
