@@ -1,0 +1,571 @@
+// The configuration dialog built for real, offscreen, on a temporary program folder: filling,
+// saving for administrators and everyone else, the checks of the saving step, the per-user
+// folders, the browse buttons and what happens when the dialog closes.
+#include "app/IniFile.h"
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/SettingsFile.h"
+#include "app/ui/THauptfenster.h"
+#include "settings/ui/TKonfigForm.h"
+#include "support/ScriptedModalUi.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QByteArray MainFile =
+    "; Schulkonfiguration Raum 12\n"
+    "[Programm]\n"
+    "Name=Raum 12\n"
+    "ServerIP=127.0.0.1\n"
+    "Spalten=2\n"
+    "; von Hand gepflegt\n"
+    "Unbekannt=xyz\n"
+    "debug=0\n"
+    "[ZeigWart]\n"
+    "Port=9731\n"
+    "[Eigenes]\n"
+    "foo=bar\n";
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    file.write(content);
+}
+
+// Every key a save can touch, as the file would hold it: equal texts mean equal settings.
+QByteArray savedForm(const Settings &settings)
+{
+    IniFile ini;
+    saveSettings(settings, ini, SaveScope::MainFile);
+    return ini.toBytes() + settings.VNCTextPfadAbsolut.toUtf8() + '|' + settings.WOLPfadAbsolut.toUtf8();
+}
+
+QStringList names(std::span<const SettingsKey *const> keys, const char *section)
+{
+    QStringList result;
+    for (const SettingsKey *key : keys)
+        if (QLatin1String(key->section) == QLatin1String(section))
+            result << QLatin1String(key->name);
+    return result;
+}
+
+class KonfigFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir(dir.path()).mkpath(QStringLiteral("K/zeigwart"));
+        QDir(dir.path()).mkpath(QStringLiteral("H"));
+        settings.ServerIP = QStringLiteral("127.0.0.1");
+        settings.TestScreenIP = QStringLiteral("127.0.0.1");
+        settings.Laufwerke.setFolder(u'K', dir.filePath(QStringLiteral("K")));
+        settings.Laufwerke.setFolder(u'H', dir.filePath(QStringLiteral("H")));
+        run.ProgramDir = dir.path() + u'/';
+        run.ConfigFilePath = dir.filePath(QStringLiteral("mini_pt.cfg"));
+        run.IsAdmin = true;
+        deriveSettingsPaths(settings, run.ProgramDir);
+    }
+
+    // The dialog is created after the settings are final, as the program does at start.
+    TKonfigForm &form()
+    {
+        if (!m_form)
+            m_form = std::make_unique<TKonfigForm>(settings, run, modal, log);
+        return *m_form;
+    }
+
+    QString mainPath() const { return run.ConfigFilePath; }
+
+    QTemporaryDir dir;
+    Settings settings;
+    RunValues run;
+    ScriptedModalUi modal;
+    Log log{settings};
+
+private:
+    std::unique_ptr<TKonfigForm> m_form;
+};
+
+// ---- filling -------------------------------------------------------------------------------
+
+TEST_F(KonfigFormTest, FillsEveryControlFromSettings)
+{
+    settings.DruckerButton = 0; // a function switched off shows 0
+    settings.Spalten = 3;
+    settings.xpos = -120;
+    settings.TCPTimeout_SE = 7000;
+    settings.HeightWin = 480;
+    settings.WOLDelay = 250;
+    settings.mitUhr = false;               // section ZeigWart
+    settings.SendeBefehlVisible = true;    // section ZeigWart
+    settings.ScreenMenueVNCVisible = true;
+    settings.FixedPosition = false;
+    TKonfigForm &f = form();
+    f.FormShow();
+
+    EXPECT_EQ(f.ED_DR->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.ED_IN->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.ED_PC->text(), QStringLiteral("13"));
+    EXPECT_EQ(f.ED_Spalten->text(), QStringLiteral("3"));
+    EXPECT_EQ(f.Ed_Xpos->text(), QStringLiteral("-120"));
+    EXPECT_EQ(f.ED_SET2->text(), QStringLiteral("7000"));
+    EXPECT_EQ(f.ED_HeightWin->text(), QStringLiteral("480"));
+    EXPECT_EQ(f.Ed_WOLDelay->text(), QStringLiteral("250"));
+    EXPECT_EQ(f.Ed_SC_Breite->text(), QStringLiteral("200"));
+    EXPECT_FALSE(f.CB_mitUhr->isChecked());
+    EXPECT_TRUE(f.CB_befehl->isChecked());
+    EXPECT_TRUE(f.CB_Nachricht->isChecked());
+    EXPECT_TRUE(f.CB_ScreenVNC->isChecked());
+    EXPECT_FALSE(f.CB_FixPos->isChecked());
+    EXPECT_TRUE(f.CB_GetPassServer->isChecked());
+    EXPECT_EQ(f.ED_VNCText->text(), settings.VNCTextPfadAbsolut);
+    EXPECT_EQ(f.ED_WOLPfad->text(), QStringLiteral("wol.exe"));
+    EXPECT_FALSE(f.BT_VNCText->isEnabled());
+    EXPECT_FALSE(f.CB_useSSL->isEnabled());
+}
+
+TEST_F(KonfigFormTest, AdministratorMayEditEveryTabOthersOnlyTheFirst)
+{
+    for (const bool admin : {false, true}) {
+        run.IsAdmin = admin;
+        TKonfigForm dialog(settings, run, modal, log);
+        dialog.FormShow();
+        EXPECT_TRUE(dialog.PageControl1->isTabEnabled(0));
+        for (int tab = 1; tab < 5; ++tab)
+            EXPECT_EQ(dialog.PageControl1->isTabEnabled(tab), admin) << tab;
+        for (QCheckBox *box : {dialog.CB_Statusbar, dialog.CB_RMenue, dialog.CB_RaumWechseln,
+                               dialog.CB_Zweitraum, dialog.CB_Nachricht, dialog.CB_befehl,
+                               dialog.CB_WOL, dialog.CB_PCVNC, dialog.CB_PCSperr, dialog.CB_PCPower,
+                               dialog.CB_GetLogin, dialog.CB_Getinfo, dialog.CB_GetPassServer})
+            EXPECT_EQ(box->isEnabled(), admin) << qPrintable(box->objectName());
+        // The look of the own panel stays editable for everyone.
+        EXPECT_TRUE(dialog.ED_Spalten->isEnabled());
+        EXPECT_TRUE(dialog.CB_FixPos->isEnabled());
+    }
+}
+
+TEST_F(KonfigFormTest, PathFieldsAreRedWhenTheirFileIsMissing)
+{
+    writeAll(dir.filePath(QStringLiteral("K/zeigwart/x11vnc.text")), "x\r\n");
+    writeAll(dir.filePath(QStringLiteral("wol.exe")), "");
+    settings.UltraVNCPfad = QStringLiteral("C:\\fehlt\\vncviewer.exe"); // drive C is not mapped
+    settings.VNCTextPfad = QStringLiteral("fehlt.text");
+    deriveSettingsPaths(settings, run.ProgramDir); // WOLPfadAbsolut = program folder + wol.exe
+    TKonfigForm &f = form();
+    f.FormShow();
+
+    const QColor red(Qt::red);
+    EXPECT_NE(f.ED_VNCTextWin->palette().color(QPalette::Text), red);
+    EXPECT_NE(f.ED_WOLPfad->palette().color(QPalette::Text), red);
+    EXPECT_EQ(f.ED_UltraVNC->palette().color(QPalette::Text), red);
+    EXPECT_EQ(f.ED_VNCText->palette().color(QPalette::Text), red);
+}
+
+// ---- saving as administrator ---------------------------------------------------------------
+
+TEST_F(KonfigFormTest, AdministratorSavesIntoTheMainFileKeepingWhatItDoesNotKnow)
+{
+    writeAll(mainPath(), MainFile);
+    TKonfigForm &f = form();
+    f.FormShow();
+    f.ED_Spalten->setText(QStringLiteral("3"));
+    f.CB_debug->setChecked(true);
+    f.CB_mitUhr->setChecked(false);
+    f.ED_DR->setText(QStringLiteral("0"));
+    f.BT_SpeichernClick();
+
+    ASSERT_EQ(modal.messages(),
+              QStringList{QStringLiteral("Konfigurationsdatei zum Programms wurde neu geschrieben:\r\r")
+                          + mainPath()
+                          + QStringLiteral("\r\rÄnderungen werden erst durch einen Neustart des "
+                                           "Programms wirksam.")});
+    const QByteArray written = readAll(mainPath());
+    EXPECT_TRUE(written.startsWith("; Schulkonfiguration Raum 12\n[Programm]\nName=Raum 12\n"
+                                   "ServerIP=127.0.0.1\nSpalten=3\n; von Hand gepflegt\n"
+                                   "Unbekannt=xyz\ndebug=1\n"))
+        << written.constData();
+    EXPECT_TRUE(written.contains("\n[Eigenes]\nfoo=bar\n"));
+
+    // Existing keys stay where they are; the others follow in the order of the save.
+    const IniFile ini = IniFile::fromBytes(written);
+    QStringList expected{QStringLiteral("Name"), QStringLiteral("ServerIP"),
+                         QStringLiteral("Spalten"), QStringLiteral("Unbekannt"),
+                         QStringLiteral("debug")};
+    for (const QString &name : names(adminSaveOrder(), "Programm") + names(userSaveOrder(), "Programm"))
+        if (!expected.contains(name) && name != QLatin1String("HomeIniPfad")
+            && name != QLatin1String("HomeIniWindowsPfad"))
+            expected << name;
+    EXPECT_EQ(ini.keys(QStringLiteral("Programm")), expected);
+    EXPECT_EQ(ini.keys(QStringLiteral("ZeigWart")),
+              (QStringList{QStringLiteral("Port"), QStringLiteral("SendeNachrichtVisible"),
+                           QStringLiteral("SendeBefehlVisible"), QStringLiteral("mitUhr")}));
+    EXPECT_EQ(ini.value(QStringLiteral("ZeigWart"), QStringLiteral("mitUhr")), QStringLiteral("0"));
+    EXPECT_EQ(ini.value(QStringLiteral("Programm"), QStringLiteral("DruckerButton")), QStringLiteral("0"));
+    EXPECT_EQ(ini.value(QStringLiteral("Programm"), QStringLiteral("VNCTextPfad")),
+              settings.VNCTextPfadAbsolut);
+
+    // Settings follow at once.
+    EXPECT_EQ(settings.Spalten, 3);
+    EXPECT_TRUE(settings.debug);
+    EXPECT_FALSE(settings.mitUhr);
+    EXPECT_EQ(settings.DruckerButton, 0);
+    // The dialog stays open and shows the saved values on the next opening.
+    f.FormShow();
+    EXPECT_EQ(f.ED_DR->text(), QStringLiteral("0"));
+}
+
+TEST_F(KonfigFormTest, AdministratorWithoutMainFileWritesNothing)
+{
+    TKonfigForm &f = form();
+    f.FormShow();
+    const QByteArray before = savedForm(settings);
+    f.ED_Spalten->setText(QStringLiteral("5"));
+    f.CB_debug->setChecked(true);
+    f.ED_WOLPfad->setText(QStringLiteral("tools\\wol.exe"));
+    f.BT_SpeichernClick();
+
+    EXPECT_EQ(modal.messages(),
+              QStringList{QStringLiteral("Fehler!\r\rKonfigurationsdatei wurde nicht geschrieben:\r\r")
+                          + mainPath()});
+    EXPECT_FALSE(QFile::exists(mainPath()));
+    EXPECT_EQ(savedForm(settings), before);
+}
+
+// ---- saving as anyone else -----------------------------------------------------------------
+
+TEST_F(KonfigFormTest, NonAdministratorSavesOnlyThePanelKeysIntoHisOwnFile)
+{
+    writeAll(mainPath(), MainFile);
+    run.IsAdmin = false;
+    settings.HomeIniPfad = QStringLiteral("/home/schueler/.zeiger/");
+    settings.HomeIniWindowsPfad = QStringLiteral("H:\\.zeiger"); // folder does not exist yet
+    run.HomeConfigFilePath = HomeConfigFilePath(settings);
+    TKonfigForm &f = form();
+    f.FormShow();
+    f.ED_Spalten->setText(QStringLiteral("3"));
+    f.BT_SpeichernClick();
+
+    const QString userFile = dir.filePath(QStringLiteral("H/.zeiger/mini_pt.cfg"));
+    ASSERT_TRUE(QFile::exists(userFile));
+    EXPECT_EQ(modal.messages(),
+              QStringList{QStringLiteral("Konfigurationsdatei zum Programms wurde neu geschrieben:\r\r"
+                                         "H:\\.zeiger\\mini_pt.cfg\r\rÄnderungen werden erst durch "
+                                         "einen Neustart des Programms wirksam.")});
+    const IniFile ini = IniFile::load(userFile);
+    EXPECT_EQ(ini.keys(QStringLiteral("Programm")), names(userSaveOrder(), "Programm"));
+    EXPECT_TRUE(ini.keys(QStringLiteral("ZeigWart")).isEmpty());
+    EXPECT_EQ(ini.value(QStringLiteral("Programm"), QStringLiteral("Spalten")), QStringLiteral("3"));
+    EXPECT_EQ(readAll(mainPath()), MainFile);
+    EXPECT_EQ(settings.HomeIniWindowsPfad, QStringLiteral("H:\\.zeiger"));
+}
+
+TEST_F(KonfigFormTest, NonAdministratorWriteErrorsAreReportedWithoutSuccess)
+{
+    struct Case { const char *name; const char *folder; };
+    const Case cases[] = {
+        {"two folder levels missing", "H:\\fehlt\\.zeiger\\"},
+        {"no per-user folder configured", ""},
+    };
+    run.IsAdmin = false;
+    for (const Case &c : cases) {
+        modal.shown.clear();
+        settings.HomeIniWindowsPfad = QString::fromUtf8(c.folder);
+        run.HomeConfigFilePath = HomeConfigFilePath(settings);
+        TKonfigForm dialog(settings, run, modal, log);
+        dialog.FormShow();
+        dialog.ED_Spalten->setText(QStringLiteral("4"));
+        dialog.BT_SpeichernClick();
+
+        ASSERT_EQ(modal.messages().size(), 1) << c.name;
+        EXPECT_TRUE(modal.messages().first().startsWith(
+            QStringLiteral("Fehler!\r\rKonfigurationsdatei wurde nicht geschrieben:\r\r")))
+            << c.name;
+        // The values are taken before the file is written.
+        EXPECT_EQ(settings.Spalten, 4) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("H/fehlt"))));
+}
+
+// ---- the checks of the saving step ---------------------------------------------------------
+
+struct ClampCase
+{
+    const char *field;
+    const char *typed;
+    const char *key;
+    int saved;
+};
+
+class KonfigClampTest : public KonfigFormTest, public ::testing::WithParamInterface<ClampCase>
+{
+};
+
+TEST_P(KonfigClampTest, SavesTheCheckedValue)
+{
+    const ClampCase &c = GetParam();
+    writeAll(mainPath(), MainFile);
+    TKonfigForm &f = form();
+    f.FormShow();
+    auto *field = f.findChild<QLineEdit *>(QLatin1String(c.field));
+    ASSERT_NE(field, nullptr) << c.field;
+    field->setText(QString::fromUtf8(c.typed));
+    f.BT_SpeichernClick();
+
+    const IniFile ini = IniFile::load(mainPath());
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Programm"), QLatin1String(c.key), -9999), c.saved);
+    const SettingsKey *key = findSettingsKey(QStringLiteral("Programm"), QLatin1String(c.key));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(settings.*std::get<int Settings::*>(key->field), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KonfigClampTest,
+    ::testing::Values(ClampCase{"ED_Skalierung", "250", "Skalierung", 100},
+                      ClampCase{"ED_Skalierung", "25", "Skalierung", 100},
+                      ClampCase{"ED_Skalierung", "30", "Skalierung", 30},
+                      ClampCase{"ED_Skalierung", "200", "Skalierung", 200},
+                      ClampCase{"ED_Skalierung", "gross", "Skalierung", 100},
+                      ClampCase{"ED_Spalten", "", "Spalten", 1},
+                      ClampCase{"ED_Spalten", "0", "Spalten", 1},
+                      ClampCase{"ED_Spalten", "14", "Spalten", 13},
+                      ClampCase{"ED_Spalten", " 4 ", "Spalten", 4},
+                      ClampCase{"ED_SET2", "300", "TCPTimeout_SE", 1000},
+                      ClampCase{"ED_SET2", "abc", "TCPTimeout_SE", 5000},
+                      ClampCase{"ED_SET1", "", "SocketTimeout_SE", 500},
+                      ClampCase{"ED_CLT1", "x", "SocketTimeout_CL", 200},
+                      ClampCase{"ED_CLT2", "", "TCPTimeout_CL", 500},
+                      ClampCase{"ED_DelayTime", "", "Netzwerk_delayTime", 100},
+                      ClampCase{"Ed_WOLDelay", "1,5", "WOLDelay", 1000},
+                      ClampCase{"ED_LoginLoop", "", "LoginLoop", 20000},
+                      ClampCase{"ED_LoginLoop", "0x10", "LoginLoop", 16},
+                      ClampCase{"ED_GetInfoLoop", "", "GetInfoLoop", 2600},
+                      ClampCase{"ED_HeightWin", "", "HeightWin", 0},
+                      ClampCase{"ED_IN", "", "InternetButton", 1},
+                      ClampCase{"ED_PC", "?", "PCListButton", 13},
+                      ClampCase{"Ed_WOL", "0", "WOLButton", 0},
+                      ClampCase{"Ed_Xpos", "", "xpos", -20},
+                      ClampCase{"Ed_Ypos", "-5", "ypos", -5},
+                      ClampCase{"Ed_Ypos", "", "ypos", 30},
+                      ClampCase{"Ed_SC_Breite", "", "ThumbnailWidth", 200},
+                      ClampCase{"Ed_SC_Hoehe", "", "ThumbnailHeight", 150}),
+    [](const ::testing::TestParamInfo<ClampCase> &info) {
+        return std::string(info.param.field) + "_" + std::to_string(info.index);
+    });
+
+TEST_F(KonfigFormTest, PathFieldsAreTakenAsTypedAndTheProgramPathDerivedAgain)
+{
+    writeAll(mainPath(), MainFile);
+    TKonfigForm &f = form();
+    f.FormShow();
+    f.ED_VNCText->setText(QStringLiteral("/srv/vnc.text "));
+    f.ED_VNCTextWin->setText(QStringLiteral("K:\\zeigwart\\neu.text"));
+    f.ED_WOLPfad->setText(QStringLiteral("  tools\\wol.exe  "));
+    f.BT_SpeichernClick();
+
+    EXPECT_EQ(settings.VNCTextPfadAbsolut, QStringLiteral("/srv/vnc.text "));
+    EXPECT_EQ(settings.VNCTextWinPfad, QStringLiteral("K:\\zeigwart\\neu.text"));
+    EXPECT_EQ(settings.WOLPfad, QStringLiteral("tools\\wol.exe"));
+    EXPECT_EQ(settings.WOLPfadAbsolut, run.ProgramDir + QStringLiteral("tools\\wol.exe"));
+    const IniFile ini = IniFile::load(mainPath());
+    EXPECT_EQ(ini.value(QStringLiteral("Programm"), QStringLiteral("WOLPfad")), QStringLiteral("tools\\wol.exe"));
+    EXPECT_EQ(ini.value(QStringLiteral("Programm"), QStringLiteral("VNCTextPfad")), QStringLiteral("/srv/vnc.text"));
+
+    // An empty program path keeps the derived one.
+    f.ED_WOLPfad->setText(QStringLiteral("   "));
+    f.BT_SpeichernClick();
+    EXPECT_EQ(settings.WOLPfad, QString());
+    EXPECT_EQ(settings.WOLPfadAbsolut, run.ProgramDir + QStringLiteral("tools\\wol.exe"));
+}
+
+// ---- per-user folders ----------------------------------------------------------------------
+
+TEST_F(KonfigFormTest, ClearingThePerUserFoldersRemovesThemFromTheMainFile)
+{
+    writeAll(mainPath(), MainFile.left(MainFile.indexOf("[ZeigWart]"))
+                             + "HomeIniPfad=/home/%u/.zeiger/\nHomeIniWindowsPfad=H:\\.zeiger\\\n"
+                             + MainFile.mid(MainFile.indexOf("[ZeigWart]")));
+    settings.HomeIniPfad = QStringLiteral("/home/%u/.zeiger/");
+    settings.HomeIniWindowsPfad = QStringLiteral("H:\\.zeiger\\");
+    TKonfigForm &f = form();
+    f.FormShow();
+    EXPECT_TRUE(f.CB_HomeIni->isChecked());
+    EXPECT_TRUE(f.ED_HomeIni->isEnabled());
+    EXPECT_EQ(f.ED_HomeIni->text(), QStringLiteral("/home/%u/.zeiger/"));
+    EXPECT_EQ(f.ED_HomeIniWin->text(), QStringLiteral("H:\\.zeiger\\"));
+
+    f.CB_HomeIni->setChecked(false);
+    EXPECT_FALSE(f.ED_HomeIni->isEnabled());
+    EXPECT_FALSE(f.ED_HomeIniWin->isEnabled());
+    f.BT_SpeichernClick();
+
+    const IniFile ini = IniFile::load(mainPath());
+    EXPECT_FALSE(ini.contains(QStringLiteral("Programm"), QStringLiteral("HomeIniPfad")));
+    EXPECT_FALSE(ini.contains(QStringLiteral("Programm"), QStringLiteral("HomeIniWindowsPfad")));
+    EXPECT_TRUE(settings.HomeIniPfad.isEmpty());
+    EXPECT_TRUE(settings.HomeIniWindowsPfad.isEmpty());
+
+    f.FormShow();
+    EXPECT_FALSE(f.CB_HomeIni->isChecked());
+    EXPECT_FALSE(f.ED_HomeIni->isEnabled());
+    EXPECT_FALSE(f.ED_HomeIniWin->isEnabled());
+    EXPECT_EQ(f.ED_HomeIni->text(), QStringLiteral("Home_auf_Server/.zeiger/"));
+    EXPECT_EQ(f.ED_HomeIniWin->text(), QStringLiteral("H:\\.zeiger\\"));
+}
+
+TEST_F(KonfigFormTest, TickedPerUserFoldersAreSavedWithoutSurroundingBlanks)
+{
+    writeAll(mainPath(), MainFile);
+    TKonfigForm &f = form();
+    f.FormShow();
+    f.CB_HomeIni->setChecked(true);
+    EXPECT_TRUE(f.ED_HomeIni->isEnabled());
+    f.ED_HomeIni->setText(QStringLiteral("  /srv/home/.zeiger/ "));
+    f.BT_SpeichernClick(); // the Windows field keeps its suggestion
+
+    const IniFile ini = IniFile::load(mainPath());
+    EXPECT_EQ(ini.value(QStringLiteral("Programm"), QStringLiteral("HomeIniPfad")), QStringLiteral("/srv/home/.zeiger/"));
+    EXPECT_EQ(ini.value(QStringLiteral("Programm"), QStringLiteral("HomeIniWindowsPfad")), QStringLiteral("H:\\.zeiger\\"));
+    EXPECT_EQ(settings.HomeIniPfad, QStringLiteral("/srv/home/.zeiger/"));
+}
+
+// ---- browsing and closing ------------------------------------------------------------------
+
+TEST_F(KonfigFormTest, ViewerPathIsTakenOverAfterClosingWithoutSaving)
+{
+    writeAll(mainPath(), MainFile);
+    const QString viewer = dir.filePath(QStringLiteral("vncviewer"));
+    writeAll(viewer, "");
+    modal.fileAnswers.push_back({viewer});
+    TKonfigForm &f = form();
+    QSignalSpy closed(&f, &TKonfigForm::dialogClosed);
+    modal.dialogAnswers.push_back([&](QDialog &) {
+        f.BT_UltraVNC->click();
+        EXPECT_EQ(f.ED_UltraVNC->text(), viewer);
+        EXPECT_NE(f.ED_UltraVNC->palette().color(QPalette::Text), QColor(Qt::red));
+        f.ED_Spalten->setText(QStringLiteral("7")); // discarded: not saved
+        f.BT_Schliessen->click();
+        return f.result();
+    });
+    f.IT_Prog_KonfigClick();
+
+    EXPECT_EQ(settings.UltraVNCPfad, viewer);
+    EXPECT_EQ(settings.Spalten, 2);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(readAll(mainPath()), MainFile);
+
+    // A typed path counts too, without its blanks.
+    modal.dialogAnswers.push_back([&](QDialog &) {
+        f.ED_UltraVNC->setText(QStringLiteral("  C:\\Tools\\viewer.exe "));
+        return int(QDialog::Rejected);
+    });
+    f.IT_Prog_KonfigClick();
+    EXPECT_EQ(settings.UltraVNCPfad, QStringLiteral("C:\\Tools\\viewer.exe"));
+    EXPECT_EQ(closed.count(), 2);
+}
+
+TEST_F(KonfigFormTest, BrowseButtonsChangeTheirSettingAtOnce)
+{
+    const QString picked = dir.filePath(QStringLiteral("K/zeigwart/gewaehlt.text"));
+    const QString wol = dir.filePath(QStringLiteral("werkzeug/wol.exe"));
+    writeAll(picked, "");
+    TKonfigForm &f = form();
+    f.FormShow();
+    const QString wolBefore = settings.WOLPfad;
+
+    modal.fileAnswers.push_back({picked});
+    f.BT_VNCTextWin->click();
+    EXPECT_EQ(f.ED_VNCTextWin->text(), picked);
+    EXPECT_EQ(settings.VNCTextWinPfad, picked);
+
+    modal.fileAnswers.push_back({wol}); // missing file: taken, shown in red
+    f.BT_WOLPfad->click();
+    EXPECT_EQ(f.ED_WOLPfad->text(), wol);
+    EXPECT_EQ(settings.WOLPfadAbsolut, wol);
+    EXPECT_EQ(settings.WOLPfad, wolBefore);
+    EXPECT_EQ(f.ED_WOLPfad->palette().color(QPalette::Text), QColor(Qt::red));
+
+    // Cancelled: nothing changes.
+    f.BT_UltraVNC->click();
+    EXPECT_EQ(f.ED_UltraVNC->text(), settings.UltraVNCPfad);
+    EXPECT_EQ(modal.shown.size(), 3u);
+}
+
+TEST_F(KonfigFormTest, PasswordButtonsOpenTheirTools)
+{
+    TKonfigForm &f = form();
+    f.FormShow();
+    f.BT_zw_pass->click();
+    f.BT_EditVNCText->click();
+    ASSERT_EQ(modal.shown.size(), 2u);
+    EXPECT_EQ(modal.shown[0].caption, QStringLiteral("Zeigwartdaemon / Zeigwart - Passwort neu setzen:"));
+    EXPECT_EQ(modal.shown[1].caption, QStringLiteral("X11VNC Passwort-Datei: K:\\zeigwart\\x11vnc.text"));
+}
+
+TEST_F(KonfigFormTest, ShowsTheLastActiveTabUntilTheFirstIsAskedFor)
+{
+    TKonfigForm &f = form();
+    f.PageControl1->setCurrentWidget(f.TabSheet4);
+    f.FormShow();
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet4);
+    f.showFirstTab();
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+}
+
+// ---- look ----------------------------------------------------------------------------------
+
+// At its design size every caption and field of every tab is shown whole, without scrolling.
+TEST_F(KonfigFormTest, NothingIsCutOffAtTheDesignSize)
+{
+    TKonfigForm &f = form();
+    f.FormShow();
+    EXPECT_EQ(f.size(), QSize(580, 502));
+    const QString shots = qEnvironmentVariable("MINIPT_SCREENSHOT_DIR");
+    const char *tabNames[] = {"user-interface", "sichtbarkeit", "raumsteuerung", "windows-client", "extras"};
+    f.show();
+    for (int tab = 0; tab < f.PageControl1->count(); ++tab) {
+        f.PageControl1->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        auto *scroll = f.findChild<QScrollArea *>();
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << tab;
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << tab;
+        QWidget *page = f.PageControl1->widget(tab);
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisible())
+                continue;
+            const QString text = w->property("text").toString();
+            if (qobject_cast<QLabel *>(w) || qobject_cast<QCheckBox *>(w)) {
+                EXPECT_GE(w->width(), w->sizeHint().width()) << tab << " " << qPrintable(text);
+            } else if (qobject_cast<QPushButton *>(w)) {
+                // Browse buttons are narrower than a standard button; their text must still fit.
+                EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance(text) + 8)
+                    << tab << " " << qPrintable(text);
+            }
+            const QRect inPage(w->mapTo(page, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(page->rect().contains(inPage)) << tab << " " << qPrintable(w->objectName());
+        }
+        if (!shots.isEmpty())
+            f.grab().save(QDir(shots).filePath(QStringLiteral("konfig-%1.png").arg(QLatin1String(tabNames[tab]))));
+    }
+    f.hide();
+}
+} // namespace
