@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -529,6 +530,48 @@ TEST_F(KonfigFormTest, ShowsTheLastActiveTabUntilTheFirstIsAskedFor)
     EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet4);
     f.showFirstTab();
     EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+}
+
+// The Tab key, starting at the tab bar, stops at every control of the open tab once and then at
+// the two buttons below, and nowhere else.
+TEST_F(KonfigFormTest, TabKeyReachesEveryControlOfEachTab)
+{
+    TKonfigForm &f = form();
+    f.FormShow();
+    f.show();
+    for (int tab = 0; tab < f.PageControl1->count(); ++tab) {
+        f.PageControl1->setCurrentIndex(tab);
+        QWidget *page = f.PageControl1->widget(tab);
+        const auto takesTab = [](QWidget *w) {
+            return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+        };
+        QList<QWidget *> expected;
+        for (QWidget *w : page->findChildren<QWidget *>())
+            if (takesTab(w))
+                expected << w;
+        expected << f.BT_Speichern << f.BT_Schliessen;
+
+        QWidget *tabBar = f.PageControl1->findChild<QTabBar *>();
+        QList<QWidget *> stops;
+        // The page control hands its focus on to the tab bar, where the round starts again.
+        for (QWidget *w = tabBar->nextInFocusChain(); w != tabBar && w != f.PageControl1;
+             w = w->nextInFocusChain())
+            if (takesTab(w))
+                stops << w;
+        const auto describe = [](const QList<QWidget *> &widgets) {
+            QStringList names;
+            for (QWidget *w : widgets)
+                names << QLatin1String(w->metaObject()->className()) + u':' + w->objectName();
+            return names.join(u' ').toStdString();
+        };
+        SCOPED_TRACE(describe(stops));
+        std::sort(expected.begin(), expected.end());
+        QList<QWidget *> sortedStops = stops;
+        std::sort(sortedStops.begin(), sortedStops.end());
+        EXPECT_EQ(sortedStops, expected) << tab;
+        EXPECT_EQ(stops.mid(stops.size() - 2), (QList<QWidget *>{f.BT_Speichern, f.BT_Schliessen})) << tab;
+    }
+    f.hide();
 }
 
 // ---- look ----------------------------------------------------------------------------------

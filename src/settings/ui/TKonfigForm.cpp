@@ -39,6 +39,7 @@ TKonfigForm::TKonfigForm(Settings &settings, const RunValues &run, ModalUi &moda
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // the keyboard goes from field to field, not to the frame
     auto *content = new QWidget(scroll);
     scroll->setWidget(content);
     auto *outer = new QVBoxLayout(this);
