@@ -1,0 +1,371 @@
+// The agent conversation against a scripted agent on 127.0.0.1: busy check, log forms, replies
+// in pieces, the picture transfer and its time-outs, and the password kept out of the log.
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "pcs/AgentPoller.h"
+#include "server/LoginValues.h"
+#include "server/ReversePairs.h"
+#include "server/RoomModel.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString Local = QStringLiteral("127.0.0.1");
+
+// An agent whose answers the test writes: each request (up to its carriage return) is recorded
+// and handed to the script with the socket it came on.
+class FakeAgent : public QObject
+{
+public:
+    using Script = std::function<void(QTcpSocket &socket, const QByteArray &request)>;
+
+    FakeAgent()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++connections;
+                auto buffer = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    *buffer += socket->readAll();
+                    qsizetype end;
+                    while ((end = buffer->indexOf('\r')) >= 0) {
+                        const QByteArray request = buffer->left(end);
+                        buffer->remove(0, end + 1);
+                        requests << request;
+                        if (script)
+                            script(*socket, request);
+                    }
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    QStringList commands() const
+    {
+        QStringList names;
+        for (const QByteArray &request : requests) {
+            const int start = request.indexOf("\"BEFEHL\" : \"") + 12;
+            names << QString::fromUtf8(request.mid(start, request.indexOf('"', start) - start));
+        }
+        return names;
+    }
+
+    Script script;
+    QList<QByteArray> requests;
+    int connections = 0;
+
+private:
+    QTcpServer m_server;
+};
+
+// Writes the pieces one after the other with a short pause between them.
+void writePieces(QTcpSocket &socket, const QList<QByteArray> &pieces, int pauseMs = 40)
+{
+    QPointer<QTcpSocket> guarded(&socket);
+    for (int i = 0; i < pieces.size(); ++i) {
+        QTimer::singleShot(i * pauseMs, &socket, [guarded, piece = pieces[i]] {
+            if (guarded)
+                guarded->write(piece);
+        });
+    }
+}
+
+class AgentPollerTest : public ::testing::Test
+{
+protected:
+    AgentPollerTest()
+    {
+        settings.debug = true;
+        settings.ZeigWartPort = agent.port();
+        settings.ZeigWartUseAuth = false;
+        settings.Netzwerk_delayTime = 5;
+        settings.TCPTimeout_CL = 300;
+        QObject::connect(&log, &Log::entryWritten, [this](const QString &text) { entries << text; });
+        rooms.replaceCurrentRoomPcs({{QStringLiteral("pc01"), Local, QString()},
+                                     {QStringLiteral("pc02"), Local, QString()}});
+        poller = std::make_unique<AgentPoller>(settings, log, rooms, login, dir.filePath(QStringLiteral("sc00000.tmp")));
+        QObject::connect(poller.get(), &AgentPoller::screenPicture, [this](int index, const QString &file) {
+            QFile picture(file);
+            shown.push_back({index, file, picture.open(QIODevice::ReadOnly) ? picture.readAll() : QByteArray()});
+        });
+    }
+
+    bool waitIdle(int ms = 3000)
+    {
+        return QTest::qWaitFor([this] { return poller->SendeStatus_client.isEmpty(); }, ms);
+    }
+    bool logged(const QString &line) const { return entries.contains(line); }
+    int loggedCount(const QString &prefix) const
+    {
+        return int(std::count_if(entries.cbegin(), entries.cend(), [&](const QString &e) { return e.startsWith(prefix); }));
+    }
+
+    struct Shown
+    {
+        int index;
+        QString file;
+        QByteArray bytes;
+    };
+
+    FakeAgent agent;
+    QTemporaryDir dir;
+    Settings settings;
+    LoginValues login;
+    Log log{settings};
+    RoomModel rooms;
+    std::unique_ptr<AgentPoller> poller;
+    QStringList entries;
+    std::vector<Shown> shown;
+};
+
+struct BusyCase
+{
+    const char *name;
+    const char *state;
+    bool connectPending;
+    const char *command;
+    const char *expectedLog;
+    bool waits;
+};
+
+class BusyCheck : public AgentPollerTest, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(BusyCheck, DecidesWhatACallMeanwhileDoes)
+{
+    const BusyCase &c = GetParam();
+    poller->SendeStatus_client = QString::fromLatin1(c.state);
+    poller->ConnectPending = c.connectPending;
+    poller->SendToPCs({}, QString::fromLatin1(c.command), QStringLiteral("hallo"));
+    EXPECT_TRUE(logged(QString::fromUtf8(c.expectedLog))) << c.name << "\n" << qPrintable(entries.join(QLatin1Char('\n')));
+    EXPECT_EQ(poller->WaitingCommand.command, c.waits ? QString::fromLatin1(c.command) : QString()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BusyCheck,
+    ::testing::Values(
+        BusyCase{"poll during poll", "GINF", false, "GSCR", ">>>>> ABBRUCH (GSCR): wegen SendeStatus_client: GINF", false},
+        BusyCase{"command during poll", "GSCR", false, "NACH", ">>>>> WARTE (NACH): wegen SendeStatus_client: GSCR", true},
+        BusyCase{"command during picture", "EMPFANGE", false, "SPER", ">>>>> WARTE (SPER): wegen SendeStatus_client: EMPFANGE", true},
+        BusyCase{"poll during command", "NACH", false, "GINF", ">>>>> ABBRUCH (GINF): wegen SendeStatus_client: NACH", false},
+        BusyCase{"command during command", "NACH", false, "LOUT", ">>>>> ABBRUCH (LOUT): wegen SendeStatus_client: NACH", false},
+        BusyCase{"pending connect is replaced", "GINF", true, "SPER", "Befehl SPER wird an 0 PCs ausgeführt.", false},
+        BusyCase{"idle", "", false, "FREI", "Befehl FREI wird an 0 PCs ausgeführt.", false}),
+    [](const auto &info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(AgentPollerTest, SecondWaitingCommandReplacesTheFirst)
+{
+    poller->SendeStatus_client = QStringLiteral("GINF");
+    poller->SendToPCs({QStringLiteral("127.42.1.1")}, QStringLiteral("SPER"), QString());
+    poller->SendToPCs({QStringLiteral("127.42.1.2"), QStringLiteral("127.42.1.3")}, QStringLiteral("NACH"),
+                      QStringLiteral("Pause"));
+    EXPECT_EQ(poller->WaitingCommand.command, QStringLiteral("NACH"));
+    EXPECT_EQ(poller->WaitingCommand.text, QStringLiteral("Pause"));
+    EXPECT_EQ(poller->WaitingCommand.addresses, QStringLiteral("127.42.1.2\n127.42.1.3"));
+    EXPECT_EQ(agent.connections, 0);
+}
+
+TEST_F(AgentPollerTest, CommandLogFormsAndDelivery)
+{
+    settings.GetinfoAbfragen = true;
+    poller->Timer_GetinfoAbfragen()->start(60000);
+
+    poller->SendToPCs({Local}, QStringLiteral("NACH"), QStringLiteral("Hallo"));
+    EXPECT_TRUE(logged(QStringLiteral("Befehl NACH wird an 127.0.0.1 ausgeführt.")));
+    poller->SendToPCs({Local, Local, Local}, QStringLiteral("SPER"), QString());
+    EXPECT_TRUE(logged(QStringLiteral("Befehl SPER wird an 3 PCs ausgeführt.")));
+    EXPECT_EQ(loggedCount(QStringLiteral("Verbindungsaufbau (SPER) - 127.0.0.1:")), 3);
+    poller->SendToPCs({}, QStringLiteral("FREI"), QString());
+    EXPECT_TRUE(logged(QStringLiteral("Befehl FREI wird an 0 PCs ausgeführt.")));
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return agent.requests.size() == 4; }, 3000));
+    EXPECT_EQ(agent.commands(), (QStringList{QStringLiteral("NACH"), QStringLiteral("SPER"), QStringLiteral("SPER"),
+                                             QStringLiteral("SPER")}));
+    EXPECT_EQ(agent.requests[0], QByteArray(R"({ "BEFEHL" : "NACH", "TEXT" : "Hallo" })"));
+    EXPECT_EQ(agent.connections, 4); // nothing for the empty list
+    EXPECT_TRUE(poller->SendeStatus_client.isEmpty());
+    // Commands pause the polling timer and switch it back on afterwards.
+    EXPECT_EQ(loggedCount(QStringLiteral("GetInfoTimer -> disabled")), 3);
+    EXPECT_EQ(loggedCount(QStringLiteral("GetInfoTimer -> enabled")), 3);
+    EXPECT_TRUE(poller->Timer_GetinfoAbfragen()->isActive());
+
+    // A single-address poll logs no job line.
+    entries.clear();
+    poller->SendToPCs({Local}, QStringLiteral("GINF"), QString());
+    EXPECT_EQ(loggedCount(QStringLiteral("Befehl ")), 0);
+}
+
+struct ReplyCase
+{
+    const char *name;
+    QList<QByteArray> pieces;
+    const char *user; // PcUsers[0] afterwards; it was "vorher"
+};
+
+class GinfReplies : public AgentPollerTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(GinfReplies, UserTakenFromTheReply)
+{
+    const ReplyCase &c = GetParam();
+    agent.script = [&c](QTcpSocket &socket, const QByteArray &) { writePieces(socket, c.pieces); };
+    rooms.PcUsers[0] = QStringLiteral("vorher");
+    poller->PollIndex = 0;
+    poller->SendToPCs({Local}, QStringLiteral("GINF"), QString());
+    ASSERT_TRUE(waitIdle()) << c.name;
+    EXPECT_EQ(rooms.PcUsers[0], QString::fromUtf8(c.user)) << c.name;
+    EXPECT_TRUE(logged(QStringLiteral("Login Received: ") + QString::fromUtf8(c.user))) << c.name;
+    EXPECT_EQ(loggedCount(QStringLiteral("FEHLER, TIMEOUT!")), 0) << c.name;
+    EXPECT_FALSE(poller->Timer_GetinfoTimeout()->isActive()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GinfReplies,
+    ::testing::Values(
+        ReplyCase{"registered", {R"({ "BENUTZER" : "anna", "REG" : "reg" })"}, "anna"},
+        ReplyCase{"Reg in any case", {R"({ "BENUTZER" : "anna", "REG" : "Reg" })"}, "anna"},
+        ReplyCase{"without REG", {R"({ "BENUTZER" : "bob" })"}, "bob*"},
+        ReplyCase{"not registered", {R"({ "BENUTZER" : "bob", "REG" : "" })"}, "bob*"},
+        ReplyCase{"question marks", {R"({ "BENUTZER" : "???", "REG" : "reg" })"}, "vorher"},
+        ReplyCase{"empty user", {R"({ "BENUTZER" : "", "REG" : "reg" })"}, "vorher"},
+        ReplyCase{"not JSON", {R"({ BENUTZER : anna })"}, "vorher"},
+        ReplyCase{"in three pieces", {R"({ "BENUTZER")", R"( : "carla", )", R"("REG" : "reg" })"}, "carla"},
+        ReplyCase{"brace inside a string", {R"({ "BENUTZER" : "d}a", )", R"("REG" : "reg" })"}, "d}a"}),
+    [](const auto &info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(AgentPollerTest, IncompleteReplyEndsAtTheTimeOut)
+{
+    agent.script = [](QTcpSocket &socket, const QByteArray &) { socket.write(R"({ "BENUTZER" : "anna")"); };
+    poller->PollIndex = 0;
+    poller->SendToPCs({Local}, QStringLiteral("GINF"), QString());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(logged(QStringLiteral("FEHLER, TIMEOUT! Getinfo fehlgeschlagen! (300 ms)")));
+    EXPECT_EQ(loggedCount(QStringLiteral("Received: ")), 0);
+    EXPECT_FALSE(poller->ConnectPending);
+}
+
+QByteArray pictureBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + i / 256);
+    return bytes;
+}
+
+// Answers GSCR with DATEI = announced and, on STARTE, sends `sent` bytes in one write.
+FakeAgent::Script pictureAgent(int announced, QByteArray sent)
+{
+    return [announced, sent](QTcpSocket &socket, const QByteArray &request) {
+        if (request.contains("\"GSCR\""))
+            socket.write(QByteArray(R"({ "BENUTZER" : "emil", "REG" : "reg", "DATEI" : ")")
+                         + QByteArray::number(announced) + "\" }");
+        else if (request.contains("\"STARTE\""))
+            socket.write(sent);
+    };
+}
+
+TEST_F(AgentPollerTest, PictureWithExcessBytesKeepsExactlyTheAnnouncedOnes)
+{
+    const QByteArray picture = pictureBytes(50000);
+    agent.script = pictureAgent(50000, picture + QByteArray(10, 'X'));
+    poller->PollIndex = 1;
+    poller->SendToPCs({Local}, QStringLiteral("GSCR"), QString());
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].index, 1);
+    EXPECT_EQ(shown[0].bytes, picture);
+    EXPECT_FALSE(QFile::exists(shown[0].file)); // deleted once shown
+    EXPECT_EQ(rooms.PcUsers[1], QStringLiteral("emil"));
+    EXPECT_TRUE(logged(QStringLiteral("Login Received: emil Filesize: 50000")));
+    EXPECT_EQ(loggedCount(QStringLiteral("Datei-Übertragung beendet.")), 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return agent.requests.size() == 3; }, 2000));
+    QTest::qWait(100); // proves that no second ENDE follows
+    EXPECT_EQ(agent.commands(), (QStringList{QStringLiteral("GSCR"), QStringLiteral("STARTE"), QStringLiteral("ENDE")}));
+    EXPECT_FALSE(poller->Timer_GetinfoTimeout()->isActive());
+}
+
+TEST_F(AgentPollerTest, PictureShorterThanAnnouncedTimesOutAfterTwiceTheReplyTime)
+{
+    agent.script = pictureAgent(50000, pictureBytes(49000));
+    poller->PollIndex = 0;
+    poller->SendToPCs({Local}, QStringLiteral("GSCR"), QString());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return poller->SendeStatus_client == QStringLiteral("EMPFANGE"); }, 2000));
+    EXPECT_EQ(poller->Timer_GetinfoTimeout()->interval(), 600);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(logged(QStringLiteral("FEHLER, TIMEOUT! Getinfo fehlgeschlagen! (600 ms)")));
+    EXPECT_TRUE(shown.empty()); // the thumbnail keeps its previous picture
+    EXPECT_EQ(poller->Timer_GetinfoTimeout()->interval(), 300);
+    EXPECT_FALSE(agent.commands().contains(QStringLiteral("ENDE")));
+}
+
+TEST_F(AgentPollerTest, NoPictureBlanksTheThumbnail)
+{
+    for (const QByteArray &reply : {QByteArray(R"({ "BENUTZER" : "emil", "DATEI" : "0" })"),
+                                    QByteArray(R"({ "BENUTZER" : "emil" })"), QByteArray(R"({ kaputt })")}) {
+        shown.clear();
+        agent.script = [reply](QTcpSocket &socket, const QByteArray &) { socket.write(reply); };
+        poller->PollIndex = 0;
+        poller->SendToPCs({Local}, QStringLiteral("GSCR"), QString());
+        ASSERT_TRUE(waitIdle()) << reply.constData();
+        ASSERT_EQ(shown.size(), 1u) << reply.constData();
+        EXPECT_EQ(shown[0].index, 0);
+        EXPECT_TRUE(shown[0].file.isEmpty());
+        EXPECT_FALSE(agent.commands().contains(QStringLiteral("STARTE")));
+    }
+}
+
+TEST_F(AgentPollerTest, AgentPasswordIsSentButNeverLogged)
+{
+    settings.ZeigWartUseAuth = true;
+    login.ZWPasswort = "Xq7pLm2Rt9Vw4Yz1";
+    const QByteArray wire = ReversePairs(login.ZWPasswort);
+    agent.script = pictureAgent(3, "abc");
+    poller->PollIndex = 0;
+    poller->SendToPCs({Local}, QStringLiteral("GSCR"), QString());
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return agent.requests.size() == 3; }, 2000));
+    for (const QByteArray &request : agent.requests)
+        EXPECT_TRUE(request.contains("\"PASS\" : \"" + wire + "\"")) << request.constData();
+    EXPECT_GE(loggedCount(QStringLiteral("Sende: ")), 2);
+    EXPECT_EQ(loggedCount(QStringLiteral("Connected -> GSCR - 127.0.0.1 {")), 1);
+    for (const QString &entry : entries) {
+        EXPECT_FALSE(entry.contains(QString::fromUtf8(wire))) << qPrintable(entry);
+        EXPECT_FALSE(entry.contains(QString::fromUtf8(login.ZWPasswort))) << qPrintable(entry);
+    }
+}
+
+TEST_F(AgentPollerTest, PausedWhileFilesAreCollected)
+{
+    QString pending = QStringLiteral("Einsammeln-start");
+    poller->setPendingCommandSource([&pending] { return pending; });
+    poller->Timer_GetinfoAbfragenTimer();
+    poller->IT_GetscreenClick();
+    pending = QStringLiteral("GGRP");
+    poller->Timer_GetinfoAbfragenTimer();
+    EXPECT_EQ(loggedCount(QStringLiteral("ABBRUCH GetInfo/GetScreen wegen Einsammeln/Groupabfrage")), 3);
+    EXPECT_EQ(poller->PollIndex, -1);
+    EXPECT_EQ(agent.connections, 0);
+}
+
+} // namespace
