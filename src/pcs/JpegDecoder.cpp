@@ -64,6 +64,13 @@ bool runDecode(Session &s)
     s.info.scale_num = unsigned(numerator);
     s.info.scale_denom = 8;
     s.info.out_color_space = OutputSpace;
+    // A thumbnail is scaled down anyway: the plain chroma upsampling (which libjpeg-turbo
+    // merges with the colour conversion) and the fast integer transform lose nothing visible
+    // there and save a good part of what is not entropy decoding.
+    if (numerator < 8) {
+        s.info.do_fancy_upsampling = FALSE;
+        s.info.dct_method = JDCT_IFAST;
+    }
     jpeg_start_decompress(&s.info);
 
     const int width = int(s.info.output_width);
