@@ -1,0 +1,278 @@
+// The PC panel and the PC menu in the real main window: the list and thumbnail arithmetic, the
+// ticks and what they select, the menu's entries and tags, and the viewer's arguments.
+#include "app/ui/ButtonPanel.h"
+#include "app/ui/MainMenu.h"
+#include "pcs/AgentPoller.h"
+#include "pcs/PcMenuAction.h"
+#include "pcs/ui/PcCheckList.h"
+#include "pcs/ui/PcMenu.h"
+#include "pcs/ui/PcPanel.h"
+#include "pcs/ui/PcSubsystem.h"
+#include "pcs/ui/ThumbnailImage.h"
+#include "server/ReversePairs.h"
+#include "server/RoomModel.h"
+#include "support/PcRig.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int desktopHeight()
+{
+    return QGuiApplication::primaryScreen()->virtualGeometry().height();
+}
+
+TEST(PcPanel, ThumbnailGridInTheDefaultWindow)
+{
+    PcRig rig(5, {QStringLiteral("GetScreenAbfragen=1")});
+    rig.loadRoom();
+    THauptfenster &w = rig.window();
+    PcPanel &panel = rig.pcs().panel();
+    const int base = w.panelLayout().baseHeight; // 673
+    panel.BT_untenClick();
+
+    EXPECT_TRUE(w.buttonPanel().PrimaryButton(13)->isHidden());
+    EXPECT_TRUE(w.buttonPanel().AlternateButton(13)->isVisible());
+    EXPECT_TRUE(panel.ScrollBox->isVisible());
+    EXPECT_EQ(panel.ScrollBox->geometry().topLeft(), QPoint(0, w.panelLayout().panelTop - 1));
+    EXPECT_EQ(panel.ScrollBox->width(), 234);
+    // (234 - 30) div 210 = 0, so one column; buttons 210 div 3 - 10 = 60 wide.
+    EXPECT_EQ(panel.BT_alle->geometry(), QRect(10, 5, 60, panel.BT_alle->height()));
+    EXPECT_EQ(panel.BT_Keine->x(), 80);
+    EXPECT_EQ(panel.BT_Angemeldet->x(), 150);
+    EXPECT_EQ(panel.ThumbImage[4]->geometry(), QRect(10, 4 * 160 + 35, 200, 130));
+    EXPECT_EQ(panel.ThumbImage[4]->bitmap().size(), QSize(200, 130));
+    EXPECT_EQ(panel.ThumbCheck[4]->geometry(), QRect(10, 4 * 160 + 35 + 130, 200, 20));
+    EXPECT_TRUE(panel.ThumbCheck[4]->isChecked());
+    // Range 675 + 160; the desktop may cut it, never below 80.
+    const int h = std::max(80, std::min(835, desktopHeight() - 80 - base - 60));
+    EXPECT_EQ(panel.ScrollBox->height(), h);
+    EXPECT_EQ(w.clientHeight(), h + base);
+
+    panel.BT_untenClick(); // closing keeps what was built
+    EXPECT_EQ(w.clientHeight(), base);
+    EXPECT_FALSE(panel.ScrollBox->isVisible());
+    EXPECT_TRUE(panel.ThumbnailsBuilt);
+    EXPECT_TRUE(w.buttonPanel().AlternateButton(13)->isHidden());
+}
+
+TEST(PcPanel, ListHeightTicksAndANewPcList)
+{
+    PcRig rig(6);
+    rig.loadRoom();
+    THauptfenster &w = rig.window();
+    PcPanel &panel = rig.pcs().panel();
+    const int base = w.panelLayout().baseHeight;
+    rig.rooms().setPcLogin(1, QStringLiteral("srv.b"));
+    rig.rooms().setPcUser(1, QStringLiteral("agent.b"));
+    rig.rooms().setPcUser(2, QStringLiteral("agent.c*"));
+
+    EXPECT_EQ(panel.CollectSelectedAddresses(), rig.rooms().PcAddresses); // never opened: all
+    panel.BT_untenClick();
+    ASSERT_TRUE(panel.ListBuilt);
+    const int rowHeight = panel.CLB_PC->itemHeight() + 1;
+    const int listHeight = std::max(80, std::min(6 * rowHeight, desktopHeight() - 80 - base));
+    EXPECT_EQ(panel.CLB_PC->height(), listHeight);
+    EXPECT_EQ(w.clientHeight(), listHeight + base);
+    EXPECT_EQ(panel.CLB_PC->item(1)->text(), rig.world().pcs()[1].name + QStringLiteral(" (srv.b)"));
+    EXPECT_EQ(panel.CLB_PC->item(2)->text(), rig.world().pcs()[2].name + QStringLiteral(" (agent.c*)"));
+    EXPECT_EQ(panel.CLB_PC->item(3)->text(), rig.world().pcs()[3].name);
+    EXPECT_EQ(panel.CLB_PC->rowTextColour(1), QColor(0, 0, 255));
+    EXPECT_EQ(panel.CLB_PC->rowTextColour(3), QColor(Qt::black));
+
+    // The drawn row: blue text where a user is shown, none where only the name is.
+    const QImage drawn = panel.CLB_PC->grab().toImage();
+    const auto rowHasBlue = [&](int row) {
+        const QRect rect = panel.CLB_PC->visualItemRect(panel.CLB_PC->item(row));
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left() + 15; x < rect.right(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                if (c.blue() > 150 && c.red() < 100 && c.green() < 100)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(rowHasBlue(1));
+    EXPECT_FALSE(rowHasBlue(3));
+
+    panel.CLB_PC->setTicked(0, false);
+    panel.CLB_PC->setTicked(4, false);
+    panel.BT_untenClick(); // closed, the ticks still count
+    const QStringList expected{rig.address(1), rig.address(2), rig.address(3), rig.address(5)};
+    EXPECT_EQ(panel.CollectSelectedAddresses(), expected);
+    panel.BT_untenClick(); // open again: same ticks
+    EXPECT_EQ(panel.CollectSelectedAddresses(), expected);
+    EXPECT_EQ(w.clientHeight(), listHeight + base);
+
+    rig.loadRoom(); // a new PC list discards the list and closes the panel
+    EXPECT_TRUE(rig.log().contains(QStringLiteral("CLB-Clear")));
+    EXPECT_FALSE(panel.ListBuilt);
+    EXPECT_EQ(w.clientHeight(), base);
+    EXPECT_FALSE(w.buttonPanel().PrimaryButton(13)->isHidden());
+    EXPECT_EQ(panel.CollectSelectedAddresses(), rig.rooms().PcAddresses);
+    panel.BT_untenClick();
+    EXPECT_EQ(panel.CollectSelectedAddresses(), rig.rooms().PcAddresses); // all ticked again
+}
+
+TEST(PcPanel, SelectionButtonsAndANewThumbnailList)
+{
+    PcRig rig(4, {QStringLiteral("GetScreenAbfragen=1")});
+    rig.loadRoom();
+    PcPanel &panel = rig.pcs().panel();
+    rig.rooms().setPcLogin(0, QStringLiteral("srv.a"));
+    rig.rooms().setPcUser(2, QStringLiteral("agent.c"));
+    panel.BT_untenClick();
+
+    panel.BT_Keine->click();
+    EXPECT_EQ(panel.CollectSelectedAddresses(), QStringList());
+    panel.BT_Angemeldet->click();
+    EXPECT_EQ(panel.CollectSelectedAddresses(), (QStringList{rig.address(0), rig.address(2)}));
+    panel.BT_alle->click();
+    EXPECT_EQ(panel.CollectSelectedAddresses(), rig.rooms().PcAddresses);
+    panel.ThumbCheck[3]->setChecked(false);
+
+    rig.loadRoom();
+    EXPECT_TRUE(rig.log().contains(QStringLiteral("Screen-Bilder-Clear (4)")));
+    EXPECT_FALSE(panel.ThumbnailsBuilt);
+    EXPECT_EQ(panel.ThumbImage[0], nullptr);
+    EXPECT_EQ(panel.CollectSelectedAddresses(), rig.rooms().PcAddresses);
+    panel.BT_untenClick();
+    EXPECT_TRUE(panel.ThumbCheck[3]->isChecked());
+}
+
+QStringList captions(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text();
+    return texts;
+}
+
+TEST(PcMenu, EntriesOrderAndTags)
+{
+    PcRig rig(9, {QStringLiteral("PCMenueVNCVisible=1"), QStringLiteral("PCMenueSperrVisible=1"),
+                  QStringLiteral("PCMenuePowerlVisible=1")});
+    rig.loadRoom();
+    QMenu *menuPc = rig.window().mainMenu().Menu_PC;
+    ASSERT_EQ(menuPc->actions().size(), 9);
+    QMenu *pc7 = menuPc->actions()[7]->menu();
+    ASSERT_NE(pc7, nullptr);
+    EXPECT_EQ(pc7->title(), rig.world().pcs()[7].name);
+    EXPECT_EQ(captions(pc7), (QStringList{QStringLiteral("Zeigen"), QStringLiteral("Verbinden"),
+                                          QStringLiteral("Sperren"), QStringLiteral("Freigeben"),
+                                          QStringLiteral("Logout"), QStringLiteral("Reboot"),
+                                          QStringLiteral("Power Off")}));
+    QList<int> tags;
+    for (const QAction *action : pc7->actions())
+        tags << action->data().toInt();
+    EXPECT_EQ(tags, (QList<int>{7, 107, 207, 307, 407, 507, 607}));
+    // The viewer program of the default configuration does not exist here.
+    EXPECT_FALSE(pc7->actions()[0]->isEnabled());
+    EXPECT_TRUE(pc7->actions()[2]->isEnabled());
+
+    // The submenu shows the PC's user once one is known.
+    rig.rooms().setPcUser(7, QStringLiteral("gustav"));
+    EXPECT_EQ(pc7->title(), QStringLiteral("gustav"));
+
+    // 607 powers off the PC at index 7 and no other.
+    pc7->actions()[6]->trigger();
+    EXPECT_TRUE(rig.log().contains(QStringLiteral("Befehl POFF wird an ") + rig.address(7) + QStringLiteral(" ausgeführt.")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.world().pcs()[7].poweredOn; }, 2000));
+    for (int i = 0; i < 9; ++i) {
+        if (i != 7) {
+            EXPECT_TRUE(rig.world().pcs()[std::size_t(i)].poweredOn) << i;
+        }
+    }
+
+    // "Sperren" locks with the clock by default.
+    menuPc->actions()[2]->menu()->actions()[2]->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.world().pcs()[2].lock == sim::ScreenLock::WithClock; }, 2000));
+}
+
+TEST(PcMenu, OnlyTheLockGroupAndAnEmptyRoom)
+{
+    PcRig rig(2, {QStringLiteral("PCMenueSperrVisible=1"), QStringLiteral("GetScreenAbfragen=1")},
+              [](sim::ClassroomOptions &) {});
+    rig.window().settings().mitUhr = false;
+    rig.loadRoom();
+    QMenu *menuPc = rig.window().mainMenu().Menu_PC;
+    QMenu *pc1 = menuPc->actions()[1]->menu();
+    EXPECT_EQ(captions(pc1), (QStringList{QStringLiteral("Sperren"), QStringLiteral("Freigeben")}));
+    EXPECT_EQ(pc1->actions()[0]->data().toInt(), 201);
+    pc1->actions()[0]->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.world().pcs()[1].lock == sim::ScreenLock::Plain; }, 2000));
+    // Without ScreenMenueVNCVisible the thumbnails carry no pop-up.
+    rig.pcs().panel().BT_untenClick();
+    EXPECT_EQ(rig.pcs().panel().ThumbImage[0]->popupMenu(), nullptr);
+
+    rig.rooms().replaceCurrentRoomPcs({});
+    EXPECT_EQ(captions(menuPc), QStringList{QStringLiteral("Keine PC!")});
+    EXPECT_EQ(menuPc->actions()[0]->menu(), nullptr);
+}
+
+// A stand-in for the viewer that writes its arguments, one per line, beside itself.
+QString writeViewerScript(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/viewer.sh");
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args.tmp\"\n"
+                 "mv \"$0.args.tmp\" \"$0.args\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+QStringList readArguments(const QString &script)
+{
+    QFile file(script + QStringLiteral(".args"));
+    if (!QTest::qWaitFor([&] { return file.exists(); }, 5000) || !file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(viewer did not run)")};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    file.remove();
+    return lines.mid(0, lines.size() - 1);
+}
+
+TEST(PcMenu, ViewerStartsWithAnArgumentList)
+{
+    QTemporaryDir scriptDir;
+    const QString viewer = writeViewerScript(scriptDir.path());
+    PcRig rig(3, {QStringLiteral("PCMenueVNCVisible=1"), QStringLiteral("ScreenMenueVNCVisible=1"),
+                  QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("UltraVNCPfad=") + viewer});
+    ASSERT_TRUE(rig.window().runValues().ViewerFound);
+    rig.window().login().VncPassword = ReversePairs("pass word;$(x)");
+    rig.loadRoom();
+
+    QMenu *pc2 = rig.window().mainMenu().Menu_PC->actions()[2]->menu();
+    ASSERT_TRUE(pc2->actions()[0]->isEnabled());
+    pc2->actions()[0]->trigger(); // Zeigen
+    const QString target = rig.address(2) + QStringLiteral(":4711");
+    EXPECT_EQ(readArguments(viewer), (QStringList{target, QStringLiteral("-viewonly"), QStringLiteral("-password"),
+                                                   QStringLiteral("pass word;$(x)")}));
+    EXPECT_TRUE(rig.log().contains(viewer + QLatin1Char(' ') + target + QStringLiteral(" -viewonly")));
+    for (const QString &entry : rig.log())
+        EXPECT_FALSE(entry.contains(QStringLiteral("pass word"))) << qPrintable(entry);
+
+    // The thumbnail's pop-up starts the same viewer with control.
+    rig.pcs().panel().BT_untenClick();
+    QMenu *popup = rig.pcs().panel().ThumbImage[1]->popupMenu();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(captions(popup), (QStringList{QStringLiteral("Zeigen"), QStringLiteral("Verbinden")}));
+    EXPECT_EQ(popup->actions()[1]->data().toInt(), 101);
+    popup->actions()[1]->trigger();
+    EXPECT_EQ(readArguments(viewer), (QStringList{rig.address(1) + QStringLiteral(":4711"), QStringLiteral("-password"),
+                                                   QStringLiteral("pass word;$(x)")}));
+}
+
+} // namespace
