@@ -115,7 +115,7 @@ TEST_P(TwoRoomMessage, AlwaysSendsUserAndPasswordNeverToken)
     const TwoRoomCase &c = GetParam();
     Settings settings;
     settings.UseAuth = c.useAuth;
-    LoginValues login{u"lehrer"_s, u"geheim"_s, u"tok-1"_s, 30, {}};
+    LoginValues login{u"lehrer"_s, u"geheim"_s, u"tok-1"_s, 30, {}, {}};
     const MessageBuilder builder(settings, login);
     EXPECT_EQ(builder.BuildTwoRoomMessage(u"INOF"_s, c.raum, c.raum2), c.expected);
 }
@@ -150,7 +150,7 @@ TEST_P(AgentMessage, CarriesPairReversedPasswordWhenAgentAuthIsOn)
     Settings settings;
     settings.UseAuth = 3;
     settings.ZeigWartUseAuth = c.useAuth;
-    LoginValues login{u"lehrer"_s, u"geheim"_s, u"tok-1"_s, 30, c.password};
+    LoginValues login{u"lehrer"_s, u"geheim"_s, u"tok-1"_s, 30, c.password, {}};
     const MessageBuilder builder(settings, login);
     EXPECT_EQ(builder.BuildAgentMessage(u"GINF"_s, c.text), c.expected);
 }
@@ -224,7 +224,7 @@ TEST(CredentialMasking, BuiltRequestsNeverShowTheSecrets)
 {
     Settings settings;
     settings.UseAuth = 3;
-    LoginValues login{u"lehrer"_s, u"pa\"ss\\"_s, u"tok\"en"_s, 30, "zw\\pw\""};
+    LoginValues login{u"lehrer"_s, u"pa\"ss\\"_s, u"tok\"en"_s, 30, "zw\\pw\"", {}};
     const MessageBuilder builder(settings, login);
     for (const QByteArray &request :
          {builder.BuildServerMessage(u"GRST"_s), builder.BuildTwoRoomMessage(u"INON"_s, u"r"_s, {}),

@@ -1,14 +1,22 @@
 #include "app/ui/MiniPtProgram.h"
 
+#include "app/ui/MainMenu.h"
 #include "app/ui/TDebugform.h"
+#include "room/ui/RoomStatusDisplay.h"
 #include "room/ui/TAusteilForm.h"
 #include "room/ui/TBefehlsForm.h"
 #include "room/ui/TEinsammelForm.h"
 #include "room/ui/TNachrichtenForm.h"
 #include "room/ui/TPowerwahlform.h"
+#include "server/LoginPolling.h"
+#include "server/ServerLink.h"
+#include "server/ServerReplies.h"
+#include "server/ui/ServerSession.h"
 #include "server/ui/TAuswahlForm.h"
 #include "server/ui/TLoginForm.h"
 #include "settings/ui/TKonfigForm.h"
+
+#include <QAction>
 
 MiniPtProgram::MiniPtProgram(StartEnvironment environment, ModalUi &modal)
     : m_environment(std::move(environment))
@@ -19,6 +27,11 @@ MiniPtProgram::MiniPtProgram(StartEnvironment environment, ModalUi &modal)
 MiniPtProgram::~MiniPtProgram()
 {
     // Reverse order of creation; the main window goes last, as it came first.
+    serverSession.reset();
+    roomStatusDisplay.reset();
+    serverReplies.reset();
+    loginPolling.reset();
+    serverLink.reset();
     Powerwahlform.reset();
     AuswahlForm.reset();
     BefehlsForm.reset();
@@ -46,7 +59,26 @@ bool MiniPtProgram::create()
     AuswahlForm = std::make_unique<TAuswahlForm>();
     Powerwahlform = std::make_unique<TPowerwahlform>();
     Hauptfenster->attachWindows(LoginForm.get(), Debugform.get());
+    createSubsystems();
     return true;
+}
+
+void MiniPtProgram::createSubsystems()
+{
+    THauptfenster &window = *Hauptfenster;
+    serverLink = std::make_unique<ServerLink>(settings, login, log);
+    loginPolling = std::make_unique<LoginPolling>(settings, log, *serverLink, rooms);
+    serverReplies = std::make_unique<ServerReplies>(settings, login, log, *serverLink, rooms, *loginPolling);
+    roomStatusDisplay = std::make_unique<RoomStatusDisplay>(window.buttonPanel(), settings, log);
+    serverSession = std::make_unique<ServerSession>(window, rooms, *serverLink, *serverReplies,
+                                                    *loginPolling, *roomStatusDisplay, *AuswahlForm);
+
+    QObject::connect(window.mainMenu().IT_Prog_Konfig, &QAction::triggered, KonfigForm.get(),
+                     &TKonfigForm::IT_Prog_KonfigClick);
+    QObject::connect(KonfigForm.get(), &TKonfigForm::dialogClosed, &window,
+                     &THauptfenster::EnableRoomFunctions);
+    QObject::connect(&window, &THauptfenster::formShowStarted, KonfigForm.get(),
+                     &TKonfigForm::showFirstTab);
 }
 
 void MiniPtProgram::show()

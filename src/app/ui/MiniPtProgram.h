@@ -4,10 +4,16 @@
 #include "app/Settings.h"
 #include "app/ui/THauptfenster.h"
 #include "server/LoginValues.h"
+#include "server/RoomModel.h"
 
 #include <memory>
 
+class LoginPolling;
 class ModalUi;
+class RoomStatusDisplay;
+class ServerLink;
+class ServerReplies;
+class ServerSession;
 class TAusteilForm;
 class TAuswahlForm;
 class TBefehlsForm;
@@ -34,6 +40,7 @@ public:
     Settings settings;
     LoginValues login;
     Log log{settings};
+    RoomModel rooms;
 
     std::unique_ptr<THauptfenster> Hauptfenster;
     std::unique_ptr<TLoginForm> LoginForm;
@@ -46,7 +53,16 @@ public:
     std::unique_ptr<TAuswahlForm> AuswahlForm;
     std::unique_ptr<TPowerwahlform> Powerwahlform;
 
+    // The subsystems, joined to the windows once these exist.
+    std::unique_ptr<ServerLink> serverLink;
+    std::unique_ptr<LoginPolling> loginPolling;
+    std::unique_ptr<ServerReplies> serverReplies;
+    std::unique_ptr<RoomStatusDisplay> roomStatusDisplay;
+    std::unique_ptr<ServerSession> serverSession;
+
 private:
+    void createSubsystems();
+
     StartEnvironment m_environment;
     ModalUi &m_modal;
 };

@@ -229,6 +229,7 @@ void THauptfenster::showEvent(QShowEvent *event)
 
 void THauptfenster::FormShow()
 {
+    Q_EMIT formShowStarted();
     if (!StartupLog.isEmpty()) {
         m_log.WriteLog(StartupLog);
         StartupLog.clear();
@@ -245,6 +246,7 @@ void THauptfenster::FormShow()
             return;
         }
     }
+    Q_EMIT connectRequested();
     Q_EMIT formShown();
 }
 
@@ -338,12 +340,26 @@ void THauptfenster::closeEvent(QCloseEvent *event)
 
 bool THauptfenster::FormCloseQuery()
 {
-    return true;
+    return !m_closeGuard || m_closeGuard();
+}
+
+void THauptfenster::showStatusText(const QString &text)
+{
+    if (!m_settings.StatusBarVisible)
+        return;
+    m_statusText->setText(text);
+    m_statusText->repaint();
+}
+
+QString THauptfenster::statusText() const
+{
+    return m_statusText->text();
 }
 
 void THauptfenster::FormClose()
 {
     m_closed = true;
+    Q_EMIT closing();
     m_timerPosition->stop();
     m_resetTokenTimer->stop();
     if (!m_run.ScreenTempFile.isEmpty())

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class ButtonPanel;
@@ -79,6 +80,12 @@ public:
     void armTokenTimer(int minutes);
     void ResetToken_TimerTimer();
 
+    // The status bar's line, repainted at once so it shows while the program waits.
+    void showStatusText(const QString &text);
+    QString statusText() const;
+    // Asked before every close; false keeps the window open (the room reset at the end).
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
     void IT_BeendenClick();
     void IT_InfoClick();
     void IT_debugWindowClick();
@@ -103,8 +110,14 @@ public:
 Q_SIGNALS:
     // The end of the start-up chain: polling subsystems switch their timers on here.
     void roomFunctionsEnabled();
+    // FormShow begins: windows that keep state from an earlier use reset it.
+    void formShowStarted();
+    // The login is settled: the server connection is opened now.
+    void connectRequested();
     // FormShow has done its work (the login, then the connection attempt).
     void formShown();
+    // The closing sequence runs: connections go down before the window does.
+    void closing();
     // The window has passed its closing sequence; the program ends its event loop.
     void closed();
 
@@ -136,6 +149,7 @@ private:
     QTimer *m_resetTokenTimer;
     TLoginForm *m_loginForm = nullptr;
     TDebugform *m_debugForm = nullptr;
+    std::function<bool()> m_closeGuard;
     bool m_firstShowDone = false;
     bool m_closed = false;
 };

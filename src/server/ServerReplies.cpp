@@ -1,0 +1,258 @@
+#include "server/ServerReplies.h"
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "server/LoginPolling.h"
+#include "server/LoginValues.h"
+#include "server/MessageRecord.h"
+#include "server/RoomModel.h"
+#include "server/ServerLink.h"
+#include "server/SplitList.h"
+
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+bool is(const QString &pending, const char *name)
+{
+    return pending == QLatin1String(name);
+}
+
+// Password replies carry the secret in ANTWORT; the log shows that a reply came, not what it was.
+QString maskAnswer(const QString &text)
+{
+    static const QRegularExpression answer(
+        QStringLiteral(R"re("ANTWORT"\s*:\s*("(?:[^"\\]|\\.)*"|[^,}\s]+))re"));
+    QString masked = text;
+    masked.replace(answer, QStringLiteral("\"ANTWORT\" : \"") + QLatin1String(CredentialMask)
+                               + QLatin1Char('"'));
+    return masked;
+}
+} // namespace
+
+ServerReplies::ServerReplies(Settings &settings, LoginValues &login, Log &log, ServerLink &link,
+                             RoomModel &rooms, LoginPolling &logins, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_login(login)
+    , m_log(log)
+    , m_link(link)
+    , m_rooms(rooms)
+    , m_logins(logins)
+{
+}
+
+void ServerReplies::logReply(const QByteArray &text, bool maskAnswerValue)
+{
+    QString shown = MaskCredentials(QString::fromUtf8(text));
+    if (maskAnswerValue)
+        shown = maskAnswer(shown);
+    m_log.WriteLog(QStringLiteral("Receive (") + m_link.PendingCommand + QStringLiteral("): ") + shown);
+}
+
+void ServerReplies::HandleServerReply(const myTJSONData &reply, const QByteArray &text)
+{
+    const QString pending = m_link.PendingCommand;
+    if (is(pending, "AUTH")) {
+        HandleAuthReply(reply, text);
+    } else if (is(pending, "GCLR")) {
+        m_link.stopReceiveTimeout();
+        logReply(text);
+        m_rooms.ClassroomList = SplitList(reply.GetAntwort(), QLatin1Char(','));
+        if (m_settings.PassVomServer)
+            RequestAgentPassword();
+        else
+            RequestRoom(QString());
+    } else if (is(pending, "GGRP")) {
+        m_link.stopReceiveTimeout();
+        logReply(text);
+        WlanGroupList = reply.GetAntwort();
+        Q_EMIT wlanGroupsReceived();
+    } else if (is(pending, "GZWP")) {
+        m_link.stopReceiveTimeout();
+        logReply(text, true);
+        m_login.ZWPasswort = reply.GetAntwort().toUtf8();
+        RequestVncPassword();
+    } else if (is(pending, "GVTP")) {
+        m_link.stopReceiveTimeout();
+        logReply(text, true);
+        m_login.VncPassword = reply.GetAntwort().toUtf8();
+        RequestRoom(QString());
+    } else if (is(pending, "GRST") || is(pending, "SRST")) {
+        handleRoomReply(reply, text);
+    } else if (is(pending, "BEENDE")) {
+        logReply(text);
+        m_link.stopReceiveTimeout();
+        Q_EMIT closingResetDone();
+    } else if (is(pending, "GetPC-start") || is(pending, "GetZweitraum")) {
+        handlePcListReply(reply, text);
+    } else if (is(pending, "GDST")) {
+        handlePrinterReply(reply, text);
+    } else if (is(pending, "Einsammeln-start")) {
+        handleCollectLogins(reply, text);
+    } else if (is(pending, "GLIN") || is(pending, "GLIN2")) {
+        m_logins.HandleLoginReply(reply, text);
+    } else {
+        const QString shown = MaskCredentials(QString::fromUtf8(text));
+        m_log.WriteLog(pending.isEmpty() ? QStringLiteral("Receive: ") + shown
+                                         : QStringLiteral("Receive (") + pending
+                                               + QStringLiteral("): ") + shown);
+        m_link.PendingCommand.clear();
+    }
+}
+
+void ServerReplies::HandleAuthReply(const myTJSONData &reply, const QByteArray &text)
+{
+    m_link.stopReceiveTimeout();
+    logReply(text);
+    if (reply.GetAntwort() != QLatin1String("OK")) {
+        m_link.disconnectForced();
+        QThread::msleep(200);
+        Q_EMIT messageRequested(QStringLiteral("FEHLER!\r\rAuthentifizierung fehlgeschlagen!"));
+        m_login.SessionToken.clear();
+        Q_EMIT authRefused();
+        return;
+    }
+    m_login.SessionToken = reply.GetToken();
+    if (!m_login.SessionToken.isEmpty()) {
+        m_login.TokenMinutes = reply.GetTokenTime();
+        Q_EMIT tokenPeriodStarted(m_login.TokenMinutes);
+    }
+    m_link.SendServerRequest(QStringLiteral("GCLR"),
+                             m_link.builder().BuildServerMessage(QStringLiteral("GCLR")), true);
+}
+
+void ServerReplies::sendChained(const QString &pending, const QString &status,
+                                const QString &logLine, const QString &command, const QString &room)
+{
+    Q_EMIT statusTextRequested(status);
+    if (!logLine.isEmpty())
+        m_log.WriteLog(logLine);
+    m_link.SendServerRequest(pending, m_link.builder().BuildServerMessage(command, room), true);
+}
+
+void ServerReplies::RequestAgentPassword()
+{
+    sendChained(QStringLiteral("GZWP"), QStringLiteral("Get Zeigwart Passwort"),
+                QStringLiteral("Get Zeigwart Passwort ..."), QStringLiteral("GZWP"), QString());
+}
+
+void ServerReplies::RequestVncPassword()
+{
+    sendChained(QStringLiteral("GVTP"), QStringLiteral("Get VNC Passwort"),
+                QStringLiteral("Get VNC Passwort ..."), QStringLiteral("GVTP"), QString());
+}
+
+void ServerReplies::RequestRoom(const QString &room)
+{
+    if (m_settings.ResetRoomOnStart)
+        sendChained(QStringLiteral("SRST"), QStringLiteral("Set Room defaults"),
+                    QStringLiteral("Set Room defaults ..."), QStringLiteral("SRST"), room);
+    else
+        sendChained(QStringLiteral("GRST"), QStringLiteral("Get Room..."),
+                    QStringLiteral("Get Room ..."), QStringLiteral("GRST"), room);
+}
+
+void ServerReplies::RequestSecondRoomPcs()
+{
+    m_link.PendingCommand = QStringLiteral("GetZweitraum");
+    m_link.ServerMessage = m_link.builder().BuildServerMessage(QStringLiteral("GROO"), m_rooms.SecondRoom);
+    m_log.WriteLog(QStringLiteral("Sende: ") + MaskCredentials(QString::fromUtf8(m_link.ServerMessage)));
+    m_link.SendServerRequest(m_link.PendingCommand, m_link.ServerMessage, true);
+}
+
+void ServerReplies::handleRoomReply(const myTJSONData &reply, const QByteArray &text)
+{
+    // A time-out changed in the configuration dialog takes effect from here on.
+    m_link.Timer_ReceiveTimeout()->setInterval(m_settings.TCPTimeout_SE);
+    m_link.stopReceiveTimeout();
+    logReply(text);
+    m_link.PendingCommand.clear();
+
+    const QString answer = reply.GetAntwort();
+    if (answer == QLatin1String("DENY")) {
+        Q_EMIT messageRequested(QStringLiteral("FEHLER!\r\rAktueller Raum nicht ermittelbar!"));
+        return;
+    }
+    if (answer == QLatin1String("NO")) {
+        Q_EMIT messageRequested(QStringLiteral("FEHLER!\r\rAktueller Raum ist kein Computerraum!"));
+        return;
+    }
+    const QStringList fields = SplitList(answer, QLatin1Char(','));
+    const QString room = fields.isEmpty() ? answer : fields.first();
+    if (fields.size() == 5) {
+        Q_EMIT roomStatusReceived(answer);
+        bool isNumber = false;
+        ResetMinutes = fields[4].toInt(&isNumber);
+        if (!isNumber)
+            ResetMinutes = 0;
+        if (ResetMinutes > 0)
+            Q_EMIT resetMinutesChanged(ResetMinutes);
+        RoomStatusText = JoinCommaText(fields);
+    } else {
+        m_log.WriteLog(QStringLiteral("FEHLER: Raumstatus nicht ermittelbar"));
+    }
+    m_rooms.CurrentRoom = room;
+    Q_EMIT roomKnown();
+
+    Q_EMIT statusTextRequested(QStringLiteral("Get PC List ..."));
+    m_link.SendServerRequest(QStringLiteral("GetPC-start"),
+                             m_link.builder().BuildServerMessage(QStringLiteral("GROO"), m_rooms.CurrentRoom),
+                             true);
+}
+
+void ServerReplies::handlePcListReply(const myTJSONData &reply, const QByteArray &)
+{
+    const bool currentRoom = is(m_link.PendingCommand, "GetPC-start");
+    m_link.stopReceiveTimeout();
+    const auto pcs = RoomModel::ParsePcWords(reply.GetAntwort(), m_myIP);
+    const int dropped = currentRoom ? m_rooms.replaceCurrentRoomPcs(pcs)
+                                    : m_rooms.replaceSecondRoomPcs(pcs);
+    if (dropped > 0)
+        m_log.WriteLog(QStringLiteral("FEHLER: mehr als %1 PCs, %2 PCs nicht übernommen")
+                           .arg(MaxPcs)
+                           .arg(dropped));
+    m_log.WriteLog(JoinCommaText(m_rooms.PcNames));
+    m_log.WriteLog(JoinCommaText(m_rooms.PcAddresses));
+
+    if (!currentRoom) {
+        m_link.PendingCommand.clear();
+    } else if (m_settings.DruckerButton == 0) {
+        m_link.PendingCommand.clear();
+        Q_EMIT startupChainCompleted();
+    } else {
+        m_link.SendServerRequest(QStringLiteral("GDST"),
+                                 m_link.builder().BuildServerMessage(QStringLiteral("GDST"), m_rooms.CurrentRoom),
+                                 true);
+    }
+    Q_EMIT statusTextRequested(QString());
+}
+
+void ServerReplies::handlePrinterReply(const myTJSONData &reply, const QByteArray &text)
+{
+    m_link.stopReceiveTimeout();
+    logReply(text);
+    Q_EMIT printerStatusReceived(reply.GetAntwort());
+    m_link.PendingCommand.clear();
+    Q_EMIT startupChainCompleted();
+}
+
+void ServerReplies::handleCollectLogins(const myTJSONData &reply, const QByteArray &text)
+{
+    m_link.stopReceiveTimeout();
+    m_logins.Timer_LoginsAbfragen()->stop();
+    m_link.PendingCommand.clear();
+    m_link.LoginTimeoutCount = 0;
+    m_log.WriteLog(QStringLiteral("Einsammeln-Logins: ") + MaskCredentials(QString::fromUtf8(text)));
+    QString users;
+    for (const QString &word : SplitList(reply.GetAntwort(), QLatin1Char(' '))) {
+        const QStringList fields = SplitList(word, QLatin1Char(','));
+        if (fields.size() != 2 || fields[1] == QLatin1String("-"))
+            continue;
+        if (!users.isEmpty())
+            users += QStringLiteral(", ");
+        users += fields[1];
+    }
+    Q_EMIT collectUsersReceived(users, m_rooms.CurrentRoom);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class Log;
+class LoginPolling;
+class RoomModel;
+class ServerLink;
+class myTJSONData;
+struct LoginValues;
+struct Settings;
+
+// What each server reply means, chosen by the request that is pending, and the start-up chain
+// of requests: AUTH → GCLR → (GZWP → GVTP) → GRST/SRST → GROO → (GDST) → room functions on.
+// It changes the model and the login values itself and tells the window, through signals, what
+// the teacher must see.
+class ServerReplies : public QObject
+{
+    Q_OBJECT
+public:
+    ServerReplies(Settings &settings, LoginValues &login, Log &log, ServerLink &link,
+                  RoomModel &rooms, LoginPolling &logins, QObject *parent = nullptr);
+
+    void setOwnAddress(const QString &myIP) { m_myIP = myIP; }
+
+    void HandleServerReply(const myTJSONData &reply, const QByteArray &text);
+    void HandleAuthReply(const myTJSONData &reply, const QByteArray &text);
+
+    void RequestAgentPassword();
+    void RequestVncPassword();
+    void RequestRoom(const QString &room);
+    // The second room's PCs (GROO under "GetZweitraum").
+    void RequestSecondRoomPcs();
+
+    // The last GGRP answer, the last room status list and its reset minutes.
+    QString WlanGroupList;
+    QString RoomStatusText;
+    int ResetMinutes = 0;
+
+Q_SIGNALS:
+    void messageRequested(const QString &text);
+    void statusTextRequested(const QString &text);
+    // AUTH refused: the window asks for a login again and reconnects.
+    void authRefused();
+    // AUTH accepted with a token: the token period in minutes (below 1: no period).
+    void tokenPeriodStarted(int minutes);
+    // A room status list with five fields arrived (answer as received).
+    void roomStatusReceived(const QString &answer);
+    // The room is known: the "Raum" and "Debug" menus can be used.
+    void roomKnown();
+    void printerStatusReceived(const QString &answer);
+    void resetMinutesChanged(int minutes);
+    // The start-up chain is through.
+    void startupChainCompleted();
+    void wlanGroupsReceived();
+    // The collect command's login answer: polling stops, the collect dialog follows.
+    void collectUsersReceived(const QString &users, const QString &room);
+    // The room was reset at program end; the window may close now.
+    void closingResetDone();
+
+private:
+    void logReply(const QByteArray &text, bool maskAnswer = false);
+    void handleRoomReply(const myTJSONData &reply, const QByteArray &text);
+    void handlePcListReply(const myTJSONData &reply, const QByteArray &text);
+    void handlePrinterReply(const myTJSONData &reply, const QByteArray &text);
+    void handleCollectLogins(const myTJSONData &reply, const QByteArray &text);
+    void sendChained(const QString &pending, const QString &status, const QString &logLine,
+                     const QString &command, const QString &room);
+
+    Settings &m_settings;
+    LoginValues &m_login;
+    Log &m_log;
+    ServerLink &m_link;
+    RoomModel &m_rooms;
+    LoginPolling &m_logins;
+    QString m_myIP;
+};
