@@ -276,3 +276,30 @@ TEST(PcMenu, ViewerStartsWithAnArgumentList)
 }
 
 } // namespace
+
+namespace {
+
+// Not a check: renders the thumbnail panel of a polled room of 24 PCs for the documentation.
+// Run with --gtest_also_run_disabled_tests and MINIPT_SCREENSHOT=<png path>.
+TEST(PcPanelScreenshot, DISABLED_TwentyFourPcs)
+{
+    const QString target = qEnvironmentVariable("MINIPT_SCREENSHOT");
+    ASSERT_FALSE(target.isEmpty());
+    PcRig rig(24, {QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("Spalten=9"),
+                   QStringLiteral("Skalierung=80"), QStringLiteral("ScreenMenueVNCVisible=1")},
+              [](sim::ClassroomOptions &options) { options.screenSize = QSize(1280, 800); });
+    for (int i : {3, 9, 17})
+        rig.world().lockScreen(i, sim::ScreenLock::WithClock);
+    for (int i : {6, 21})
+        rig.world().lockScreen(i, sim::ScreenLock::Plain);
+    rig.world().showMessage(12, QStringLiteral("Bitte speichert eure Arbeit, wir machen in 5 Minuten Schluss."));
+    rig.loadRoom();
+    rig.rooms().setPcLogin(0, QStringLiteral("anna.101"));
+    rig.pcs().panel().BT_untenClick();
+    for (int t = 0; t < 25; ++t)
+        ASSERT_TRUE(rig.tick());
+    QTest::qWait(200);
+    ASSERT_TRUE(rig.window().grab().save(target));
+}
+
+} // namespace
