@@ -2,6 +2,8 @@
 
 #include "app/ui/MainMenu.h"
 #include "app/ui/TDebugform.h"
+#include "diagnostics/ui/DebugMenu.h"
+#include "pcs/ui/PcSubsystem.h"
 #include "room/ui/RoomStatusDisplay.h"
 #include "room/ui/TAusteilForm.h"
 #include "room/ui/TBefehlsForm.h"
@@ -27,6 +29,8 @@ MiniPtProgram::MiniPtProgram(StartEnvironment environment, ModalUi &modal)
 MiniPtProgram::~MiniPtProgram()
 {
     // Reverse order of creation; the main window goes last, as it came first.
+    debugMenu.reset();
+    pcSubsystem.reset();
     serverSession.reset();
     roomStatusDisplay.reset();
     serverReplies.reset();
@@ -72,6 +76,9 @@ void MiniPtProgram::createSubsystems()
     roomStatusDisplay = std::make_unique<RoomStatusDisplay>(window.buttonPanel(), settings, log);
     serverSession = std::make_unique<ServerSession>(window, rooms, *serverLink, *serverReplies,
                                                     *loginPolling, *roomStatusDisplay, *AuswahlForm);
+    pcSubsystem = std::make_unique<PcSubsystem>(window, rooms, *serverLink, *loginPolling);
+    debugMenu = std::make_unique<DebugMenu>(*window.mainMenu().Menu_debug, *serverLink, rooms,
+                                            *loginPolling, *pcSubsystem, log);
 
     QObject::connect(window.mainMenu().IT_Prog_Konfig, &QAction::triggered, KonfigForm.get(),
                      &TKonfigForm::IT_Prog_KonfigClick);

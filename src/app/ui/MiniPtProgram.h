@@ -8,7 +8,9 @@
 
 #include <memory>
 
+class DebugMenu;
 class LoginPolling;
+class PcSubsystem;
 class ModalUi;
 class RoomStatusDisplay;
 class ServerLink;
@@ -59,6 +61,8 @@ public:
     std::unique_ptr<ServerReplies> serverReplies;
     std::unique_ptr<RoomStatusDisplay> roomStatusDisplay;
     std::unique_ptr<ServerSession> serverSession;
+    std::unique_ptr<PcSubsystem> pcSubsystem;
+    std::unique_ptr<DebugMenu> debugMenu;
 
 private:
     void createSubsystems();
