@@ -1,9 +1,88 @@
 #include "room/ui/TEinsammelForm.h"
 
+#include "app/ui/ModalUi.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
 TEinsammelForm::TEinsammelForm(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("EinsammelForm"));
     setWindowTitle(QStringLiteral("Einsammeln"));
     setAttribute(Qt::WA_QuitOnClose, false);
+
+    Label1 = new QLabel(toDisplayText(QStringLiteral(
+                            "Von folgenden Benutzern des aktuellen Raumes\r\nwerden alle Dateien aus dem "
+                            "Verzeichnis\r\n\"__einsammeln\" eingesammelt:")),
+                        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    UserMemo = new QPlainTextEdit(this);
+    UserMemo->setObjectName(QStringLiteral("UserMemo"));
+    UserMemo->setReadOnly(true);
+
+    RG_loesch = new QGroupBox(this);
+    RG_loesch->setObjectName(QStringLiteral("RG_loesch"));
+    auto *choices = new QVBoxLayout(RG_loesch);
+    m_choice = new QButtonGroup(this);
+    int id = 0;
+    for (const QString &text : {QStringLiteral("Eingesammelte Dateien bei den Benutzern löschen"),
+                                QStringLiteral("Eingesammelte Dateien nicht löschen")}) {
+        auto *button = new QRadioButton(text, RG_loesch);
+        choices->addWidget(button);
+        m_choice->addButton(button, id++);
+    }
+    setDeleteChoice(0);
+
+    BT_Einsammeln = new QPushButton(QStringLiteral("Einsammeln"), this);
+    BT_Einsammeln->setObjectName(QStringLiteral("BT_Einsammeln"));
+    BT_Einsammeln->setDefault(true);
+    BT_Abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    BT_Abbrechen->setObjectName(QStringLiteral("BT_Abbrechen"));
+    connect(BT_Einsammeln, &QPushButton::clicked, this, [this] { done(ResultCollect); });
+    connect(BT_Abbrechen, &QPushButton::clicked, this, [this] { done(ResultCancel); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BT_Einsammeln);
+    buttons->addWidget(BT_Abbrechen);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(UserMemo);
+    layout->addWidget(RG_loesch);
+    layout->addLayout(buttons);
+    resize(420, 340);
+}
+
+void TEinsammelForm::FormShow()
+{
+    UserMemo->setPlainText(toDisplayText(QStringLiteral("Raum: ") + CollectRoom + u'\r' + CollectUsers));
+    if (m_context.modal && m_context.usersDiffer())
+        m_context.modal->showMessage(
+            QStringLiteral("Achtung!\r\rAn der mini-PT ist ein anderer Benutzer angemeldet als\ran diesem PC (")
+            + m_context.windowsUser
+            + QStringLiteral(").\rDie eingesammelten Dateien liegen dann im Home des Benutzers:\r\r")
+            + m_context.loginUser());
+}
+
+int TEinsammelForm::deleteChoice() const
+{
+    return m_choice->checkedId();
+}
+
+void TEinsammelForm::setDeleteChoice(int index)
+{
+    if (QAbstractButton *button = m_choice->button(index)) {
+        button->setChecked(true);
+        return;
+    }
+    m_choice->setExclusive(false);
+    for (QAbstractButton *button : m_choice->buttons())
+        button->setChecked(false);
+    m_choice->setExclusive(true);
 }

@@ -2,10 +2,24 @@
 
 #include <QDialog>
 
-// A message to the chosen PCs.
+class QPlainTextEdit;
+class QPushButton;
+
+// A message to the chosen PCs. The text stays from one use to the next.
 class TNachrichtenForm : public QDialog
 {
     Q_OBJECT
 public:
+    static constexpr int ResultSend = 6;   // BT_Senden
+    static constexpr int ResultCancel = 2; // Abbrechen
+
     explicit TNachrichtenForm(QWidget *parent = nullptr);
+
+    // Clears the text box and gives it the focus; the dialog stays open.
+    void BT_LoeschClick();
+
+    QPlainTextEdit *Nachricht_Memo;
+    QPushButton *BT_Senden;
+    QPushButton *BT_Loesch;
+    QPushButton *Abbrechen;
 };

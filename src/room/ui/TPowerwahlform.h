@@ -2,10 +2,30 @@
 
 #include <QDialog>
 
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
 // Log out, reboot or power off the chosen PCs.
 class TPowerwahlform : public QDialog
 {
     Q_OBJECT
 public:
+    static constexpr int ResultExecute = 1; // BT_OK
+    static constexpr int ResultCancel = 2;  // BT_abbrechen
+
     explicit TPowerwahlform(QWidget *parent = nullptr);
+
+    // The item of RG: 0 logout, 1 reboot, 2 power off; -1 when nothing is chosen.
+    int selectedIndex() const;
+    void select(int index);
+
+    QLabel *Label1;
+    QGroupBox *RG;
+    QPushButton *BT_OK;
+    QPushButton *BT_abbrechen;
+
+private:
+    QButtonGroup *m_group;
 };

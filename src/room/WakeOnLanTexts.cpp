@@ -1,0 +1,34 @@
+#include "room/WakeOnLanTexts.h"
+
+#include "room/MacAddress.h"
+
+QString WolProgramMissingText(const QString &programPath)
+{
+    return QStringLiteral("FEHLER!\r\rDas Programm \r\r") + programPath
+           + QStringLiteral("\r\r wurde nicht gefunden.");
+}
+
+QString WolListMismatchText(qsizetype addressCount, qsizetype macCount)
+{
+    return QStringLiteral("FEHLER!\r\rIP-Liste (") + QString::number(addressCount)
+           + QStringLiteral(") enthält andere Einträge wie\rdie MAC-Liste (") + QString::number(macCount)
+           + QStringLiteral(").");
+}
+
+QString WolQuestionText(const QStringList &addresses, const QStringList &macs, qsizetype pcCount,
+                        int delayMs, bool debug)
+{
+    QString listing;
+    if (debug) {
+        for (qsizetype i = 0; i < addresses.size(); ++i) {
+            const QString mac = macs.value(i);
+            listing += addresses[i] + QStringLiteral(" --- ") + mac;
+            if (!IsValidMac(mac))
+                listing += QStringLiteral(" --- Ungültige MAC ?");
+            listing += u'\r';
+        }
+    }
+    return QStringLiteral("Wollen Sie alle PCs des Raumes aufwecken?\r")
+           + QStringLiteral("Pause zwischen zwei PCs: %1 Millisekunden\r").arg(delayMs)
+           + QStringLiteral("(") + QString::number(pcCount) + QStringLiteral(" Stück)\r") + listing;
+}

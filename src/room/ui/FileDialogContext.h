@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class DriveMapping;
+class ModalUi;
+
+// What the distribute and collect dialogs need from the window: the modal seam, the drive
+// mapping for the share paths, and the two user names whose difference several texts mention
+// (the console's login user can change at any login, so it is asked for each time).
+struct FileDialogContext
+{
+    ModalUi *modal = nullptr;
+    const DriveMapping *drives = nullptr;
+    std::function<QString()> loginUser;
+    QString windowsUser;
+
+    bool usersDiffer() const { return loginUser() != windowsUser; }
+};

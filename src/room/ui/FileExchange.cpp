@@ -1,0 +1,114 @@
+#include "room/ui/FileExchange.h"
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/ui/ModalUi.h"
+#include "app/ui/THauptfenster.h"
+#include "pcs/ui/PcSubsystem.h"
+#include "room/ui/TAusteilForm.h"
+#include "room/ui/TEinsammelForm.h"
+#include "server/LoginPolling.h"
+#include "server/LoginValues.h"
+#include "server/RoomModel.h"
+#include "server/ServerLink.h"
+#include "server/ServerReplies.h"
+
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+constexpr int CollectDialogDelayMs = 300;
+} // namespace
+
+FileExchange::FileExchange(THauptfenster &window, RoomModel &rooms, ServerLink &link,
+                           ServerReplies &replies, LoginPolling &logins, PcSubsystem &pcs,
+                           TAusteilForm &distribute, TEinsammelForm &collect, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_rooms(rooms)
+    , m_link(link)
+    , m_logins(logins)
+    , m_pcs(pcs)
+    , m_distribute(distribute)
+    , m_collect(collect)
+    , m_collectTimer(new QTimer(this))
+{
+    FileDialogContext context;
+    context.modal = &window.modal();
+    context.drives = &window.settings().Laufwerke;
+    context.loginUser = [&window] { return window.login().SessionUser; };
+    context.windowsUser = window.runValues().WindowsUserName;
+    distribute.setContext(context);
+    collect.setContext(context);
+
+    m_collectTimer->setObjectName(QStringLiteral("Einsammel_Timer"));
+    m_collectTimer->setInterval(CollectDialogDelayMs);
+    connect(m_collectTimer, &QTimer::timeout, this, &FileExchange::Einsammel_TimerTimer);
+    connect(&replies, &ServerReplies::collectUsersReceived, this, &FileExchange::collectUsersReceived);
+    // The login polling is restored by the session on a time-out; the screen polling is ours.
+    connect(&link, &ServerLink::collectQueryTimedOut, &pcs, &PcSubsystem::restorePollingFromSettings);
+}
+
+void FileExchange::restorePolling()
+{
+    m_logins.restoreFromSettings();
+    m_pcs.restorePollingFromSettings();
+}
+
+void FileExchange::BT_AusteilenClick()
+{
+    m_distribute.CLB_Files->clear();
+    // Only this showing counts: an earlier distribution must not make a closed window send.
+    m_distribute.AusteilResult = 0;
+    m_distribute.FormShow();
+    m_window.modal().runDialog(m_distribute);
+    if (m_distribute.AusteilResult != TAusteilForm::ResultDistribute)
+        return;
+
+    m_link.PendingCommand.clear();
+    m_window.log().WriteLog(QStringLiteral("Befehl AARA wird ausgeführt."));
+    m_link.SendServerRequest(QString(),
+                             m_link.builder().BuildServerMessage(QStringLiteral("AARA"), m_rooms.CurrentRoom),
+                             false);
+    QString text = QStringLiteral("Dateien oder Verzeichnisse wurden an alle Benutzer\rdes aktuellen Raumes ausgeteilt.");
+    if (m_window.login().SessionUser == m_window.runValues().WindowsUserName)
+        text += QStringLiteral("\r\rAnzahl: ") + QString::number(m_distribute.CLB_Files->count());
+    m_window.modal().showMessage(text);
+}
+
+void FileExchange::BT_EinsammelnClick()
+{
+    m_pcs.Timer_GetinfoAbfragen()->stop();
+    m_logins.Timer_LoginsAbfragen()->stop();
+    const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GLIN"), m_rooms.CurrentRoom);
+    m_window.log().WriteLog(QStringLiteral("Befehl GLIN fuer Einsammeln wird ausgeführt."));
+    m_link.SendServerRequest(QStringLiteral("Einsammeln-start"), request, true);
+}
+
+void FileExchange::collectUsersReceived(const QString &users, const QString &room)
+{
+    m_collect.CollectUsers = users;
+    m_collect.CollectRoom = room;
+    m_pcs.Timer_GetinfoAbfragen()->stop();
+    // The dialog opens from the timer tick, outside the network event that brought the users.
+    m_collectTimer->start();
+}
+
+void FileExchange::Einsammel_TimerTimer()
+{
+    m_collectTimer->stop();
+    if (m_collectDialogOpen || m_collect.isVisible())
+        return;
+    m_collectDialogOpen = true;
+    m_collect.FormShow();
+    const int result = m_window.modal().runDialog(m_collect);
+    m_collectDialogOpen = false;
+    if (result == TEinsammelForm::ResultCollect) {
+        const bool deleteAtUsers = m_collect.deleteChoice() == 0;
+        const QString command = deleteAtUsers ? QStringLiteral("EARA") : QStringLiteral("EARC");
+        m_window.log().WriteLog(QStringLiteral("Befehl ") + command + QStringLiteral(" wird ausgeführt."));
+        m_link.SendServerRequest(QString(), m_link.builder().BuildServerMessage(command, m_rooms.CurrentRoom),
+                                 false);
+    }
+    restorePolling();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+
+class LoginPolling;
+class PcSubsystem;
+class QTimer;
+class RoomModel;
+class ServerLink;
+class ServerReplies;
+class TAusteilForm;
+class TEinsammelForm;
+class THauptfenster;
+
+// Handing files out to the users of the room and collecting them: the console prepares and
+// confirms, the server copies.
+class FileExchange : public QObject
+{
+    Q_OBJECT
+public:
+    FileExchange(THauptfenster &window, RoomModel &rooms, ServerLink &link, ServerReplies &replies,
+                 LoginPolling &logins, PcSubsystem &pcs, TAusteilForm &distribute,
+                 TEinsammelForm &collect, QObject *parent = nullptr);
+
+    void BT_AusteilenClick();
+    void BT_EinsammelnClick();
+    void Einsammel_TimerTimer();
+
+    QTimer *Einsammel_Timer() const { return m_collectTimer; }
+
+private:
+    void collectUsersReceived(const QString &users, const QString &room);
+    void restorePolling();
+
+    THauptfenster &m_window;
+    RoomModel &m_rooms;
+    ServerLink &m_link;
+    LoginPolling &m_logins;
+    PcSubsystem &m_pcs;
+    TAusteilForm &m_distribute;
+    TEinsammelForm &m_collect;
+    QTimer *m_collectTimer;
+    bool m_collectDialogOpen = false;
+};

@@ -1,0 +1,106 @@
+#include "room/ui/PcActions.h"
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/TextTrim.h"
+#include "app/ui/MainMenu.h"
+#include "app/ui/ModalUi.h"
+#include "app/ui/THauptfenster.h"
+#include "pcs/ui/PcSubsystem.h"
+#include "room/MessageText.h"
+#include "room/RoomCommands.h"
+#include "room/ui/RoomToggles.h"
+#include "room/ui/TBefehlsForm.h"
+#include "room/ui/TNachrichtenForm.h"
+#include "room/ui/TPowerwahlform.h"
+#include "server/ServerLink.h"
+#include "server/SplitList.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+PcActions::PcActions(THauptfenster &window, ServerLink &link, PcSubsystem &pcs, RoomToggles &toggles,
+                     TPowerwahlform &power, TNachrichtenForm &message, TBefehlsForm &command,
+                     QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_link(link)
+    , m_pcs(pcs)
+    , m_toggles(toggles)
+    , m_power(power)
+    , m_message(message)
+    , m_command(command)
+{
+}
+
+int PcActions::powerTagOf(const QObject *sender) const
+{
+    const MainMenu &menu = m_window.mainMenu();
+    if (sender == nullptr)
+        return -1;
+    if (sender == menu.IT_logout)
+        return 0;
+    if (sender == menu.IT_Reboot)
+        return 1;
+    if (sender == menu.IT_Poweroff)
+        return 2;
+    return -1;
+}
+
+void PcActions::deliver(bool throughServer, const QString &serverCode, const QString &directCode,
+                        const QString &text, bool textAsBase64)
+{
+    m_toggles.SetPcActionButtonsEnabled(false);
+    const QStringList addresses = m_pcs.CollectSelectedAddresses();
+    if (throughServer) {
+        const QString list = JoinCommaText(addresses);
+        m_window.log().WriteLog(CommandForLogLine(serverCode, list));
+        const QString serverText = textAsBase64 ? ServerTextEncoding(text) : QString();
+        m_link.SendKeepingPending(m_link.builder().BuildServerMessage(serverCode, list, serverText));
+    } else {
+        m_pcs.SendToPCs(addresses, directCode, text);
+    }
+    m_toggles.SetPcActionButtonsEnabled(true);
+}
+
+void PcActions::IT_Power_Click(QObject *sender)
+{
+    int powerAction = -1;
+    const int tag = powerTagOf(sender);
+    if (tag >= 0) {
+        const PowerQuestion &question = PowerQuestions[tag];
+        if (m_window.modal().askQuestion(QString::fromUtf8(question.caption),
+                                         QString::fromUtf8(question.question),
+                                         ModalUi::Buttons::YesCancel))
+            powerAction = tag;
+    } else {
+        m_power.select(-1);
+        if (m_window.modal().runDialog(m_power) == TPowerwahlform::ResultExecute)
+            powerAction = m_power.selectedIndex();
+    }
+    if (powerAction < 0 || powerAction > 2)
+        return;
+    const PowerCodes &codes = PowerActionCodes[powerAction];
+    deliver(m_window.settings().ServerProxyPower, QString::fromLatin1(codes.server),
+            QString::fromLatin1(codes.direct), QString(), false);
+}
+
+void PcActions::IT_NachrichtClick()
+{
+    m_message.Nachricht_Memo->setFocus();
+    if (m_window.modal().runDialog(m_message) != TNachrichtenForm::ResultSend)
+        return;
+    const QString text = JoinMessageLines(MessageLines(m_message.Nachricht_Memo->toPlainText()));
+    deliver(m_window.settings().ServerProxy, QStringLiteral("NAPC"), QStringLiteral("NACH"), text, true);
+}
+
+void PcActions::IT_BefehlClick()
+{
+    m_command.Ed_Befehl->setFocus();
+    if (m_window.modal().runDialog(m_command) != TBefehlsForm::ResultSend)
+        return;
+    // The agent runs the command as typed: quotes and ampersands are its business.
+    const QString text = TrimBlanksAndControls(m_command.Ed_Befehl->text());
+    deliver(m_window.settings().ServerProxy, QStringLiteral("EXPC"), QStringLiteral("BEFE"), text, true);
+}

@@ -1,0 +1,142 @@
+#include "room/ui/RoomToggles.h"
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/ui/ButtonPanel.h"
+#include "app/ui/THauptfenster.h"
+#include "pcs/ui/PcSubsystem.h"
+#include "room/ui/ResetTimers.h"
+#include "server/RoomModel.h"
+#include "server/ServerLink.h"
+#include "server/SplitList.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+constexpr int InternetFunction = 1;
+constexpr int IntranetFunction = 2;
+constexpr int UrlFilterFunction = 3;
+constexpr int ScreenLockFunction = 4;
+constexpr int PrinterFunction = 5;
+constexpr int MessageFunction = 9;
+constexpr int PowerFunction = 10;
+constexpr int CommandFunction = 11;
+
+void enableButton(QToolButton *button, bool on)
+{
+    if (button)
+        button->setEnabled(on);
+}
+} // namespace
+
+void ShowToggleButton(ButtonPanel &panel, int function, bool primary)
+{
+    QToolButton *shown = primary ? panel.PrimaryButton(function) : panel.AlternateButton(function);
+    QToolButton *hidden = primary ? panel.AlternateButton(function) : panel.PrimaryButton(function);
+    if (hidden)
+        hidden->hide();
+    if (shown) {
+        shown->show();
+        shown->setFocus();
+    }
+}
+
+RoomToggles::RoomToggles(THauptfenster &window, RoomModel &rooms, ServerLink &link, PcSubsystem &pcs,
+                         ResetTimers &resetTimers, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_panel(window.buttonPanel())
+    , m_rooms(rooms)
+    , m_link(link)
+    , m_pcs(pcs)
+    , m_resetTimers(resetTimers)
+{
+}
+
+void RoomToggles::SetLockButtonsEnabled(bool on)
+{
+    for (int f : {InternetFunction, IntranetFunction, UrlFilterFunction, PrinterFunction}) {
+        enableButton(m_panel.PrimaryButton(f), on);
+        enableButton(m_panel.AlternateButton(f), on);
+    }
+}
+
+void RoomToggles::SetPcActionButtonsEnabled(bool on)
+{
+    enableButton(m_panel.PrimaryButton(ScreenLockFunction), on);
+    enableButton(m_panel.AlternateButton(ScreenLockFunction), on);
+    for (int f : {MessageFunction, PowerFunction, CommandFunction})
+        enableButton(m_panel.PrimaryButton(f), on);
+}
+
+void RoomToggles::switchRoomToggle(int function, const ToggleCodes &codes)
+{
+    SetLockButtonsEnabled(false);
+    QCoreApplication::processEvents();
+
+    const bool allowedShown = !m_panel.PrimaryButton(function)->isHidden();
+    m_window.log().WriteLog(QString::fromUtf8(allowedShown ? codes.offLog : codes.onLog));
+    const QString code = QString::fromLatin1(allowedShown ? codes.offCode : codes.onCode);
+    m_link.SendKeepingPending(m_link.builder().BuildTwoRoomMessage(code, m_rooms.CurrentRoom, m_rooms.SecondRoom));
+
+    // The server daemon takes a moment to switch the room's network; a second click before it
+    // has done so would overtake the first. The eight buttons stay disabled for that moment.
+    QThread::msleep(static_cast<unsigned long>(std::max(0, m_window.settings().SocketTimeout_SE)));
+    QCoreApplication::processEvents();
+    SetLockButtonsEnabled(true);
+    m_resetTimers.startRoomCountdown();
+    ShowToggleButton(m_panel, function, !allowedShown);
+}
+
+void RoomToggles::BT_I_Click()
+{
+    switchRoomToggle(InternetFunction, InternetCodes);
+}
+
+void RoomToggles::BT_R_Click()
+{
+    switchRoomToggle(IntranetFunction, IntranetCodes);
+}
+
+void RoomToggles::BT_U_Click()
+{
+    switchRoomToggle(UrlFilterFunction, UrlFilterCodes);
+}
+
+void RoomToggles::BT_D_Click()
+{
+    const bool allowedShown = !m_panel.PrimaryButton(PrinterFunction)->isHidden();
+    const QString code = allowedShown ? QStringLiteral("DROF") : QStringLiteral("DRON");
+    m_window.log().WriteLog(QStringLiteral("Befehl ") + code + QStringLiteral(" wird ausgeführt."));
+    ShowToggleButton(m_panel, PrinterFunction, !allowedShown);
+    m_link.SendKeepingPending(m_link.builder().BuildServerMessage(code, m_rooms.CurrentRoom));
+}
+
+void RoomToggles::BT_L_Click()
+{
+    SetPcActionButtonsEnabled(false);
+    const QStringList addresses = m_pcs.CollectSelectedAddresses();
+    const bool lock = !m_panel.PrimaryButton(ScreenLockFunction)->isHidden();
+    const Settings &settings = m_window.settings();
+    const QString command = ScreenLockCommand(lock, settings.ServerProxy, settings.mitUhr);
+    if (settings.ServerProxy) {
+        const QString list = JoinCommaText(addresses);
+        m_window.log().WriteLog(CommandForLogLine(command, list));
+        m_link.SendKeepingPending(m_link.builder().BuildServerMessage(command, list));
+    } else {
+        m_pcs.SendToPCs(addresses, command, QString());
+    }
+    SetPcActionButtonsEnabled(true);
+    ShowToggleButton(m_panel, ScreenLockFunction, !lock);
+}
+
+void RoomToggles::IT_freigebenClick()
+{
+    // Shown as locked first, so the click below always frees the chosen PCs.
+    ShowToggleButton(m_panel, ScreenLockFunction, false);
+    BT_L_Click();
+}
