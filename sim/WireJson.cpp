@@ -1,43 +1,22 @@
 #include "WireJson.h"
 
+#include "server/MessageBuilder.h"
+#include "server/MessageRecord.h"
+#include "server/SplitList.h"
+
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QRegularExpression>
 
 namespace sim {
-namespace {
-
-QByteArray escaped(const QString &text)
-{
-    QByteArray out;
-    for (char c : text.toUtf8()) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 QByteArray writeMessage(const Members &members)
 {
-    QByteArray out = "{ ";
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        if (i > 0)
-            out += ", ";
-        out += '"' + escaped(members[i].first) + "\" : \"" + escaped(members[i].second) + '"';
-    }
-    out += " }";
-    return out;
+    MessageMembers wire;
+    wire.reserve(members.size());
+    for (const auto &[name, value] : members)
+        wire.emplace_back(name.toUtf8(), value.toUtf8());
+    return SerialiseMessage(wire);
 }
 
 std::optional<QJsonObject> readMessage(const QByteArray &text)
@@ -51,36 +30,13 @@ std::optional<QJsonObject> readMessage(const QByteArray &text)
 
 QString memberText(const QJsonObject &object, const QString &name)
 {
-    const QJsonValue value = object.value(name);
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        return number == double(qint64(number)) ? QString::number(qint64(number)) : QString::number(number);
-    }
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
+    const QByteArray latin = name.toLatin1();
+    return JsonMemberText(object, QLatin1String(latin));
 }
 
 QString commaText(const QStringList &items)
 {
-    QStringList written;
-    for (const QString &item : items) {
-        bool quote = false;
-        for (QChar c : item) {
-            if (c.unicode() <= 32 || c == u',' || c == u'"')
-                quote = true;
-        }
-        if (quote) {
-            QString inner = item;
-            inner.replace(u'"', QStringLiteral("\"\""));
-            written << u'"' + inner + u'"';
-        } else {
-            written << item;
-        }
-    }
-    return written.join(u',');
+    return JoinCommaText(items);
 }
 
 QStringList splitAddresses(const QString &text)

@@ -8,7 +8,6 @@
 #include <vector>
 
 namespace {
-using Member = std::pair<QByteArray, QByteArray>;
 
 // Exactly these eight are escaped; every other byte, control characters and UTF-8 sequences
 // included, goes out as it is.
@@ -31,7 +30,9 @@ void appendQuoted(QByteArray &out, const QByteArray &value)
     out += '"';
 }
 
-QByteArray serialise(const std::vector<Member> &members)
+} // namespace
+
+QByteArray SerialiseMessage(const MessageMembers &members)
 {
     QByteArray out = "{ ";
     bool first = true;
@@ -47,7 +48,9 @@ QByteArray serialise(const std::vector<Member> &members)
     return out;
 }
 
-void addWhenGiven(std::vector<Member> &members, const char *name, const QString &value)
+namespace {
+
+void addWhenGiven(MessageMembers &members, const char *name, const QString &value)
 {
     if (!value.isEmpty())
         members.emplace_back(name, value.toUtf8());
@@ -62,7 +65,7 @@ MessageBuilder::MessageBuilder(const Settings &settings, const LoginValues &logi
 QByteArray MessageBuilder::BuildServerMessage(const QString &befehl, const QString &raum,
                                               const QString &text) const
 {
-    std::vector<Member> members{{"BEFEHL", befehl.toUtf8()}};
+    MessageMembers members{{"BEFEHL", befehl.toUtf8()}};
     addWhenGiven(members, "RAUM", raum);
     addWhenGiven(members, "TEXT", text);
     // The class-room list is asked for before anyone has logged in, so it carries no credentials.
@@ -73,28 +76,28 @@ QByteArray MessageBuilder::BuildServerMessage(const QString &befehl, const QStri
         else
             members.emplace_back("PASS", m_login.SessionPassword.toUtf8());
     }
-    return serialise(members);
+    return SerialiseMessage(members);
 }
 
 QByteArray MessageBuilder::BuildTwoRoomMessage(const QString &befehl, const QString &raum,
                                                const QString &raum2) const
 {
     // The lock toggles always authenticate with the password, also in token mode.
-    std::vector<Member> members{{"BEFEHL", befehl.toUtf8()}};
+    MessageMembers members{{"BEFEHL", befehl.toUtf8()}};
     addWhenGiven(members, "RAUM", raum);
     addWhenGiven(members, "RAUM2", raum2);
     members.emplace_back("BENUTZER", m_login.SessionUser.toUtf8());
     members.emplace_back("PASS", m_login.SessionPassword.toUtf8());
-    return serialise(members);
+    return SerialiseMessage(members);
 }
 
 QByteArray MessageBuilder::BuildAgentMessage(const QString &befehl, const QString &text) const
 {
-    std::vector<Member> members{{"BEFEHL", befehl.toUtf8()}};
+    MessageMembers members{{"BEFEHL", befehl.toUtf8()}};
     addWhenGiven(members, "TEXT", text);
     if (m_settings.ZeigWartUseAuth)
         members.emplace_back("PASS", ReversePairs(m_login.ZWPasswort));
-    return serialise(members);
+    return SerialiseMessage(members);
 }
 
 namespace {

@@ -4,12 +4,20 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 struct Settings;
 struct LoginValues;
 
 // Turns a command and its arguments into the text of one request, with the credentials of the
 // current login. The peers compare these texts byte for byte in places, so the layout
 // ("{ ", " : ", ", ", " }") and the set of escapes are fixed. An empty argument is not sent.
+// A message in the peers' layout, { "NAME" : "value", ... }, members in the order given, names and
+// values escaped in exactly the eight two-character forms the peers expect.
+using MessageMembers = std::vector<std::pair<QByteArray, QByteArray>>;
+QByteArray SerialiseMessage(const MessageMembers &members);
+
 class MessageBuilder
 {
 public:

@@ -1,5 +1,7 @@
 #include "server/MessageRecord.h"
 
+#include "app/TextTrim.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -9,16 +11,6 @@
 #include <limits>
 
 namespace {
-QByteArray trimmedBytes(const QByteArray &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && static_cast<unsigned char>(text.at(begin)) <= 32)
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text.at(end - 1)) <= 32)
-        --end;
-    return text.sliced(begin, end - begin);
-}
 
 // Peers send numbers now and then where a text is expected; integral ones must read exactly
 // as they were written ("5", not "5.0" or "5e+00").
@@ -56,7 +48,7 @@ int decimalInteger(const QString &text)
 
 myTJSONData::myTJSONData(const QByteArray &text)
 {
-    const QByteArray trimmed = trimmedBytes(text);
+    const QByteArray trimmed = TrimBlanksAndControls(text);
     if (trimmed.size() < 2 || !trimmed.startsWith('{') || !trimmed.endsWith('}'))
         return;
 
@@ -74,7 +66,12 @@ myTJSONData::myTJSONData(const QByteArray &text)
 
 QString myTJSONData::textMember(QLatin1String name) const
 {
-    const QJsonValue value = Root.value(name);
+    return JsonMemberText(Root, name);
+}
+
+QString JsonMemberText(const QJsonObject &object, QLatin1String name)
+{
+    const QJsonValue value = object.value(name);
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();

@@ -26,3 +26,6 @@ private:
     QString textMember(QLatin1String name) const;
     int integerMember(QLatin1String name) const;
 };
+
+// A member as text: a string as it is, a number or boolean in its written form, anything else "".
+QString JsonMemberText(const QJsonObject &object, QLatin1String name);
