@@ -317,3 +317,25 @@ TEST(MainWindow, AboutBoxNamesComputerAddressesAndPrinters)
     EXPECT_TRUE(text.contains(console.window().runValues().ComputerName));
 }
 } // namespace
+
+namespace {
+TEST(LogWindow, TakesEntriesOnlyInDebugModeAndClears)
+{
+    ConsoleFixture console(config({"debug=0"}));
+    console.start();
+    TDebugform &form = *console.program->Debugform;
+    Settings &settings = console.program->settings;
+    console.program->log.WriteLog(QStringLiteral("unsichtbar"));
+    EXPECT_TRUE(form.text().isEmpty()); // not even the start texts
+    settings.debug = true; // as the configuration dialog switches it: logging starts now
+    console.program->log.WriteLog(QStringLiteral("eins\rzwei"));
+    EXPECT_EQ(form.text(), QStringLiteral("eins\nzwei"));
+    form.MenuItem1Click();
+    EXPECT_TRUE(form.text().isEmpty());
+    form.MenuItem1Click();
+    EXPECT_TRUE(form.text().isEmpty());
+    console.window().IT_debugWindowClick();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Pulto-Mini Logging"));
+}
+} // namespace

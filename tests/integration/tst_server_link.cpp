@@ -484,3 +484,124 @@ TEST(ServerLink, CancelAtLoginClosesWithoutReset)
     EXPECT_TRUE(console.logEntries().join(u'\n').contains(QStringLiteral("Raum nicht zurückgesetzt")));
 }
 } // namespace
+
+namespace {
+// Replies handed to the link directly, as if the server had sent them, for branches the
+// simulator never takes by itself.
+class InjectedReplies : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        console = &room.makeConsole({"UseAuth=0", "PassVomServer=0", "debug=1"});
+        console->start();
+        ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(*console); }));
+        link = console->program->serverLink.get();
+    }
+    void reply(const char *pending, const QString &answer)
+    {
+        link->PendingCommand = QString::fromUtf8(pending);
+        link->LTCP_ServerReceive(QStringLiteral("{ \"ANTWORT\" : \"%1\" }").arg(answer).toUtf8());
+    }
+
+    ClassroomConsole room;
+    ConsoleFixture *console = nullptr;
+    ServerLink *link = nullptr;
+};
+
+struct RoomReplyCase
+{
+    const char *answer;
+    const char *room;
+    bool statusApplied;
+};
+
+class RoomReplies : public InjectedReplies, public ::testing::WithParamInterface<RoomReplyCase> {};
+
+TEST_P(RoomReplies, TakeTheRoomAndAskForItsPcs)
+{
+    const RoomReplyCase &c = GetParam();
+    ButtonPanel &panel = console->window().buttonPanel();
+    panel.PrimaryButton(1)->setEnabled(false);
+    const auto before = room.serverRequests().size();
+    reply("GRST", QString::fromUtf8(c.answer));
+    EXPECT_EQ(console->program->rooms.CurrentRoom, QString::fromUtf8(c.room));
+    EXPECT_EQ(link->PendingCommand, QStringLiteral("GetPC-start"));
+    EXPECT_EQ(console->logEntries().contains(QStringLiteral("FEHLER: Raumstatus nicht ermittelbar")),
+              !c.statusApplied);
+    EXPECT_EQ(panel.PrimaryButton(1)->isEnabled(), c.statusApplied);
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return room.serverRequests().size() > before; }));
+    EXPECT_TRUE(room.serverRequests().at(before).startsWith(
+        QStringLiteral("{ \"BEFEHL\" : \"GROO\", \"RAUM\" : \"%1\"").arg(QString::fromUtf8(c.room))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoomReplies,
+                         ::testing::Values(RoomReplyCase{"R102,on,OFF,on,30", "R102", true},
+                                           RoomReplyCase{"R102,on,off,on", "R102", false},
+                                           RoomReplyCase{"R201", "R201", false}));
+
+TEST_F(InjectedReplies, RoomStatusShowsOnTheToggles)
+{
+    ButtonPanel &panel = console->window().buttonPanel();
+    reply("GRST", QStringLiteral("R101,off,ON,weird,45"));
+    EXPECT_FALSE(panel.PrimaryButton(1)->isVisibleTo(panel.PrimaryButton(1)->parentWidget()));
+    EXPECT_TRUE(panel.AlternateButton(1)->isVisibleTo(panel.AlternateButton(1)->parentWidget()));
+    EXPECT_TRUE(panel.PrimaryButton(2)->isVisibleTo(panel.PrimaryButton(2)->parentWidget()));
+    EXPECT_TRUE(panel.PrimaryButton(3)->isVisibleTo(panel.PrimaryButton(3)->parentWidget())); // unchanged
+    EXPECT_TRUE(panel.AlternateButton(3)->isEnabled());
+    EXPECT_EQ(console->program->serverReplies->RoomStatusText, QStringLiteral("R101,off,ON,weird,45"));
+    EXPECT_EQ(console->program->serverReplies->ResetMinutes, 45);
+}
+
+struct PrinterCase
+{
+    const char *answer;
+    bool enabled;
+    bool greenShown;
+    const char *text;
+};
+
+class PrinterReplies : public InjectedReplies, public ::testing::WithParamInterface<PrinterCase> {};
+
+TEST_P(PrinterReplies, SetThePrinterPair)
+{
+    const PrinterCase &c = GetParam();
+    ButtonPanel &panel = console->window().buttonPanel();
+    // Start from "printing blocked" so ACCEPT has something to change.
+    panel.PrimaryButton(5)->hide();
+    panel.AlternateButton(5)->show();
+    reply("GDST", QString::fromUtf8(c.answer));
+    EXPECT_EQ(panel.PrimaryButton(5)->isEnabled(), c.enabled);
+    EXPECT_EQ(panel.AlternateButton(5)->isEnabled(), c.enabled);
+    EXPECT_EQ(!panel.PrimaryButton(5)->isHidden(), c.greenShown);
+    EXPECT_EQ(panel.AlternateButton(5)->isHidden(), c.greenShown);
+    EXPECT_EQ(console->window().runValues().PrinterStatusText, QString::fromUtf8(c.text));
+    EXPECT_TRUE(link->PendingCommand.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrinterReplies,
+    ::testing::Values(PrinterCase{"KEINE", false, false, "Keine Drucker im Raum vorhanden."},
+                      PrinterCase{"ACCEPT", true, true, "Drucker im Raum erkannt."},
+                      PrinterCase{"REJECT", true, false, "Drucker im Raum erkannt."},
+                      PrinterCase{"VIELLEICHT", true, false, "Drucker im Raum erkannt."}));
+
+TEST_F(InjectedReplies, ReplyWithNothingPendingIsOnlyLogged)
+{
+    reply("", QStringLiteral("hallo"));
+    EXPECT_EQ(console->logEntries().last(), QStringLiteral("Receive: { \"ANTWORT\" : \"hallo\" }"));
+    reply("RWOL", QStringLiteral("OK"));
+    EXPECT_EQ(console->logEntries().last(), QStringLiteral("Receive (RWOL): { \"ANTWORT\" : \"OK\" }"));
+    EXPECT_TRUE(link->PendingCommand.isEmpty());
+}
+
+TEST_F(InjectedReplies, EmptyRoomListLeavesNoPcs)
+{
+    reply("GetPC-start", QString());
+    EXPECT_EQ(console->program->rooms.pcCount(), 0);
+    const QList<QAction *> entries = console->window().mainMenu().Menu_PC->actions();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first()->text(), QStringLiteral("Keine PC!"));
+    EXPECT_EQ(link->PendingCommand, QStringLiteral("GDST"));
+}
+} // namespace
