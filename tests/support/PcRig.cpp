@@ -78,27 +78,14 @@ PcRig::PcRig(int pcCount, const QStringList &extraLines, const std::function<voi
     console.writeFile(QStringLiteral("mini_pt.cfg"),
                       configLines(*m_classroom, extraLines).join(QLatin1Char('\n')).toUtf8() + '\n');
     console.start();
-    m_pcs = PcSubsystem::of(window());
-    if (!m_pcs) {
-        Settings &settings = console.program->settings;
-        m_rooms = std::make_unique<RoomModel>();
-        m_link = std::make_unique<ServerLink>(settings, console.program->login, console.program->log);
-        m_logins = std::make_unique<LoginPolling>(settings, console.program->log, *m_link, *m_rooms);
-        m_ownPcs = std::make_unique<PcSubsystem>(window(), *m_rooms, *m_link, *m_logins);
-        m_pcs = m_ownPcs.get();
-    }
+    m_pcs = console.program->pcSubsystem.get();
     // Ticks come from the test; the own address is set by the tests that need one.
     m_pcs->Timer_GetinfoAbfragen()->stop();
     m_pcs->poller().setOwnAddress(QStringLiteral("10.16.7.7"));
     window().buttonPanel().PrimaryButton(PcListFunction)->setEnabled(true);
 }
 
-PcRig::~PcRig()
-{
-    m_ownPcs.reset();
-    m_logins.reset();
-    m_link.reset();
-}
+PcRig::~PcRig() = default;
 
 RoomModel &PcRig::rooms() const
 {

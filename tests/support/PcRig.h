@@ -9,10 +9,8 @@
 #include <functional>
 #include <memory>
 
-class LoginPolling;
 class PcSubsystem;
 class RoomModel;
-class ServerLink;
 
 // The main window offscreen with its student-PC link, and a simulated classroom whose agents
 // listen on 127.42.1.n. No server daemon runs: the room's PCs are loaded into the room model
@@ -47,9 +45,5 @@ public:
 private:
     std::unique_ptr<sim::Classroom> m_classroom;
     // Used only while the program does not build its own link.
-    std::unique_ptr<RoomModel> m_rooms;
-    std::unique_ptr<ServerLink> m_link;
-    std::unique_ptr<LoginPolling> m_logins;
-    std::unique_ptr<PcSubsystem> m_ownPcs;
     PcSubsystem *m_pcs = nullptr;
 };
