@@ -69,7 +69,6 @@ Q_SIGNALS:
 
 private:
     Settings &m_settings;
-    LoginValues &m_login;
     Log &m_log;
     MessageBuilder m_builder;
     LTCP_Server *m_connection;
