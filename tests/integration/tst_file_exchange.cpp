@@ -1,0 +1,433 @@
+// Handing files out and collecting them, from the offscreen main window against the simulated
+// server: the distribution folder on a mapped H: drive, ticking and deleting, adding and
+// dropping, the warnings for another login user, and the collect sequence with its dialog.
+#include "app/Settings.h"
+#include "pcs/ui/PcSubsystem.h"
+#include "room/ui/FileExchange.h"
+#include "room/ui/TAusteilForm.h"
+#include "room/ui/TEinsammelForm.h"
+#include "server/LoginPolling.h"
+#include "server/ServerLink.h"
+#include "support/RoomRig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString Quelle = QStringLiteral("H:\\_auszuteilen\\auszuteilen-aktueller_raum\\");
+
+void writeFile(const QString &path, const QByteArray &content = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+struct FilesRig : RoomRig
+{
+    explicit FilesRig(const QStringList &config = {})
+        : RoomRig(config + QStringList{"LoginsAbfragen=0", "debug=1"}) // the first occurrence of a key counts
+    {
+    }
+    bool start()
+    {
+        if (!RoomRig::start())
+            return false;
+        console().program->settings.Laufwerke.setFolder(u'H', home.path());
+        return true;
+    }
+    QString source(const QString &name = {}) const
+    {
+        return home.filePath(QStringLiteral("_auszuteilen/auszuteilen-aktueller_raum/") + name);
+    }
+    TAusteilForm &form() const { return *console().program->AusteilForm; }
+    TEinsammelForm &collectForm() const { return *console().program->EinsammelForm; }
+    ScriptedModalUi &modal() const { return console().modal; }
+    QString windowsUser() const { return window().runValues().WindowsUserName; }
+
+    QTemporaryDir home;
+};
+
+// The rows of the list: text, then "+" when ticked or "-" when not; sorted.
+QStringList rows(const TAusteilForm &form)
+{
+    QStringList list;
+    for (int i = 0; i < form.CLB_Files->count(); ++i) {
+        const QListWidgetItem *item = form.CLB_Files->item(i);
+        list << item->text() + (item->checkState() == Qt::Checked ? u'+' : u'-');
+    }
+    list.sort();
+    return list;
+}
+
+void untick(TAusteilForm &form, const QString &text)
+{
+    const auto items = form.CLB_Files->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << text.toStdString();
+    items.first()->setCheckState(Qt::Unchecked);
+}
+
+// Five entries: three files (one hidden) and two folders.
+void fillSource(const FilesRig &rig)
+{
+    writeFile(rig.source(QStringLiteral("brief.odt")));
+    writeFile(rig.source(QStringLiteral("liste.ods")));
+    writeFile(rig.source(QStringLiteral(".notiz")));
+    writeFile(rig.source(QStringLiteral("Bilder/a.png")));
+    writeFile(rig.source(QStringLiteral("Projekt/teil/b.txt")));
+}
+
+TEST(Distribute, ListsTheFolderAndCancelSendsNothing)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    fillSource(rig);
+    QStringList seen;
+    QString label;
+    rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TAusteilForm &>(dialog);
+        seen = rows(form);
+        label = form.Label1->text();
+        EXPECT_TRUE(form.BT_hinzufuegen->isEnabled());
+        EXPECT_FALSE(form.CLB_Files->isHidden());
+        form.BT_Abbrechen->click();
+        return form.result();
+    });
+    rig.button("BT_Austeilen")->click();
+    EXPECT_EQ(seen, (QStringList{".notiz+", "[Bilder]+", "[Projekt]+", "brief.odt+", "liste.ods+"}));
+    EXPECT_EQ(label, QStringLiteral("Dateien / [Verzeichnisse] austeilen von:\n") + Quelle);
+    EXPECT_EQ(rig.form().AusteilResult, TAusteilForm::ResultCancel);
+    QTest::qWait(200);
+    EXPECT_TRUE(rig.serverRequestsSinceStart().isEmpty());
+    EXPECT_TRUE(rig.modal().messages().isEmpty());
+}
+
+TEST(Distribute, UntickedEntriesAreDeletedAfterConfirmationThenTheRestIsHandedOut)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    fillSource(rig);
+    QStringList afterDeleting;
+    bool closedByDeleting = true;
+    rig.modal().questionAnswers = {false, true};
+    rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TAusteilForm &>(dialog);
+        untick(form, QStringLiteral("[Projekt]"));
+        untick(form, QStringLiteral("liste.ods"));
+        form.BT_Austeil->click(); // answered Cancel: nothing happens
+        EXPECT_EQ(rows(form).filter(QStringLiteral("-")).size(), 2);
+        form.BT_Austeil->click(); // answered Yes
+        afterDeleting = rows(form);
+        closedByDeleting = form.AusteilResult == TAusteilForm::ResultDistribute;
+        form.BT_Austeil->click(); // nothing unticked any more: hand out
+        return form.result();
+    });
+    rig.button("BT_Austeilen")->click();
+
+    const auto questions = std::vector<ScriptedModalUi::Shown>(rig.modal().shown.begin(), rig.modal().shown.end());
+    ASSERT_GE(questions.size(), 3u);
+    EXPECT_EQ(questions[1].caption, QStringLiteral("Dateien löschen"));
+    const QString head = QStringLiteral("Möchten Sie die folgenden Dateien/Verzeichnisse (2 Stück) vor dem Austeilen "
+                                        "unwiederbringlich löschen und nicht austeilen?\r");
+    ASSERT_TRUE(questions[1].text.startsWith(head));
+    // Then "\r" + each unticked entry, in list order.
+    QStringList listed = questions[1].text.mid(head.size()).split(u'\r');
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"", "[Projekt]", "liste.ods"}));
+    EXPECT_EQ(afterDeleting, (QStringList{".notiz+", "[Bilder]+", "brief.odt+"}));
+    EXPECT_FALSE(closedByDeleting) << "the dialog stays open after deleting";
+    EXPECT_FALSE(QFileInfo::exists(rig.source(QStringLiteral("Projekt"))));
+    EXPECT_FALSE(QFileInfo::exists(rig.source(QStringLiteral("liste.ods"))));
+    EXPECT_TRUE(QFileInfo::exists(rig.source(QStringLiteral("Bilder/a.png"))));
+
+    ASSERT_TRUE(rig.waitForServerRequests(1));
+    EXPECT_EQ(rig.serverRequestsSinceStart(), QStringList{rig.request(R"("BEFEHL" : "AARA", "RAUM" : "R101")")});
+    EXPECT_EQ(rig.modal().messages(),
+              QStringList{"Dateien oder Verzeichnisse wurden an alle Benutzer\rdes aktuellen Raumes ausgeteilt.\r\rAnzahl: 3"});
+    EXPECT_TRUE(rig.console().logEntries().contains(QStringLiteral("Befehl AARA wird ausgeführt.")));
+}
+
+TEST(Distribute, AFileNamedLikeAFolderIsDeletedAloneAndAVanishedEntryIsReported)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    fillSource(rig);
+    writeFile(rig.source(QStringLiteral("[..]")));
+    writeFile(rig.home.filePath(QStringLiteral("_auszuteilen/anderes.txt")));
+    rig.modal().questionAnswers = {true};
+    QStringList after;
+    rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TAusteilForm &>(dialog);
+        untick(form, QStringLiteral("[..]"));
+        untick(form, QStringLiteral("brief.odt"));
+        QFile::remove(rig.source(QStringLiteral("brief.odt"))); // gone before the confirmation
+        form.BT_Austeil->click();
+        after = rows(form);
+        return int(QDialog::Rejected);
+    });
+    rig.button("BT_Austeilen")->click();
+    EXPECT_EQ(rig.modal().messages(),
+              QStringList{QStringLiteral("FEHLER!\r\rDie Datei existiert nicht:\r") + Quelle + QStringLiteral("brief.odt")});
+    EXPECT_EQ(after, (QStringList{".notiz+", "[Bilder]+", "[Projekt]+", "liste.ods+"}));
+    // Only the file itself went; the folder above and its content stay.
+    EXPECT_TRUE(QFile::exists(rig.home.filePath(QStringLiteral("_auszuteilen/anderes.txt"))));
+    EXPECT_TRUE(QFile::exists(rig.source(QStringLiteral("Projekt/teil/b.txt"))));
+    EXPECT_FALSE(QFile::exists(rig.source(QStringLiteral("[..]"))));
+}
+
+TEST(Distribute, AddingAndDroppingCopyIntoTheFolderAndKeepTheTicks)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    fillSource(rig);
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath(QStringLiteral("neu.pdf")), "pdf");
+    writeFile(elsewhere.filePath(QStringLiteral("brief.odt")), "neuer brief");
+    writeFile(elsewhere.filePath(QStringLiteral("Mappe/x/y.txt")), "y");
+    writeFile(elsewhere.filePath(QStringLiteral("Mappe/.versteckt")), "h");
+    rig.modal().fileAnswers.push_back({elsewhere.filePath(QStringLiteral("neu.pdf"))});
+    QStringList afterAdd, afterDrop;
+    rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TAusteilForm &>(dialog);
+        untick(form, QStringLiteral("liste.ods"));
+        form.BT_hinzufuegen->click();
+        afterAdd = rows(form);
+        form.FormDropFiles({elsewhere.filePath(QStringLiteral("brief.odt")), elsewhere.filePath(QStringLiteral("Mappe"))});
+        afterDrop = rows(form);
+        form.BT_Abbrechen->click();
+        return form.result();
+    });
+    rig.button("BT_Austeilen")->click();
+    EXPECT_EQ(afterAdd, (QStringList{".notiz+", "[Bilder]+", "[Projekt]+", "brief.odt+", "liste.ods-", "neu.pdf+"}));
+    EXPECT_EQ(afterDrop,
+              (QStringList{".notiz+", "[Bilder]+", "[Mappe]+", "[Projekt]+", "brief.odt+", "liste.ods-", "neu.pdf+"}));
+    EXPECT_EQ(readFile(rig.source(QStringLiteral("neu.pdf"))), QByteArray("pdf"));
+    EXPECT_EQ(readFile(rig.source(QStringLiteral("brief.odt"))), QByteArray("neuer brief"));
+    EXPECT_EQ(readFile(rig.source(QStringLiteral("Mappe/x/y.txt"))), QByteArray("y"));
+    EXPECT_FALSE(QFile::exists(rig.source(QStringLiteral("Mappe/.versteckt"))));
+    EXPECT_TRUE(rig.modal().messages().isEmpty()) << rig.modal().messages().join(u'|').toStdString();
+}
+
+TEST(Distribute, AnotherLoginUserIsWarnedCannotChangeTheFilesAndGetsNoCount)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    fillSource(rig);
+    rig.console().program->login.SessionUser = QStringLiteral("kollegin");
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath(QStringLiteral("neu.pdf")));
+    bool addEnabled = true, listShown = true;
+    QString label;
+    rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TAusteilForm &>(dialog);
+        addEnabled = form.BT_hinzufuegen->isEnabled();
+        listShown = !form.CLB_Files->isHidden();
+        label = form.Label1->text();
+        form.FormDropFiles({elsewhere.filePath(QStringLiteral("neu.pdf"))});
+        form.BT_Austeil->click();
+        return form.result();
+    });
+    rig.button("BT_Austeilen")->click();
+    const QString win = rig.windowsUser();
+    EXPECT_EQ(rig.modal().messages(),
+              (QStringList{QStringLiteral("Achtung!\r\rAn der mini-PT ist ein anderer Benutzer angemeldet (kollegin) als an diesem PC (")
+                               + win + QStringLiteral(").\rDie auszuteilenden Dateien sind die Dateien des Benutzers:\r\rkollegin"),
+                           QStringLiteral("Achtung!\r\rAn der Pultora ist ein anderer Benutzer angemeldet (kollegin) als an diesem PC (")
+                               + win + QStringLiteral(").\r\rDie auszuteilenden Dateien können nicht verändert werden."),
+                           QStringLiteral("Dateien oder Verzeichnisse wurden an alle Benutzer\rdes aktuellen Raumes ausgeteilt.")}));
+    EXPECT_FALSE(addEnabled);
+    EXPECT_FALSE(listShown);
+    EXPECT_EQ(label, QStringLiteral("\nDateien aus dem Verzeichnis des Benutzers \n\nkollegin\n\nwerden ausgeteilt."));
+    EXPECT_FALSE(QFile::exists(rig.source(QStringLiteral("neu.pdf"))));
+    ASSERT_TRUE(rig.waitForServerRequests(1));
+}
+
+TEST(Distribute, ClosingTheWindowAfterAnEarlierDistributionSendsNothing)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    fillSource(rig);
+    rig.modal().dialogAnswers.push_back([](QDialog &dialog) {
+        static_cast<TAusteilForm &>(dialog).BT_Austeil->click();
+        return dialog.result();
+    });
+    rig.modal().dialogAnswers.push_back([](QDialog &) { return int(QDialog::Rejected); });
+    rig.button("BT_Austeilen")->click();
+    rig.button("BT_Austeilen")->click();
+    QTest::qWait(300);
+    EXPECT_EQ(rig.serverRequestsSinceStart().size(), 1);
+    EXPECT_EQ(rig.modal().messages().size(), 1);
+}
+
+TEST(Distribute, NoHomeDriveGivesAnEmptyListAndStillHandsOut)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    rig.console().program->settings.Laufwerke.setFolder(u'H', QString());
+    int count = -1;
+    rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TAusteilForm &>(dialog);
+        count = form.CLB_Files->count();
+        form.BT_Austeil->click();
+        return form.result();
+    });
+    rig.button("BT_Austeilen")->click();
+    EXPECT_EQ(count, 0);
+    ASSERT_TRUE(rig.waitForServerRequests(1));
+    EXPECT_TRUE(rig.modal().messages().value(0).endsWith(QStringLiteral("Anzahl: 0")));
+}
+
+// Polling stays off while the collect query is pending and comes back as configured.
+const QStringList PollingOn{"LoginsAbfragen=1", "LoginLoop=60000", "GetinfoAbfragen=1", "GetInfoLoop=60000"};
+
+bool pollingOn(const FilesRig &rig)
+{
+    MiniPtProgram &p = *rig.console().program;
+    return p.loginPolling->Timer_LoginsAbfragen()->isActive() && p.pcSubsystem->Timer_GetinfoAbfragen()->isActive();
+}
+
+bool pollingOff(const FilesRig &rig)
+{
+    MiniPtProgram &p = *rig.console().program;
+    return !p.loginPolling->Timer_LoginsAbfragen()->isActive() && !p.pcSubsystem->Timer_GetinfoAbfragen()->isActive();
+}
+
+struct CollectCase
+{
+    const char *name;
+    int choice;           // -1: leave the dialog's choice as it is
+    bool confirm;
+    const char *expected; // nullptr: nothing sent after the query
+};
+
+class Collect : public ::testing::TestWithParam<CollectCase> {};
+
+TEST_P(Collect, QueriesTheUsersShowsThemAndSendsTheChosenCommand)
+{
+    const CollectCase &c = GetParam();
+    FilesRig rig(PollingOn);
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(pollingOn(rig));
+    QString memo;
+    int initialChoice = -2;
+    bool pollingOffWhileOpen = false;
+    rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TEinsammelForm &>(dialog);
+        memo = form.UserMemo->toPlainText();
+        initialChoice = form.deleteChoice();
+        pollingOffWhileOpen = pollingOff(rig);
+        if (c.choice >= 0)
+            form.setDeleteChoice(c.choice);
+        (c.confirm ? form.BT_Einsammeln : form.BT_Abbrechen)->click();
+        return form.result();
+    });
+    rig.button("BT_Einsammeln")->click();
+    EXPECT_TRUE(pollingOff(rig));
+    EXPECT_EQ(rig.console().program->serverLink->PendingCommand, QStringLiteral("Einsammeln-start"));
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !memo.isEmpty() && pollingOn(rig); }))
+        << memo.toStdString() << " logins "
+        << rig.console().program->loginPolling->Timer_LoginsAbfragen()->isActive() << " pcs "
+        << rig.console().program->pcSubsystem->Timer_GetinfoAbfragen()->isActive();
+
+    EXPECT_EQ(rig.serverRequestsSinceStart().constFirst(), rig.request(R"("BEFEHL" : "GLIN", "RAUM" : "R101")"));
+    EXPECT_TRUE(memo.startsWith(QStringLiteral("Raum: R101\n"))) << memo.toStdString();
+    EXPECT_EQ(initialChoice, 0) << "collected files are deleted unless the teacher says otherwise";
+    EXPECT_TRUE(pollingOffWhileOpen);
+    EXPECT_TRUE(rig.modal().messages().isEmpty());
+    if (c.expected) {
+        ASSERT_TRUE(rig.waitForServerRequests(2));
+        EXPECT_EQ(rig.serverRequestsSinceStart()[1],
+                  rig.request(QStringLiteral(R"("BEFEHL" : "%1", "RAUM" : "R101")").arg(QLatin1String(c.expected))));
+        EXPECT_TRUE(rig.console().logEntries().contains(
+            QStringLiteral("Befehl %1 wird ausgeführt.").arg(QLatin1String(c.expected))));
+        ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.world().fileActions().isEmpty(); }));
+        EXPECT_TRUE(rig.world().fileActions().constFirst().startsWith(QLatin1String(c.expected)));
+    } else {
+        QTest::qWait(300);
+        EXPECT_EQ(rig.serverRequestsSinceStart().size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Collect,
+                         ::testing::Values(CollectCase{"default_deletes", -1, true, "EARA"},
+                                           CollectCase{"keep_copies", 1, true, "EARC"},
+                                           CollectCase{"cancelled", 1, false, nullptr}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Collect, TheChoiceStaysForTheNextUseAndAnotherUserIsWarned)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    rig.modal().dialogAnswers.push_back([](QDialog &dialog) {
+        auto &form = static_cast<TEinsammelForm &>(dialog);
+        form.setDeleteChoice(1);
+        form.BT_Einsammeln->click();
+        return form.result();
+    });
+    rig.button("BT_Einsammeln")->click();
+    ASSERT_TRUE(rig.waitForServerRequests(2));
+
+    rig.console().program->login.SessionUser = QStringLiteral("kollegin");
+    rig.modal().dialogAnswers.push_back([](QDialog &dialog) {
+        static_cast<TEinsammelForm &>(dialog).BT_Einsammeln->click();
+        return dialog.result();
+    });
+    rig.button("BT_Einsammeln")->click();
+    ASSERT_TRUE(rig.waitForServerRequests(4));
+    EXPECT_EQ(rig.serverRequestsSinceStart()[3], rig.request(R"("BEFEHL" : "EARC", "RAUM" : "R101")"));
+    EXPECT_EQ(rig.modal().messages(),
+              QStringList{QStringLiteral("Achtung!\r\rAn der mini-PT ist ein anderer Benutzer angemeldet als\ran diesem PC (")
+                          + rig.windowsUser()
+                          + QStringLiteral(").\rDie eingesammelten Dateien liegen dann im Home des Benutzers:\r\rkollegin")});
+}
+
+TEST(Collect, ATickWhileTheDialogIsOpenDoesNothing)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    int opened = 0;
+    rig.modal().dialogAnswers.push_back([&](QDialog &) {
+        ++opened;
+        rig.control->Einsammel_TimerTimer(); // a second tick
+        return int(QDialog::Rejected);
+    });
+    rig.button("BT_Einsammeln")->click();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return opened > 0 && !rig.control->Einsammel_Timer()->isActive(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST(Collect, ATimeOutReportsAndRestoresThePolling)
+{
+    FilesRig rig(PollingOn + QStringList{"TCPTimeout_SE=400"});
+    ASSERT_TRUE(rig.start());
+    rig.room.classroom->setServerFaults(sim::Fault::NoAnswer);
+    rig.button("BT_Einsammeln")->click();
+    ASSERT_TRUE(pollingOff(rig));
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.modal().messages().isEmpty(); }, 3000));
+    EXPECT_TRUE(rig.modal().messages().constFirst().contains(QStringLiteral("User-Logins fuer Einsammeln nicht ermittelbar!")));
+    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return pollingOn(rig); }));
+    EXPECT_FALSE(rig.control->Einsammel_Timer()->isActive());
+    EXPECT_EQ(std::count_if(rig.modal().shown.begin(), rig.modal().shown.end(),
+                            [](const auto &s) { return s.kind == QLatin1String("dialog"); }),
+              0);
+}
+
+} // namespace
