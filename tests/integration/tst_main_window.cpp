@@ -97,6 +97,7 @@ TEST(MainWindow, SwitchedOffFunctionsAreHidden)
     EXPECT_FALSE(w.buttonPanel().AlternateButton(13)->isVisible());
     EXPECT_FALSE(w.statusBar()->isVisible());
     EXPECT_EQ(w.clientHeight(), 92 * 2 + 8);
+    EXPECT_EQ(w.height(), 92 * 2 + 8); // no menu is shown, so there is no menu bar either
     EXPECT_EQ(console.program->settings.InternetButton, 2); // renumbered, so a save writes it
 }
 

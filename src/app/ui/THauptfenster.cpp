@@ -120,6 +120,7 @@ bool THauptfenster::FormCreate()
     m_run.PCMenuEnabled = m_settings.PCMenueVNCVisible || m_settings.PCMenueSperrVisible
                           || m_settings.PCMenuePowerlVisible;
     m_menu->applyStartRules(m_settings, m_run.IsAdmin, m_run.PCMenuEnabled);
+    setClientHeight(panelLayout().baseHeight); // the menu bar may have gone with its menus
     if (m_settings.FixedPosition)
         m_timerPosition->start();
     PlaceWindow();
