@@ -144,7 +144,7 @@ struct LockCase
 
 class ScreenLock : public ::testing::TestWithParam<LockCase> {};
 
-// The twelve PCs of the room, as the server lists them.
+// The PCs of the room, as the server lists them.
 QString roomAddresses(const RoomRig &rig)
 {
     return rig.console().program->rooms.PcAddresses.join(u',');
@@ -153,10 +153,13 @@ QString roomAddresses(const RoomRig &rig)
 TEST_P(ScreenLock, LocksAndFreesTheRoomsPcsAndFlips)
 {
     const LockCase &c = GetParam();
-    RoomRig rig(QuietConsole + c.config, c.zeigwart);
+    // Three PCs keep the direct path quick.
+    sim::ClassroomOptions options = ClassroomConsole::testOptions();
+    options.rooms[0].pcCount = 3;
+    RoomRig rig(QuietConsole + c.config, c.zeigwart, options);
     ASSERT_TRUE(rig.start());
     const QStringList addresses = rig.console().program->rooms.PcAddresses;
-    ASSERT_EQ(addresses.size(), 12);
+    ASSERT_EQ(addresses.size(), 3);
 
     rig.button("BT_L_green")->click();
     EXPECT_TRUE(shown(rig, "BT_L_red")) << c.name;

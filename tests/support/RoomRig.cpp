@@ -26,7 +26,7 @@ RoomRig::RoomRig(const QStringList &programm, const QStringList &zeigwart, sim::
 RoomRig::~RoomRig()
 {
     // The controls hold references into the program; they go first.
-    control.reset();
+    m_ownControl.reset();
 }
 
 bool RoomRig::start()
@@ -35,10 +35,14 @@ bool RoomRig::start()
     if (!fixture.create())
         return false;
     MiniPtProgram &p = *fixture.program;
-    control = std::make_unique<RoomControl>(*p.Hauptfenster, p.rooms, *p.serverLink, *p.serverReplies,
-                                            *p.loginPolling, *p.pcSubsystem, *p.roomStatusDisplay,
-                                            *p.AuswahlForm, *p.Powerwahlform, *p.NachrichtenForm,
-                                            *p.BefehlsForm, *p.AusteilForm, *p.EinsammelForm);
+    control = RoomControl::of(*p.Hauptfenster);
+    if (!control) {
+        m_ownControl = std::make_unique<RoomControl>(*p.Hauptfenster, p.rooms, *p.serverLink, *p.serverReplies,
+                                                     *p.loginPolling, *p.pcSubsystem, *p.roomStatusDisplay,
+                                                     *p.AuswahlForm, *p.Powerwahlform, *p.NachrichtenForm,
+                                                     *p.BefehlsForm, *p.AusteilForm, *p.EinsammelForm);
+        control = m_ownControl.get();
+    }
     bool enabled = false;
     QObject::connect(p.Hauptfenster.get(), &THauptfenster::roomFunctionsEnabled, [&enabled] { enabled = true; });
     p.show();

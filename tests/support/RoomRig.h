@@ -36,8 +36,10 @@ public:
     QString request(const QString &members) const;
 
     ClassroomConsole room;
-    std::unique_ptr<RoomControl> control;
+    // The program's own room controls once it joins them itself; until then the rig's.
+    RoomControl *control = nullptr;
 
 private:
+    std::unique_ptr<RoomControl> m_ownControl;
     qsizetype m_requestsAtStart = 0;
 };
