@@ -23,11 +23,7 @@ RoomRig::RoomRig(const QStringList &programm, const QStringList &zeigwart, sim::
     room.makeConsole(programm + QStringList{QStringLiteral("UseAuth=0")}, zeigwart);
 }
 
-RoomRig::~RoomRig()
-{
-    // The controls hold references into the program; they go first.
-    m_ownControl.reset();
-}
+RoomRig::~RoomRig() = default;
 
 bool RoomRig::start()
 {
@@ -35,14 +31,7 @@ bool RoomRig::start()
     if (!fixture.create())
         return false;
     MiniPtProgram &p = *fixture.program;
-    control = RoomControl::of(*p.Hauptfenster);
-    if (!control) {
-        m_ownControl = std::make_unique<RoomControl>(*p.Hauptfenster, p.rooms, *p.serverLink, *p.serverReplies,
-                                                     *p.loginPolling, *p.pcSubsystem, *p.roomStatusDisplay,
-                                                     *p.AuswahlForm, *p.Powerwahlform, *p.NachrichtenForm,
-                                                     *p.BefehlsForm, *p.AusteilForm, *p.EinsammelForm);
-        control = m_ownControl.get();
-    }
+    control = p.roomControl.get();
     bool enabled = false;
     QObject::connect(p.Hauptfenster.get(), &THauptfenster::roomFunctionsEnabled, [&enabled] { enabled = true; });
     p.show();

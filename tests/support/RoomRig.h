@@ -40,6 +40,5 @@ public:
     RoomControl *control = nullptr;
 
 private:
-    std::unique_ptr<RoomControl> m_ownControl;
     qsizetype m_requestsAtStart = 0;
 };

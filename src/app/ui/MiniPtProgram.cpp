@@ -4,6 +4,7 @@
 #include "app/ui/TDebugform.h"
 #include "diagnostics/ui/DebugMenu.h"
 #include "pcs/ui/PcSubsystem.h"
+#include "room/ui/RoomControl.h"
 #include "room/ui/RoomStatusDisplay.h"
 #include "room/ui/TAusteilForm.h"
 #include "room/ui/TBefehlsForm.h"
@@ -30,6 +31,7 @@ MiniPtProgram::~MiniPtProgram()
 {
     // Reverse order of creation; the main window goes last, as it came first.
     debugMenu.reset();
+    roomControl.reset();
     pcSubsystem.reset();
     serverSession.reset();
     roomStatusDisplay.reset();
@@ -77,6 +79,10 @@ void MiniPtProgram::createSubsystems()
     serverSession = std::make_unique<ServerSession>(window, rooms, *serverLink, *serverReplies,
                                                     *loginPolling, *roomStatusDisplay, *AuswahlForm);
     pcSubsystem = std::make_unique<PcSubsystem>(window, rooms, *serverLink, *loginPolling);
+    roomControl = std::make_unique<RoomControl>(window, rooms, *serverLink, *serverReplies, *loginPolling,
+                                                *pcSubsystem, *roomStatusDisplay, *AuswahlForm,
+                                                *Powerwahlform, *NachrichtenForm, *BefehlsForm,
+                                                *AusteilForm, *EinsammelForm);
     debugMenu = std::make_unique<DebugMenu>(*window.mainMenu().Menu_debug, *serverLink, rooms,
                                             *loginPolling, *pcSubsystem, log);
 

@@ -11,6 +11,7 @@
 class DebugMenu;
 class LoginPolling;
 class PcSubsystem;
+class RoomControl;
 class ModalUi;
 class RoomStatusDisplay;
 class ServerLink;
@@ -62,6 +63,7 @@ public:
     std::unique_ptr<RoomStatusDisplay> roomStatusDisplay;
     std::unique_ptr<ServerSession> serverSession;
     std::unique_ptr<PcSubsystem> pcSubsystem;
+    std::unique_ptr<RoomControl> roomControl;
     std::unique_ptr<DebugMenu> debugMenu;
 
 private:

@@ -15,14 +15,8 @@
 
 #include <QAction>
 #include <QHash>
-#include <QPointer>
-#include <QVariant>
 
 #include <functional>
-
-namespace {
-constexpr char PropertyName[] = "miniptRoomControl";
-} // namespace
 
 RoomControl::RoomControl(THauptfenster &window, RoomModel &rooms, ServerLink &link, ServerReplies &replies,
                          LoginPolling &logins, PcSubsystem &pcs, RoomStatusDisplay &statusDisplay,
@@ -37,7 +31,6 @@ RoomControl::RoomControl(THauptfenster &window, RoomModel &rooms, ServerLink &li
     , m_wakeOnLan(new WakeOnLanAction(window, rooms, link, this))
     , m_files(new FileExchange(window, rooms, link, replies, logins, pcs, distribute, collect, this))
 {
-    window.setProperty(PropertyName, QVariant::fromValue(QPointer<RoomControl>(this)));
     connectPanel(window);
     connectMenu(window);
     ModalUi &modal = window.modal();
@@ -45,11 +38,6 @@ RoomControl::RoomControl(THauptfenster &window, RoomModel &rooms, ServerLink &li
 }
 
 RoomControl::~RoomControl() = default;
-
-RoomControl *RoomControl::of(const THauptfenster &window)
-{
-    return window.property(PropertyName).value<QPointer<RoomControl>>().data();
-}
 
 void RoomControl::connectPanel(THauptfenster &window)
 {

@@ -36,9 +36,6 @@ public:
                 TBefehlsForm &command, TAusteilForm &distribute, TEinsammelForm &collect);
     ~RoomControl() override;
 
-    // The room controls joined to this window, wherever they are owned; nullptr when none.
-    static RoomControl *of(const THauptfenster &window);
-
     // Room toggles.
     void BT_I_Click();
     void BT_R_Click();
