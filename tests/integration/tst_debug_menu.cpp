@@ -60,7 +60,10 @@ TEST_P(DebugRequests, SendExactlyTheirRequest)
     const QString user = console->program->login.SessionUser;
     link->stopReceiveTimeout();
     const auto before = room.serverRequests().size();
-    (menu->*c.entry)();
+    // Through a local pointer: GCC 12 with -fsanitize=vptr miscompiles a member-function call
+    // made through a data member of the fixture and reads a wrong object.
+    DebugMenu *target = menu;
+    (target->*c.entry)();
     EXPECT_EQ(link->PendingCommand, command);
     EXPECT_EQ(link->Timer_ReceiveTimeout()->isActive(), c.withTimeout) << c.command;
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return room.serverRequests().size() > before; }));

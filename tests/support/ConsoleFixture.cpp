@@ -38,7 +38,11 @@ void ConsoleFixture::start()
 {
     ASSERT_TRUE(create());
     bool shown = false;
-    QObject::connect(program->Hauptfenster.get(), &THauptfenster::formShown, [&] { shown = true; });
+    // The window is shown again after a refused login: the flag lives on this stack frame only.
+    const QMetaObject::Connection connection = QObject::connect(
+        program->Hauptfenster.get(), &THauptfenster::formShown, [&] { shown = true; });
     program->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 5000));
+    const bool arrived = QTest::qWaitFor([&] { return shown; }, 5000);
+    QObject::disconnect(connection);
+    ASSERT_TRUE(arrived);
 }
