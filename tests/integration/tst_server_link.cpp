@@ -2,6 +2,7 @@
 // the login exchange, time-outs, TLS, framing, rooms and login polling. Everything runs in this
 // process on loopback; the main window is real and offscreen.
 #include "app/ui/ButtonPanel.h"
+#include "app/ui/RadioGroup.h"
 #include "app/ui/MainMenu.h"
 #include "server/LoginPolling.h"
 #include "server/ReversePairs.h"

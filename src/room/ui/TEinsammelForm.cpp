@@ -1,14 +1,12 @@
 #include "room/ui/TEinsammelForm.h"
 
 #include "app/ui/ModalUi.h"
+#include "app/ui/RadioGroup.h"
 
-#include <QButtonGroup>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 TEinsammelForm::TEinsammelForm(QWidget *parent)
@@ -27,17 +25,10 @@ TEinsammelForm::TEinsammelForm(QWidget *parent)
     UserMemo->setObjectName(QStringLiteral("UserMemo"));
     UserMemo->setReadOnly(true);
 
-    RG_loesch = new QGroupBox(this);
+    RG_loesch = new RadioGroup(this);
     RG_loesch->setObjectName(QStringLiteral("RG_loesch"));
-    auto *choices = new QVBoxLayout(RG_loesch);
-    m_choice = new QButtonGroup(this);
-    int id = 0;
-    for (const QString &text : {QStringLiteral("Eingesammelte Dateien bei den Benutzern löschen"),
-                                QStringLiteral("Eingesammelte Dateien nicht löschen")}) {
-        auto *button = new QRadioButton(text, RG_loesch);
-        choices->addWidget(button);
-        m_choice->addButton(button, id++);
-    }
+    RG_loesch->setItems({QStringLiteral("Eingesammelte Dateien bei den Benutzern löschen"),
+                         QStringLiteral("Eingesammelte Dateien nicht löschen")});
     setDeleteChoice(0);
 
     BT_Einsammeln = new QPushButton(QStringLiteral("Einsammeln"), this);
@@ -72,17 +63,10 @@ void TEinsammelForm::FormShow()
 
 int TEinsammelForm::deleteChoice() const
 {
-    return m_choice->checkedId();
+    return RG_loesch->selectedIndex();
 }
 
 void TEinsammelForm::setDeleteChoice(int index)
 {
-    if (QAbstractButton *button = m_choice->button(index)) {
-        button->setChecked(true);
-        return;
-    }
-    m_choice->setExclusive(false);
-    for (QAbstractButton *button : m_choice->buttons())
-        button->setChecked(false);
-    m_choice->setExclusive(true);
+    RG_loesch->select(index);
 }

@@ -4,8 +4,7 @@
 
 #include <QDialog>
 
-class QButtonGroup;
-class QGroupBox;
+class RadioGroup;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -35,11 +34,10 @@ public:
 
     QLabel *Label1;
     QPlainTextEdit *UserMemo;
-    QGroupBox *RG_loesch;
+    RadioGroup *RG_loesch;
     QPushButton *BT_Einsammeln;
     QPushButton *BT_Abbrechen;
 
 private:
-    QButtonGroup *m_choice;
     FileDialogContext m_context;
 };

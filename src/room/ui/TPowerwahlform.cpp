@@ -1,11 +1,10 @@
 #include "room/ui/TPowerwahlform.h"
 
-#include <QButtonGroup>
-#include <QGroupBox>
+#include "app/ui/RadioGroup.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 TPowerwahlform::TPowerwahlform(QWidget *parent)
@@ -18,16 +17,9 @@ TPowerwahlform::TPowerwahlform(QWidget *parent)
     Label1 = new QLabel(QStringLiteral("Bitte wählen Sie eine Aktion für \nden Raum aus:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
 
-    RG = new QGroupBox(this);
+    RG = new RadioGroup(this);
     RG->setObjectName(QStringLiteral("RG"));
-    auto *choices = new QVBoxLayout(RG);
-    m_group = new QButtonGroup(this);
-    int id = 0;
-    for (const QString &text : {QStringLiteral("Logout"), QStringLiteral("Reboot"), QStringLiteral("Power off")}) {
-        auto *button = new QRadioButton(text, RG);
-        choices->addWidget(button);
-        m_group->addButton(button, id++);
-    }
+    RG->setItems({QStringLiteral("Logout"), QStringLiteral("Reboot"), QStringLiteral("Power off")});
 
     BT_OK = new QPushButton(QStringLiteral("Ausführen"), this);
     BT_OK->setObjectName(QStringLiteral("BT_OK"));
@@ -49,18 +41,10 @@ TPowerwahlform::TPowerwahlform(QWidget *parent)
 
 int TPowerwahlform::selectedIndex() const
 {
-    return m_group->checkedId();
+    return RG->selectedIndex();
 }
 
 void TPowerwahlform::select(int index)
 {
-    if (QAbstractButton *button = m_group->button(index)) {
-        button->setChecked(true);
-        return;
-    }
-    // An exclusive group cannot be emptied by unchecking; lift the rule for a moment.
-    m_group->setExclusive(false);
-    for (QAbstractButton *button : m_group->buttons())
-        button->setChecked(false);
-    m_group->setExclusive(true);
+    RG->select(index);
 }

@@ -2,8 +2,7 @@
 
 #include <QDialog>
 
-class QButtonGroup;
-class QGroupBox;
+class RadioGroup;
 class QLabel;
 class QPushButton;
 
@@ -22,10 +21,7 @@ public:
     void select(int index);
 
     QLabel *Label1;
-    QGroupBox *RG;
+    RadioGroup *RG;
     QPushButton *BT_OK;
     QPushButton *BT_abbrechen;
-
-private:
-    QButtonGroup *m_group;
 };

@@ -1,11 +1,10 @@
 #include "server/ui/TAuswahlForm.h"
 
-#include <QButtonGroup>
-#include <QGroupBox>
+#include "app/ui/RadioGroup.h"
+
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int DialogWidth = 320;
@@ -25,12 +24,10 @@ TAuswahlForm::TAuswahlForm(QWidget *parent)
     Label1->setGeometry(Margin, Margin, DialogWidth - 2 * Margin, ChoiceTop - Margin - 4);
     Label1->setWordWrap(true);
 
-    rg_Auswahl = new QGroupBox(this);
+    rg_Auswahl = new RadioGroup(this);
     rg_Auswahl->setObjectName(QStringLiteral("rg_Auswahl"));
-    m_choiceLayout = new QVBoxLayout(rg_Auswahl);
-    m_choiceLayout->setSpacing(0);
-    m_choiceLayout->setContentsMargins(8, 4, 8, 4);
-    m_group = new QButtonGroup(this);
+    rg_Auswahl->layout()->setSpacing(0);
+    rg_Auswahl->layout()->setContentsMargins(8, 4, 8, 4);
 
     bt_setzen = new QPushButton(QStringLiteral("Festlegen"), this);
     bt_setzen->setObjectName(QStringLiteral("bt_setzen"));
@@ -54,48 +51,27 @@ void TAuswahlForm::setButtonCaption(const QString &caption)
 
 void TAuswahlForm::setChoices(const QStringList &choices)
 {
-    for (QAbstractButton *button : m_group->buttons()) {
-        m_group->removeButton(button);
-        delete button;
-    }
-    int id = 0;
-    for (const QString &choice : choices) {
-        auto *button = new QRadioButton(choice, rg_Auswahl);
-        button->setFixedHeight(20);
-        m_choiceLayout->addWidget(button);
-        m_group->addButton(button, id++);
-    }
+    rg_Auswahl->setItems(choices, 20);
 }
 
 QStringList TAuswahlForm::choices() const
 {
-    QStringList texts;
-    for (QAbstractButton *button : m_group->buttons())
-        texts << button->text();
-    return texts;
+    return rg_Auswahl->items();
 }
 
 void TAuswahlForm::select(int index)
 {
-    if (QAbstractButton *button = m_group->button(index)) {
-        button->setChecked(true);
-        return;
-    }
-    // An exclusive group cannot be emptied by unchecking; lift the rule for a moment.
-    m_group->setExclusive(false);
-    for (QAbstractButton *button : m_group->buttons())
-        button->setChecked(false);
-    m_group->setExclusive(true);
+    rg_Auswahl->select(index);
 }
 
 int TAuswahlForm::selectedIndex() const
 {
-    return m_group->checkedId();
+    return rg_Auswahl->selectedIndex();
 }
 
 void TAuswahlForm::FormShow()
 {
-    const int count = std::max<int>(int(m_group->buttons().size()), 1);
+    const int count = std::max(rg_Auswahl->count(), 1);
     const int groupHeight = count * 20 + 30;
     rg_Auswahl->setGeometry(Margin, ChoiceTop, DialogWidth - 2 * Margin, groupHeight);
     const int buttonTop = ChoiceTop + groupHeight + Margin;

@@ -2,11 +2,9 @@
 
 #include <QDialog>
 
-class QButtonGroup;
-class QGroupBox;
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
+class RadioGroup;
 
 // "Computerräume": one choice out of a list (a room, a WLAN group). Its height follows the
 // number of choices each time it is shown.
@@ -30,14 +28,10 @@ public:
     void FormShow();
 
     QLabel *Label1;
-    QGroupBox *rg_Auswahl;
+    RadioGroup *rg_Auswahl;
     QPushButton *bt_setzen;
     QPushButton *bt_abbrechen;
 
 protected:
     void showEvent(QShowEvent *event) override;
-
-private:
-    QButtonGroup *m_group;
-    QVBoxLayout *m_choiceLayout;
 };
