@@ -3,6 +3,8 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include <utility>
+
 LTCP_Server::LTCP_Server(QObject *parent)
     : QObject(parent)
     , m_socket(new QSslSocket(this))
@@ -25,11 +27,13 @@ LTCP_Server::LTCP_Server(QObject *parent)
         QStringList reasons;
         for (const QSslError &error : errors)
             reasons << error.errorString();
+        m_failed = true; // the handshake error that follows says less; this is the reason
         Q_EMIT OnError(QStringLiteral("TLS: ") + reasons.join(QStringLiteral("; ")));
     });
     connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         m_ready = false;
-        Q_EMIT OnError(m_socket->errorString());
+        if (!std::exchange(m_failed, true))
+            Q_EMIT OnError(m_socket->errorString());
     });
 }
 
@@ -37,6 +41,7 @@ bool LTCP_Server::Connect(const QString &host, quint16 port, const Tls &tls)
 {
     m_socket->abort();
     m_ready = false;
+    m_failed = false;
     m_tls = tls.enabled;
     if (host.trimmed().isEmpty())
         return false;

@@ -39,4 +39,5 @@ private:
     QSslSocket *m_socket;
     bool m_tls = false;
     bool m_ready = false;
+    bool m_failed = false; // this attempt's failure has been reported
 };
