@@ -9,6 +9,7 @@
 #include "server/LoginPolling.h"
 #include "server/ServerLink.h"
 #include "support/RoomRig.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,19 +27,6 @@
 namespace {
 const QString Quelle = QStringLiteral("H:\\_auszuteilen\\auszuteilen-aktueller_raum\\");
 
-void writeFile(const QString &path, const QByteArray &content = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 struct FilesRig : RoomRig
 {
