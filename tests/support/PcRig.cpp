@@ -81,7 +81,7 @@ PcRig::PcRig(int pcCount, const QStringList &extraLines, const std::function<voi
     m_pcs = console.program->pcSubsystem.get();
     // Ticks come from the test; the own address is set by the tests that need one.
     m_pcs->Timer_GetinfoAbfragen()->stop();
-    m_pcs->poller().setOwnAddress(QStringLiteral("10.16.7.7"));
+    m_pcs->poller().setOwnAddress(QStringLiteral("127.0.0.9"));
     window().buttonPanel().PrimaryButton(PcListFunction)->setEnabled(true);
 }
 
