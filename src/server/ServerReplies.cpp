@@ -156,10 +156,9 @@ void ServerReplies::RequestRoom(const QString &room)
 
 void ServerReplies::RequestSecondRoomPcs()
 {
-    m_link.PendingCommand = QStringLiteral("GetZweitraum");
-    m_link.ServerMessage = m_link.builder().BuildServerMessage(QStringLiteral("GROO"), m_rooms.SecondRoom);
-    m_log.WriteLog(QStringLiteral("Sende: ") + MaskCredentials(QString::fromUtf8(m_link.ServerMessage)));
-    m_link.SendServerRequest(m_link.PendingCommand, m_link.ServerMessage, true);
+    const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GROO"), m_rooms.SecondRoom);
+    m_log.WriteLog(QStringLiteral("Sende: ") + MaskCredentials(QString::fromUtf8(request)));
+    m_link.SendServerRequest(QStringLiteral("GetZweitraum"), request, true);
 }
 
 void ServerReplies::handleRoomReply(const myTJSONData &reply, const QByteArray &text)
