@@ -27,7 +27,19 @@ extern const std::array<PanelFunctionSpec, 13> PanelFunctionTable;
 // has been chosen.
 extern const PanelButtonSpec WlanGroupOnButton;
 
+// PanelFunction numbers, in the order of their configuration keys.
+inline constexpr int InternetFunction = 1;
+inline constexpr int IntranetFunction = 2;
+inline constexpr int UrlFilterFunction = 3;
+inline constexpr int ScreenLockFunction = 4;
+inline constexpr int PrinterFunction = 5;
 inline constexpr int WlanFunction = 6;
+inline constexpr int DistributeFunction = 7;
+inline constexpr int CollectFunction = 8;
+inline constexpr int MessageFunction = 9;
+inline constexpr int PowerFunction = 10;
+inline constexpr int CommandFunction = 11;
+inline constexpr int WolFunction = 12;
 inline constexpr int PcListFunction = 13;
 
 QString glyphResource(const PanelButtonSpec &button);

@@ -66,6 +66,20 @@ void ButtonPanel::setWlanPrimary(QToolButton *button)
     m_primary[WlanFunction - 1] = button;
 }
 
+void ButtonPanel::showToggleState(int function, bool primary)
+{
+    PrimaryButton(function)->setVisible(primary);
+    if (QToolButton *alternate = AlternateButton(function))
+        alternate->setVisible(!primary);
+}
+
+void ButtonPanel::setPairEnabled(int function, bool on)
+{
+    PrimaryButton(function)->setEnabled(on);
+    if (QToolButton *alternate = AlternateButton(function))
+        alternate->setEnabled(on);
+}
+
 void ButtonPanel::ScaleButtonGlyph(QToolButton *button, const QString &glyph, int scale)
 {
     const int size = DesignGlyphSize * scale / 100;

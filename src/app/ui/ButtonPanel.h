@@ -28,6 +28,11 @@ public:
     QToolButton *PrimaryButton(int function) const;
     QToolButton *AlternateButton(int function) const; // nullptr when the function has none
     QToolButton *wlanGreenButton() const { return m_wlanGreen; }
+    // A toggle's state: its primary button shown and the alternate hidden, or the other way round.
+    void showToggleState(int function, bool primary);
+    // Both buttons of a function (the primary alone where there is no alternate).
+    void setPairEnabled(int function, bool on);
+
     // The WLAN primary is the blue button until a group is chosen, then the green one.
     void setWlanPrimary(QToolButton *button);
 

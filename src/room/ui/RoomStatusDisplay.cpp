@@ -7,25 +7,6 @@
 
 #include <QToolButton>
 
-namespace {
-constexpr int ScreenLockFunction = 4;
-constexpr int PrinterFunction = 5;
-
-void showPrimary(ButtonPanel &panel, int function, bool primary)
-{
-    panel.PrimaryButton(function)->setVisible(primary);
-    if (QToolButton *alternate = panel.AlternateButton(function))
-        alternate->setVisible(!primary);
-}
-
-void enablePair(ButtonPanel &panel, int function, bool enabled)
-{
-    panel.PrimaryButton(function)->setEnabled(enabled);
-    if (QToolButton *alternate = panel.AlternateButton(function))
-        alternate->setEnabled(enabled);
-}
-} // namespace
-
 RoomStatusDisplay::RoomStatusDisplay(ButtonPanel &panel, const Settings &settings, Log &log,
                                      QObject *parent)
     : QObject(parent)
@@ -44,10 +25,10 @@ void RoomStatusDisplay::ApplyRoomStatus(const QString &statusText)
             continue;
         const QString state = fields.value(f).toLower();
         if (state == QLatin1String("on"))
-            showPrimary(m_panel, f, true);
+            m_panel.showToggleState(f, true);
         else if (state == QLatin1String("off"))
-            showPrimary(m_panel, f, false);
-        enablePair(m_panel, f, true);
+            m_panel.showToggleState(f, false);
+        m_panel.setPairEnabled(f, true);
     }
 }
 
@@ -56,8 +37,8 @@ void RoomStatusDisplay::showRoomReply(const QString &statusText)
     ApplyRoomStatus(statusText);
     if (buttonOrderValue(m_settings, ScreenLockFunction) > 0) {
         // A room query finds the screens free.
-        showPrimary(m_panel, ScreenLockFunction, true);
-        enablePair(m_panel, ScreenLockFunction, true);
+        m_panel.showToggleState(ScreenLockFunction, true);
+        m_panel.setPairEnabled(ScreenLockFunction, true);
     }
     for (int f = 6; f <= PanelFunctionCount; ++f) {
         if (buttonOrderValue(m_settings, f) > 0)
@@ -68,16 +49,16 @@ void RoomStatusDisplay::showRoomReply(const QString &statusText)
 QString RoomStatusDisplay::showPrinterStatus(const QString &answer)
 {
     if (answer == QLatin1String("KEINE")) {
-        enablePair(m_panel, PrinterFunction, false);
+        m_panel.setPairEnabled(PrinterFunction, false);
         const QString text = QStringLiteral("Keine Drucker im Raum vorhanden.");
         m_log.WriteLog(text);
         return text;
     }
-    enablePair(m_panel, PrinterFunction, true);
+    m_panel.setPairEnabled(PrinterFunction, true);
     QToolButton *green = m_panel.PrimaryButton(PrinterFunction);
     if (answer == QLatin1String("ACCEPT") && green->isHidden())
-        showPrimary(m_panel, PrinterFunction, true);
+        m_panel.showToggleState(PrinterFunction, true);
     else if (answer == QLatin1String("REJECT") && !green->isHidden())
-        showPrimary(m_panel, PrinterFunction, false);
+        m_panel.showToggleState(PrinterFunction, false);
     return QStringLiteral("Drucker im Raum erkannt.");
 }

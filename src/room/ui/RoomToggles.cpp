@@ -16,33 +16,12 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int InternetFunction = 1;
-constexpr int IntranetFunction = 2;
-constexpr int UrlFilterFunction = 3;
-constexpr int ScreenLockFunction = 4;
-constexpr int PrinterFunction = 5;
-constexpr int MessageFunction = 9;
-constexpr int PowerFunction = 10;
-constexpr int CommandFunction = 11;
-
-void enableButton(QToolButton *button, bool on)
-{
-    if (button)
-        button->setEnabled(on);
-}
-} // namespace
-
 void ShowToggleButton(ButtonPanel &panel, int function, bool primary)
 {
-    QToolButton *shown = primary ? panel.PrimaryButton(function) : panel.AlternateButton(function);
-    QToolButton *hidden = primary ? panel.AlternateButton(function) : panel.PrimaryButton(function);
-    if (hidden)
-        hidden->hide();
-    if (shown) {
-        shown->show();
+    panel.showToggleState(function, primary);
+    // The keyboard stays on the toggle the teacher just used.
+    if (QToolButton *shown = primary ? panel.PrimaryButton(function) : panel.AlternateButton(function))
         shown->setFocus();
-    }
 }
 
 RoomToggles::RoomToggles(THauptfenster &window, RoomModel &rooms, ServerLink &link, PcSubsystem &pcs,
@@ -59,18 +38,14 @@ RoomToggles::RoomToggles(THauptfenster &window, RoomModel &rooms, ServerLink &li
 
 void RoomToggles::SetLockButtonsEnabled(bool on)
 {
-    for (int f : {InternetFunction, IntranetFunction, UrlFilterFunction, PrinterFunction}) {
-        enableButton(m_panel.PrimaryButton(f), on);
-        enableButton(m_panel.AlternateButton(f), on);
-    }
+    for (int f : {InternetFunction, IntranetFunction, UrlFilterFunction, PrinterFunction})
+        m_panel.setPairEnabled(f, on);
 }
 
 void RoomToggles::SetPcActionButtonsEnabled(bool on)
 {
-    enableButton(m_panel.PrimaryButton(ScreenLockFunction), on);
-    enableButton(m_panel.AlternateButton(ScreenLockFunction), on);
-    for (int f : {MessageFunction, PowerFunction, CommandFunction})
-        enableButton(m_panel.PrimaryButton(f), on);
+    for (int f : {ScreenLockFunction, MessageFunction, PowerFunction, CommandFunction})
+        m_panel.setPairEnabled(f, on);
 }
 
 void RoomToggles::switchRoomToggle(int function, const ToggleCodes &codes)

@@ -18,10 +18,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int WolFunction = 12;
-} // namespace
-
 WakeOnLanAction::WakeOnLanAction(THauptfenster &window, RoomModel &rooms, ServerLink &link, QObject *parent)
     : QObject(parent)
     , m_window(window)

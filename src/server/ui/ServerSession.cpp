@@ -109,11 +109,8 @@ bool ServerSession::closeQuery()
     }
     ButtonPanel &panel = m_window.buttonPanel();
     for (int f = 1; f <= PanelFunctionCount; ++f) {
-        if (buttonOrderValue(settings, f) <= 0)
-            continue;
-        panel.PrimaryButton(f)->setEnabled(false);
-        if (QToolButton *alternate = panel.AlternateButton(f))
-            alternate->setEnabled(false);
+        if (buttonOrderValue(settings, f) > 0)
+            panel.setPairEnabled(f, false);
     }
     m_link.PendingCommand = QStringLiteral("BEENDE");
     SetStatusText(QStringLiteral("Set Room defaults"));
