@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
-#include <QToolButton>
 
 ServerSession::ServerSession(THauptfenster &window, RoomModel &rooms, ServerLink &link,
                              ServerReplies &replies, LoginPolling &logins,
