@@ -1,6 +1,7 @@
 #include "Classroom.h"
 
 #include "Agent.h"
+#include "RandomFaults.h"
 #include "ServerDaemon.h"
 #include "TlsMaterial.h"
 #include "WakeOnLanListener.h"
@@ -160,6 +161,12 @@ bool Classroom::start(QString *error)
         connect(m_wol.get(), &WakeOnLanListener::logLine, this, &Classroom::logLine);
         if (!m_wol->listen(m_options.listenAddress, quint16(m_options.wolPort), error))
             return false;
+    }
+
+    if (m_options.randomFaultsMs > 0) {
+        m_randomFaults = std::make_unique<RandomFaults>(*this, m_options.randomSeed);
+        connect(m_randomFaults.get(), &RandomFaults::logLine, this, &Classroom::logLine);
+        m_randomFaults->start(m_options.randomFaultsMs);
     }
     return true;
 }

@@ -18,6 +18,7 @@
 namespace sim {
 
 class Agent;
+class RandomFaults;
 class ServerDaemon;
 class WakeOnLanListener;
 
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<World> m_world;
     std::unique_ptr<ServerDaemon> m_server;
     std::unique_ptr<WakeOnLanListener> m_wol;
+    std::unique_ptr<RandomFaults> m_randomFaults;
     std::vector<std::unique_ptr<Agent>> m_agents;
     std::unique_ptr<QTemporaryDir> m_tlsDir;
     QString m_caPath;

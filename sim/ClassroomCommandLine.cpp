@@ -1,6 +1,7 @@
 #include "ClassroomCommandLine.h"
 
 #include <QCommandLineParser>
+#include <QRandomGenerator>
 
 namespace sim {
 namespace {
@@ -76,9 +77,11 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
     const QCommandLineOption agentFault(QStringLiteral("agent-fault"), QStringLiteral("Faults of one agent ADDRESS=FAULTS; repeat it."), QStringLiteral("address=faults"));
     const QCommandLineOption faultPause(QStringLiteral("fault-pause"), QStringLiteral("Pause between pieces of a reply in ms (default 300)."), QStringLiteral("ms"));
     const QCommandLineOption slow(QStringLiteral("slow-ms"), QStringLiteral("Delay of a slow reply in ms (default 2000)."), QStringLiteral("ms"));
+    const QCommandLineOption randomFaults(QStringLiteral("random-faults"), QStringLiteral("Every this many seconds a random PC's or the server's faults change, often back to none (default 0: never)."), QStringLiteral("seconds"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of --random-faults (default: a random one, printed)."), QStringLiteral("n"));
     parser.addOptions({help, port, tlsPort, agentPort, wolPort, pcs, room, ownRoom, otherRoom, account, tokenMode, tokenTime,
                        agentPassword, vncPassword, journal, cert, key, ca, tlsDir, screen, quality, churn, minute,
-                       serverFault, agentFault, faultPause, slow});
+                       serverFault, agentFault, faultPause, slow, randomFaults, seed});
 
     if (!parser.parse(arguments))
         return CommandLineError{parser.errorText()};
@@ -109,6 +112,18 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
                                Check{faultPause, 0, 600000, options.faultPauseMs}, Check{slow, 0, 600000, options.slowReplyMs}}) {
         if (!integer(check.option, check.minimum, check.maximum, check.target))
             return CommandLineError{QStringLiteral("bad value for --%1: %2").arg(check.option.names().constFirst(), parser.value(check.option))};
+    }
+
+    int randomFaultSeconds = 0;
+    if (!integer(randomFaults, 0, 86400, randomFaultSeconds))
+        return CommandLineError{QStringLiteral("bad value for --random-faults: %1").arg(parser.value(randomFaults))};
+    options.randomFaultsMs = randomFaultSeconds * 1000;
+    options.randomSeed = QRandomGenerator::global()->generate();
+    if (parser.isSet(seed)) {
+        bool ok = false;
+        options.randomSeed = parser.value(seed).toUInt(&ok);
+        if (!ok)
+            return CommandLineError{QStringLiteral("bad value for --seed: %1").arg(parser.value(seed))};
     }
 
     if (parser.isSet(room)) {

@@ -62,6 +62,8 @@ struct ClassroomOptions
 
     Faults serverFaults;
     QHash<QString, Faults> agentFaults; // by PC address
+    int randomFaultsMs = 0;   // a random peer's faults change this often; 0: never
+    quint32 randomSeed = 0;   // seed of those changes
 
     static ClassroomOptions defaults();
 };

@@ -85,6 +85,8 @@ int main(int argc, char **argv)
     QStringList accounts = options.accounts.keys();
     print(QStringLiteral("accounts: %1; %2").arg(accounts.join(QStringLiteral(", ")),
                                                 options.tokenMode ? QStringLiteral("token mode") : QStringLiteral("password mode")));
+    if (options.randomFaultsMs > 0)
+        print(QStringLiteral("random faults every %1 s, seed %2").arg(options.randomFaultsMs / 1000).arg(options.randomSeed));
     if (!options.journalPath.isEmpty())
         print(QStringLiteral("journal: %1").arg(options.journalPath));
     return app.exec();

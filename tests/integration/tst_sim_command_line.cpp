@@ -90,6 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.serverFaults, sim::Faults(sim::Fault::Slow) | sim::Fault::SplitReply);
                        EXPECT_EQ(o.agentFaults.value(QStringLiteral("127.42.1.2")),
                                  sim::Faults(sim::Fault::CorruptJpeg) | sim::Fault::Refuse);
+                       EXPECT_EQ(o.randomFaultsMs, 0);
+                   }},
+        OptionCase{"random_faults_with_a_seed",
+                   {QStringLiteral("--random-faults"), QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("4000000000")},
+                   [](const sim::ClassroomOptions &o) {
+                       EXPECT_EQ(o.randomFaultsMs, 3000);
+                       EXPECT_EQ(o.randomSeed, 4000000000u);
                    }}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -112,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringList{QStringLiteral("--port"), QStringLiteral("70000")},
                       QStringList{QStringLiteral("--cert"), QStringLiteral("a.pem")}, QStringList{QStringLiteral("extra")},
                       QStringList{QStringLiteral("--own-room"), QStringLiteral("R999"), QStringLiteral("--pcs"), QStringLiteral("3")},
-                      QStringList{QStringLiteral("--screen"), QStringLiteral("10x")}, QStringList{QStringLiteral("--bogus")}));
+                      QStringList{QStringLiteral("--screen"), QStringLiteral("10x")}, QStringList{QStringLiteral("--bogus")},
+                      QStringList{QStringLiteral("--random-faults"), QStringLiteral("-1")},
+                      QStringList{QStringLiteral("--seed"), QStringLiteral("viele")}));
 
 TEST(ClassroomHelp, ListsTheOptions)
 {
