@@ -27,7 +27,7 @@ bool SoakReport::isErrorLine(const QString &text)
 QString SoakReport::errorKind(const QString &text)
 {
     static const QRegularExpression address(QStringLiteral("\\d+\\.\\d+\\.\\d+\\.\\d+(:\\d+)?"));
-    static const QRegularExpression path(QStringLiteral("/\\S*"));
+    static const QRegularExpression path(QStringLiteral("(?<=\\s)/\\S*"));
     static const QRegularExpression number(QStringLiteral("\\d+"));
     QString kind = text.left(200);
     kind.replace(address, QStringLiteral("ADDR")).replace(path, QStringLiteral("FILE")).replace(number, QStringLiteral("#"));
@@ -60,11 +60,44 @@ bool SoakReport::memoryFlat(QString *why) const
     return true;
 }
 
+std::optional<double> SoakReport::slopeAfterWarmup() const
+{
+    QList<Sample> after;
+    for (const Sample &s : samples) {
+        if (s.minute >= warmupMinute - 1e-6)
+            after << s;
+    }
+    if (after.size() < 3)
+        return std::nullopt;
+    double mx = 0, my = 0;
+    for (const Sample &s : after) {
+        mx += s.minute;
+        my += double(s.rssKiB);
+    }
+    mx /= double(after.size());
+    my /= double(after.size());
+    double sxy = 0, sxx = 0;
+    for (const Sample &s : after) {
+        sxy += (s.minute - mx) * (double(s.rssKiB) - my);
+        sxx += (s.minute - mx) * (s.minute - mx);
+    }
+    return sxx > 0 ? std::optional(60.0 * sxy / sxx) : std::nullopt;
+}
+
 bool SoakReport::verdict(QString *why) const
 {
     QString memory;
     const bool flat = memoryFlat(&memory);
     QStringList reasons = fatal;
+    // A run in which the console did none of its work proves nothing.
+    if (minutesRun >= 0.2) {
+        if (polls == 0)
+            reasons << QStringLiteral("the console polled no PC");
+        if (picturesReceived - picturesBad == 0)
+            reasons << QStringLiteral("no picture was shown");
+        if (commands == 0)
+            reasons << QStringLiteral("no command could be given");
+    }
     if (!flat)
         reasons << memory;
     *why = reasons.isEmpty() ? memory + QStringLiteral("; no crash, no hang, no simulator exit") : reasons.join(QStringLiteral("; "));
@@ -91,6 +124,8 @@ void SoakReport::print(std::FILE *out) const
         for (const Sample &s : samples)
             series << QStringLiteral("%1:%2").arg(s.minute, 0, 'f', 1).arg(s.rssKiB);
         line(QStringLiteral("RSS series (minute:KiB): %1").arg(series.join(u' ')));
+        if (const auto slope = slopeAfterWarmup())
+            line(QStringLiteral("RSS trend after the warm-up: %1 KiB per hour (least squares)").arg(*slope, 0, 'f', 0));
     }
     line(QStringLiteral("polls:          %1 started, %2 timed out (agents saw %3 requests)").arg(polls).arg(pollTimeouts).arg(agentRequests));
     line(QStringLiteral("pictures:       %1 shown, %2 received but not drawable")

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <optional>
 
 // What a soak run counts and the verdict it comes to. Memory is the resident set of this
 // process, which is the console's: the simulator runs in a child process of its own.
@@ -31,6 +32,8 @@ public:
     // warm-up value. A run too short for a warm-up is not judged on memory.
     bool memoryFlat(QString *why) const;
     bool verdict(QString *why) const;
+    // RSS growth in KiB per hour over the samples from the warm-up on; none with fewer than three.
+    std::optional<double> slopeAfterWarmup() const;
     void print(std::FILE *out) const;
 
     double warmupMinute = 3;
