@@ -211,7 +211,8 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
 IniFile::Line IniFile::makeKeyLine(const QString &section, const QString &key,
                                    const QString &value) const
 {
-    return Line{(key + u'=' + value).toUtf8(), m_eol, Kind::Key, section, key, value};
+    // Read back as a loaded file would read it: without surrounding blanks.
+    return Line{(key + u'=' + value).toUtf8(), m_eol, Kind::Key, section, key, value.trimmed()};
 }
 
 // After the section's last line with content, so that blank lines and comments that

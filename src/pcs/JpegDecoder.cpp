@@ -43,6 +43,10 @@ struct Session
     DecodedJpeg result;
 };
 
+// Far beyond any screen, yet a header of a few bytes can claim 65535 × 65535: without a limit a
+// broken or hostile picture would have us allocate gigabytes before the data runs out.
+constexpr qint64 MaxSourcePixels = qint64(8192) * 8192;
+
 constexpr J_COLOR_SPACE OutputSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
 bool runDecode(Session &s)
@@ -54,6 +58,12 @@ bool runDecode(Session &s)
                  static_cast<unsigned long>(s.data.size()));
     jpeg_read_header(&s.info, TRUE);
     s.result.sourceSize = QSize(int(s.info.image_width), int(s.info.image_height));
+    if (qint64(s.info.image_width) * s.info.image_height > MaxSourcePixels) {
+        s.result.error = QStringLiteral("picture too large: %1 x %2")
+                             .arg(s.info.image_width)
+                             .arg(s.info.image_height);
+        return false;
+    }
 
     int numerator = 8;
     if (s.thumbnail.isValid()) {
@@ -116,7 +126,8 @@ DecodedJpeg DecodeJpeg(QByteArrayView data, QSize thumbnail)
     // Safe after a failed create too: it only releases what was allocated.
     jpeg_destroy_decompress(&s.info);
     if (!decoded) {
-        s.result.error = QString::fromLocal8Bit(s.errors.message);
+        if (s.result.error.isEmpty())
+            s.result.error = QString::fromLocal8Bit(s.errors.message);
         s.result.pixels.clear();
     }
     return std::move(s.result);

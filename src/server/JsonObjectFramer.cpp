@@ -23,12 +23,17 @@ QByteArray trimmedJunk(QByteArrayView bytes)
 
 void JsonObjectFramer::append(QByteArrayView bytes)
 {
+    if (m_head > 0) {
+        m_buffer.remove(0, m_head);
+        m_head = 0;
+    }
     m_buffer.append(bytes.data(), bytes.size());
 }
 
 void JsonObjectFramer::clear()
 {
     m_buffer.clear();
+    m_head = 0;
     resetScan();
 }
 
@@ -49,30 +54,34 @@ std::optional<JsonObjectFramer::Frame> JsonObjectFramer::next()
 {
     if (m_depth == 0) {
         // Between objects: white space is dropped, anything up to the next opening brace is junk.
-        qsizetype start = 0;
-        while (start < m_buffer.size() && isSpace(m_buffer.at(start)))
-            ++start;
-        m_buffer.remove(0, start);
-        if (m_buffer.isEmpty())
+        while (m_head < m_buffer.size() && isSpace(m_buffer.at(m_head)))
+            ++m_head;
+        if (m_head == m_buffer.size()) {
+            clear();
             return std::nullopt;
-        if (m_buffer.front() != '{') {
-            qsizetype end = m_buffer.indexOf('{');
+        }
+        if (m_buffer.at(m_head) != '{') {
+            qsizetype end = m_buffer.indexOf('{', m_head);
             if (end < 0)
                 end = m_buffer.size();
-            QByteArray junk = trimmedJunk(QByteArrayView(m_buffer).first(end));
-            m_buffer.remove(0, end);
+            QByteArray junk = trimmedJunk(QByteArrayView(m_buffer).sliced(m_head, end - m_head));
+            m_head = end;
             return Frame{Frame::Junk, junk};
         }
         m_scanPos = 0;
     }
 
-    for (; m_scanPos < m_buffer.size(); ++m_scanPos) {
+    const qsizetype available = m_buffer.size() - m_head;
+    for (; m_scanPos < available; ++m_scanPos) {
         if (m_scanPos >= MaxObjectBytes) {
-            Frame overflow{Frame::Junk, m_buffer};
-            clear();
+            // Exactly the limit's worth is given up and what follows is read afresh, so the
+            // frames do not depend on where the peer's reads happened to end.
+            Frame overflow{Frame::Junk, m_buffer.sliced(m_head, MaxObjectBytes)};
+            m_head += MaxObjectBytes;
+            resetScan();
             return overflow;
         }
-        const char c = m_buffer.at(m_scanPos);
+        const char c = m_buffer.at(m_head + m_scanPos);
         if (m_inString) {
             if (m_escaped)
                 m_escaped = false;
@@ -88,8 +97,8 @@ std::optional<JsonObjectFramer::Frame> JsonObjectFramer::next()
             ++m_depth;
         } else if (c == '}') {
             if (--m_depth == 0) {
-                Frame object{Frame::Object, m_buffer.left(m_scanPos + 1)};
-                m_buffer.remove(0, m_scanPos + 1);
+                Frame object{Frame::Object, m_buffer.sliced(m_head, m_scanPos + 1)};
+                m_head += m_scanPos + 1;
                 resetScan();
                 return object;
             }

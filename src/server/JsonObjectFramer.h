@@ -11,8 +11,8 @@
 // Braces only count outside strings; inside a string a backslash escapes the next byte, so
 // "\"" and "\\" do not end the string early. Anything that is not part of an object (other than
 // white space between objects) comes out as a junk frame, and an object that grows beyond
-// MaxObjectBytes without closing is given up as junk so a confused peer cannot make us buffer
-// without bound.
+// MaxObjectBytes without closing is given up as junk (that many bytes of it; what follows is
+// read afresh) so a confused peer cannot make us buffer without bound.
 class JsonObjectFramer
 {
 public:
@@ -31,15 +31,19 @@ public:
     std::optional<Frame> next();
     // True while an object has begun but not yet closed.
     bool hasPendingObject() const;
-    qsizetype bufferedBytes() const { return m_buffer.size(); }
+    qsizetype bufferedBytes() const { return m_buffer.size() - m_head; }
     void clear();
 
 private:
     void resetScan();
 
     QByteArray m_buffer;
-    // Scan state of the object at the front of m_buffer, kept between calls so that an object
-    // arriving byte by byte is scanned once, not once per byte.
+    // Bytes at the front of m_buffer already handed out. They are dropped on the next append,
+    // not frame by frame: many small objects in one read would otherwise move the rest of the
+    // buffer once per object.
+    qsizetype m_head = 0;
+    // Scan state of the object at m_head (m_scanPos counts from there), kept between calls so
+    // that an object arriving byte by byte is scanned once, not once per byte.
     qsizetype m_scanPos = 0;
     int m_depth = 0;
     bool m_inString = false;

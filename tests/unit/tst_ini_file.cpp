@@ -209,6 +209,19 @@ TEST(IniFileTest, WrittenValueReadsBack)
     EXPECT_EQ(reread.readInteger(QStringLiteral("P"), QStringLiteral("n"), 0), -2147483647 - 1);
 }
 
+// A key added with blanks around its value reads the same before and after a save.
+TEST(IniFileTest, AddedValueReadsWithoutSurroundingBlanks)
+{
+    for (const char *content : {"", "[P]\nx=1\n"}) {
+        IniFile ini = IniFile::fromBytes(content);
+        ini.writeString(QStringLiteral("P"), QStringLiteral("neu"), QStringLiteral("  wert  "));
+        EXPECT_EQ(ini.value(QStringLiteral("P"), QStringLiteral("neu")), QStringLiteral("wert")) << content;
+        EXPECT_EQ(IniFile::fromBytes(ini.toBytes()).value(QStringLiteral("P"), QStringLiteral("neu")),
+                  QStringLiteral("wert"))
+            << content;
+    }
+}
+
 // Lines the program does not write come back byte for byte, however odd they are.
 TEST(IniFileTest, UntouchedLinesSurviveByteForByte)
 {

@@ -121,4 +121,25 @@ TEST(JpegDecoder, BrokenInputReturnsAnError)
     EXPECT_TRUE(DecodeJpeg(good, QSize(200, 130)).ok());
 }
 
+// A few header bytes can claim a picture of gigabytes; it is refused before anything that size
+// is allocated, while a large screen still decodes.
+TEST(JpegDecoder, ClaimedGiantPictureIsRefused)
+{
+    QByteArray giant = quarters(QSize(64, 48));
+    const qsizetype frame = giant.indexOf("\xFF\xC0");
+    ASSERT_GE(frame, 0);
+    // Height and width of the frame header, 65000 each.
+    for (qsizetype at : {frame + 5, frame + 7}) {
+        giant[at] = char(0xFD);
+        giant[at + 1] = char(0xE8);
+    }
+    for (const QSize thumbnail : {QSize(), QSize(200, 130)}) {
+        const DecodedJpeg decoded = DecodeJpeg(giant, thumbnail);
+        EXPECT_FALSE(decoded.ok());
+        EXPECT_EQ(decoded.error, QStringLiteral("picture too large: 65000 x 65000"));
+        EXPECT_TRUE(decoded.pixels.isEmpty());
+    }
+    EXPECT_TRUE(DecodeJpeg(quarters(QSize(3840, 2160)), QSize(200, 130)).ok());
+}
+
 } // namespace

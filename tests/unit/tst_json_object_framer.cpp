@@ -1,9 +1,11 @@
 #include "server/JsonObjectFramer.h"
 
+#include <QList>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,14 +130,39 @@ TEST(JsonObjectFramer, ObjectBeyondTheLimitIsGivenUpAsJunk)
     auto frame = framer.next();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->kind, Kind::Junk);
-    EXPECT_EQ(frame->bytes.size(), open.size() + filler.size());
+    EXPECT_EQ(frame->bytes, (open + filler).left(JsonObjectFramer::MaxObjectBytes));
     EXPECT_FALSE(framer.hasPendingObject());
+    // What lies beyond the limit is read afresh: here junk up to the next object.
+    auto rest = framer.next();
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->kind, Kind::Junk);
+    EXPECT_EQ(rest->bytes, QByteArray(open.size(), 'x'));
     EXPECT_EQ(framer.bufferedBytes(), 0);
     // The framer is usable again afterwards.
     framer.append(gclr);
     auto after = framer.next();
     ASSERT_TRUE(after);
     EXPECT_EQ(after->bytes, gclr);
+}
+
+// Where the reads end does not decide what follows an overlong object: the objects after it
+// come out the same whether everything arrives at once or in pieces.
+TEST(JsonObjectFramer, GivingUpDoesNotDependOnTheReads)
+{
+    const QByteArray stream = R"({"TEXT":")" + QByteArray(JsonObjectFramer::MaxObjectBytes, 'x') + R"("}{"A":1})";
+    for (const qsizetype piece : {stream.size(), qsizetype(4096), qsizetype(JsonObjectFramer::MaxObjectBytes - 5)}) {
+        JsonObjectFramer framer;
+        QList<QByteArray> objects;
+        for (qsizetype pos = 0; pos < stream.size(); pos += piece) {
+            framer.append(QByteArrayView(stream).sliced(pos, std::min(piece, stream.size() - pos)));
+            while (auto frame = framer.next()) {
+                if (frame->kind == Kind::Object)
+                    objects << frame->bytes;
+            }
+        }
+        EXPECT_EQ(objects, QList<QByteArray>{R"({"A":1})"}) << piece;
+        EXPECT_EQ(framer.bufferedBytes(), 0) << piece;
+    }
 }
 
 TEST(JsonObjectFramer, ObjectJustInsideTheLimitIsKept)

@@ -1,0 +1,159 @@
+// One screen poll against an agent on 127.0.0.1 whose reply and picture come from the input,
+// then the picture decoded into a thumbnail as the panel does. The poll always ends, the file
+// handed over holds exactly the announced bytes and is gone afterwards, and the picture lands
+// inside the thumbnail.
+#include "FuzzCheck.h"
+#include "FuzzInput.h"
+#include "FuzzTargets.h"
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "pcs/AgentPoller.h"
+#include "pcs/JpegDecoder.h"
+#include "pcs/PictureFit.h"
+#include "server/LoginValues.h"
+#include "server/RoomModel.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <vector>
+
+#include <memory>
+
+namespace {
+
+const QString Local = QStringLiteral("127.0.0.1");
+
+// The agent: answers the screen request with `reply` and the start of the transfer with
+// `picture`, each in one write, as a real agent does.
+class ScriptedAgent : public QObject
+{
+public:
+    explicit ScriptedAgent(QObject *parent) : QObject(parent)
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            FUZZ_CHECK(false, m_server.errorString());
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    *buffer += socket->readAll();
+                    qsizetype end;
+                    while ((end = buffer->indexOf('\r')) >= 0) {
+                        const QByteArray request = buffer->left(end);
+                        buffer->remove(0, end + 1);
+                        if (request.contains("\"GSCR\""))
+                            socket->write(reply);
+                        else if (request.contains("\"STARTE\""))
+                            socket->write(picture);
+                    }
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+
+    QByteArray reply;
+    QByteArray picture;
+
+private:
+    QTcpServer m_server;
+};
+
+struct Shown
+{
+    int index = -1;
+    QString file;
+    QByteArray bytes;
+    bool existed = false;
+};
+
+void ensureApplication()
+{
+    // The replay test brings its own application; a fuzz program needs one for the sockets.
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "fuzz_agent_picture";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+}
+
+void checkThumbnail(const QByteArray &jpeg, QSize bitmap)
+{
+    const DecodedJpeg decoded = DecodeJpeg(jpeg, bitmap);
+    if (!decoded.ok())
+        return;
+    FUZZ_CHECK(decoded.pixels.size() == qsizetype(decoded.size.width()) * decoded.size.height() * 4, decoded.error);
+    const QRect target = FitPictureRect(bitmap.width(), bitmap.height(), decoded.sourceSize.width(),
+                                        decoded.sourceSize.height());
+    FUZZ_CHECK(target.isEmpty() || QRect(QPoint(0, 0), bitmap).contains(target), "picture outside the thumbnail");
+}
+
+} // namespace
+
+int fuzz::agent_picture(const uint8_t *data, size_t size)
+{
+    ensureApplication();
+    static QTemporaryDir folder;
+    // Owned by the application, so it goes before the event machinery it needs.
+    static ScriptedAgent &agent = *new ScriptedAgent(QCoreApplication::instance());
+
+    InputCursor input(data, size);
+    const QSize bitmap(input.byte(), input.byte());
+    agent.reply = input.take(input.word() % 2048);
+    agent.picture = input.rest();
+
+    Settings settings;
+    settings.debug = true; // the log lines are built from the received bytes too
+    settings.ZeigWartPort = agent.port();
+    settings.ZeigWartUseAuth = false;
+    settings.Netzwerk_delayTime = 0;
+    settings.TCPTimeout_CL = 40;
+    Log log(settings);
+    RoomModel rooms;
+    rooms.replaceCurrentRoomPcs({{QStringLiteral("pc01"), Local, QString()}});
+    LoginValues login;
+    AgentPoller poller(settings, log, rooms, login, folder.filePath(QStringLiteral("sc00000.tmp")));
+
+    std::vector<Shown> shown;
+    QObject::connect(&poller, &AgentPoller::screenPicture, [&](int index, const QString &file) {
+        Shown s{index, file, {}, false};
+        QFile picture(file);
+        s.existed = !file.isEmpty() && picture.open(QIODevice::ReadOnly);
+        if (s.existed)
+            s.bytes = picture.readAll();
+        shown.push_back(s);
+    });
+
+    poller.PollIndex = 0;
+    poller.SendToPCs({Local}, QStringLiteral("GSCR"), QString());
+    // Reply and picture time-outs together stay far below this.
+    QDeadlineTimer deadline(5000);
+    while (!(poller.SendeStatus_client.isEmpty() && !poller.ConnectPending) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    FUZZ_CHECK(poller.SendeStatus_client.isEmpty(), poller.SendeStatus_client + QStringLiteral(": the poll never ended"));
+    FUZZ_CHECK(!poller.Timer_GetinfoTimeout()->isActive(), "time-out still running after the poll");
+
+    FUZZ_CHECK(shown.size() <= 1, "more than one picture for one poll");
+    if (!shown.empty() && !shown[0].file.isEmpty()) {
+        const Shown &s = shown[0];
+        FUZZ_CHECK(s.index == 0, QByteArray::number(s.index));
+        FUZZ_CHECK(s.existed, s.file);
+        FUZZ_CHECK(s.bytes.size() == poller.Transfer.FileSize && s.bytes.size() > 0,
+                   QByteArray::number(s.bytes.size()) + " of " + QByteArray::number(poller.Transfer.FileSize));
+        FUZZ_CHECK(s.bytes == agent.picture.left(s.bytes.size()), "picture bytes differ from those sent");
+        FUZZ_CHECK(!QFile::exists(s.file), s.file + QStringLiteral(" left behind"));
+        checkThumbnail(s.bytes, bitmap);
+    }
+    // Let the agent's side of the connection go before the next input.
+    QCoreApplication::processEvents();
+    return 0;
+}
