@@ -26,6 +26,8 @@ const QStringList Messages{QStringLiteral("Bitte speichern, die Stunde endet gle
                            QStringLiteral("Aufgabe 3 bis morgen – Grüße")};
 const QStringList Commands{QStringLiteral("echo hallo"), QStringLiteral("root ls /tmp"),
                            QStringLiteral("notify-send \"Test\"")};
+// The same dialog takes a URL, which the PCs open in their browser.
+const QStringList Urls{QStringLiteral("https://www.example.org/aufgabe"), QStringLiteral("http://example.net/?q=a&b=c")};
 
 } // namespace
 
@@ -53,22 +55,8 @@ TeacherActions::TeacherActions(MiniPtProgram &program, ScriptedModalUi &modal, Q
              });
              return clickVisible("BT_Nachricht", nullptr);
          }},
-        {"command",
-         [this] {
-             const QString text = Commands[m_random.bounded(int(Commands.size()))];
-             m_modal.dialogAnswers.push_back([text](QDialog &dialog) {
-                 auto *form = qobject_cast<TBefehlsForm *>(&dialog);
-                 if (!form)
-                     return int(QDialog::Rejected);
-                 form->Ed_Befehl->setText(text);
-                 return TBefehlsForm::ResultSend;
-             });
-             QAction *entry = m_program.Hauptfenster->mainMenu().IT_Befehl;
-             if (!entry->isEnabled() || !entry->isVisible())
-                 return false;
-             entry->trigger();
-             return true;
-         }},
+        {"command", [this] { return sendCommand(Commands[m_random.bounded(int(Commands.size()))]); }},
+        {"url", [this] { return sendCommand(Urls[m_random.bounded(int(Urls.size()))]); }},
         {"wlan-group",
          [this] {
              // Choose a group from the list the server sends, or switch the chosen group.
@@ -106,6 +94,22 @@ TeacherActions::TeacherActions(MiniPtProgram &program, ScriptedModalUi &modal, Q
              return true;
          }},
     };
+}
+
+bool TeacherActions::sendCommand(const QString &text)
+{
+    m_modal.dialogAnswers.push_back([text](QDialog &dialog) {
+        auto *form = qobject_cast<TBefehlsForm *>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->Ed_Befehl->setText(text);
+        return TBefehlsForm::ResultSend;
+    });
+    QAction *entry = m_program.Hauptfenster->mainMenu().IT_Befehl;
+    if (!entry->isEnabled() || !entry->isVisible())
+        return false;
+    entry->trigger();
+    return true;
 }
 
 bool TeacherActions::clickVisible(const char *first, const char *second)

@@ -29,6 +29,7 @@ public:
     const std::vector<Action> &actions() const { return m_actions; }
 
 private:
+    bool sendCommand(const QString &text);
     bool clickVisible(const char *first, const char *second);
     bool triggerPcEntry(int action);
     int randomPc();
