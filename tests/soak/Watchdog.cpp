@@ -10,7 +10,7 @@ Watchdog::Watchdog(std::chrono::seconds limit, QObject *parent)
     , m_lastBeatMs(nowMs())
 {
     connect(&m_beat, &QTimer::timeout, this, [this] { m_lastBeatMs = nowMs(); });
-    m_beat.start(1000);
+    m_beat.start(250);
     m_thread = std::thread([this] { watch(); });
 }
 

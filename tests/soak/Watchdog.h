@@ -7,9 +7,10 @@
 #include <chrono>
 #include <thread>
 
-// Notices a hung GUI thread: a timer on the event loop beats every second, a thread of its own
-// looks at the last beat. When the loop has not turned for the limit it prints why, kills the
-// simulator child and ends the process with status 4; no report can come from a hung loop.
+// Notices a hung GUI thread: a timer on the event loop beats four times a second, a thread of
+// its own looks at the last beat. When the loop has not turned for the limit it prints why,
+// kills the simulator child and ends the process with status 4; no report can come from a hung
+// loop.
 class Watchdog : public QObject
 {
     Q_OBJECT

@@ -12,7 +12,7 @@ namespace {
 TEST(Watchdog, StaysQuietWhileTheLoopTurns)
 {
     Watchdog watchdog(std::chrono::seconds(1));
-    // Three times the limit, with the loop turning all along.
+    // Several times the limit, with the loop turning all along.
     QTest::qWait(3000);
     SUCCEED();
 }
