@@ -6,6 +6,7 @@
 #include "server/LoginValues.h"
 #include "server/ReversePairs.h"
 #include "server/RoomModel.h"
+#include "support/LoopbackAgent.h"
 
 #include <QFile>
 #include <QPointer>
@@ -24,37 +25,12 @@ namespace {
 
 const QString Local = QStringLiteral("127.0.0.1");
 
-// An agent whose answers the test writes: each request (up to its carriage return) is recorded
-// and handed to the script with the socket it came on.
-class FakeAgent : public QObject
+// The scripted loopback agent, with the commands it received by name.
+class FakeAgent : public LoopbackAgent
 {
 public:
-    using Script = std::function<void(QTcpSocket &socket, const QByteArray &request)>;
+    FakeAgent() { EXPECT_TRUE(isListening()) << errorString().toStdString(); }
 
-    FakeAgent()
-    {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                ++connections;
-                auto buffer = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    qsizetype end;
-                    while ((end = buffer->indexOf('\r')) >= 0) {
-                        const QByteArray request = buffer->left(end);
-                        buffer->remove(0, end + 1);
-                        requests << request;
-                        if (script)
-                            script(*socket, request);
-                    }
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    quint16 port() const { return m_server.serverPort(); }
     QStringList commands() const
     {
         QStringList names;
@@ -64,13 +40,6 @@ public:
         }
         return names;
     }
-
-    Script script;
-    QList<QByteArray> requests;
-    int connections = 0;
-
-private:
-    QTcpServer m_server;
 };
 
 // Writes the pieces one after the other with a short pause between them.

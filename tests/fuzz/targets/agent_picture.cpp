@@ -12,18 +12,16 @@
 #include "pcs/PictureFit.h"
 #include "server/LoginValues.h"
 #include "server/RoomModel.h"
+#include "support/LoopbackAgent.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <vector>
-
-#include <memory>
 
 namespace {
 
@@ -31,40 +29,23 @@ const QString Local = QStringLiteral("127.0.0.1");
 
 // The agent: answers the screen request with `reply` and the start of the transfer with
 // `picture`, each in one write, as a real agent does.
-class ScriptedAgent : public QObject
+class ScriptedAgent : public LoopbackAgent
 {
 public:
-    explicit ScriptedAgent(QObject *parent) : QObject(parent)
+    explicit ScriptedAgent(QObject *parent)
+        : LoopbackAgent(parent)
     {
-        if (!m_server.listen(QHostAddress::LocalHost, 0))
-            FUZZ_CHECK(false, m_server.errorString());
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    qsizetype end;
-                    while ((end = buffer->indexOf('\r')) >= 0) {
-                        const QByteArray request = buffer->left(end);
-                        buffer->remove(0, end + 1);
-                        if (request.contains("\"GSCR\""))
-                            socket->write(reply);
-                        else if (request.contains("\"STARTE\""))
-                            socket->write(picture);
-                    }
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
+        FUZZ_CHECK(isListening(), errorString());
+        script = [this](QTcpSocket &socket, const QByteArray &request) {
+            if (request.contains("\"GSCR\""))
+                socket.write(reply);
+            else if (request.contains("\"STARTE\""))
+                socket.write(picture);
+        };
     }
-
-    quint16 port() const { return m_server.serverPort(); }
 
     QByteArray reply;
     QByteArray picture;
-
-private:
-    QTcpServer m_server;
 };
 
 struct Shown
@@ -108,6 +89,7 @@ int fuzz::agent_picture(const uint8_t *data, size_t size)
 
     InputCursor input(data, size);
     const QSize bitmap(input.byte(), input.byte());
+    agent.requests.clear(); // only this input's requests matter
     agent.reply = input.take(input.word() % 2048);
     agent.picture = input.rest();
 
