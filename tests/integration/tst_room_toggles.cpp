@@ -10,6 +10,7 @@
 #include "room/ui/RoomStatusDisplay.h"
 #include "server/ServerLink.h"
 #include "server/ServerReplies.h"
+#include "support/CaseName.h"
 #include "support/RoomRig.h"
 
 #include <QAction>
@@ -89,13 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "BT_D_red", "BT_D_Green", "Befehl DROF wird ausgeführt."},
         ToggleCase{"printer on", {"BT_D_Green", "BT_D_red"}, {"debug=1"}, "", R"("BEFEHL" : "DRON", "RAUM" : "R101")",
                    "BT_D_Green", "BT_D_red", "Befehl DRON wird ausgeführt."}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName());
 
 TEST(NetworkToggle, PausesWithTheEightButtonsDisabledAndEnablesThePrinterPairAfter)
 {
@@ -204,13 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"direct without clock", {}, {"mitUhr=0"}, false, "SPER", sim::ScreenLock::Plain, "FREI"},
                       LockCase{"server with clock", {"ServerProxy=1"}, {}, true, "SLPU", sim::ScreenLock::WithClock, "SUPC"},
                       LockCase{"server without clock", {"ServerProxy=1"}, {"mitUhr=0"}, true, "SLPC", sim::ScreenLock::Plain, "SUPC"}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName());
 
 TEST(ScreenLock, TheNextPictureOfALockedPcShowsTheLockPicture)
 {
@@ -298,13 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"empty items", {}, "R101,,,on,45", "==g"},
                       StatusCase{"short list", {}, "R101,on", "g=="},
                       StatusCase{"hidden internet toggle", {"InternetButton=0"}, "R101,on,off,on,45", "-rg"}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName());
 
 struct PrinterCase
 {

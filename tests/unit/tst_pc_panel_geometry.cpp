@@ -3,6 +3,7 @@
 #include "pcs/PcTexts.h"
 #include "pcs/PictureFit.h"
 #include "server/RoomModel.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -41,13 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"tall room stops at the desktop", 234, 200, 150, 41, 1080, 673, 1, 60, 6595, 267},
         GridCase{"never below 80", 234, 200, 150, 41, 800, 673, 1, 60, 6595, 80},
         GridCase{"empty room", 234, 200, 150, 0, 1080, 673, 1, 60, 35, 80}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName());
 
 TEST(ThumbnailGrid, PlacesRowByRow)
 {
