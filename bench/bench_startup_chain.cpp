@@ -2,8 +2,8 @@
 // window to the end of the start-up chain (AUTH, GCLR, GZWP, GVTP, GRST, GROO, GDST), against the
 // simulated server on loopback. The connect step itself pauses 200 ms by design.
 #include "Classroom.h"
-#include "app/ui/MiniPtProgram.h"
-#include "app/ui/ModalUi.h"
+#include "program/ui/MiniPtProgram.h"
+#include "base/ui/ModalUi.h"
 #include "server/HostIdentity.h"
 
 #include <QApplication>
@@ -62,7 +62,7 @@ void BM_ShowToRoomFunctions(benchmark::State &state)
             return;
         }
         bool ready = false;
-        QObject::connect(program.Hauptfenster.get(), &THauptfenster::roomFunctionsEnabled, [&] { ready = true; });
+        QObject::connect(&program.window(), &THauptfenster::roomFunctionsEnabled, [&] { ready = true; });
         QElapsedTimer clock;
         clock.start();
         program.show();

@@ -2,7 +2,7 @@
 
 #include "server/MessageBuilder.h"
 #include "server/MessageRecord.h"
-#include "server/SplitList.h"
+#include "base/SplitList.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>

@@ -1,9 +1,9 @@
 #include "pcs/PcMenuAction.h"
 
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/TextTrim.h"
-#include "server/LoginValues.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/TextTrim.h"
+#include "base/LoginValues.h"
 #include "server/ReversePairs.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "room/MacAddress.h"
 
-#include "app/TextTrim.h"
+#include "base/TextTrim.h"
 
 bool IsValidMac(const QString &text)
 {

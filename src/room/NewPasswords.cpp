@@ -1,6 +1,6 @@
 #include "room/NewPasswords.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "room/PasswordFiles.h"
 #include "server/ReversePairs.h"
 

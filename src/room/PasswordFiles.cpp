@@ -1,8 +1,8 @@
 #include "room/PasswordFiles.h"
 
-#include "app/Settings.h"
-#include "app/SettingsFile.h"
-#include "app/TextTrim.h"
+#include "base/Settings.h"
+#include "base/SettingsFile.h"
+#include "base/TextTrim.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "server/LoginPolling.h"
 
-#include "app/Log.h"
-#include "app/Settings.h"
+#include "base/Log.h"
+#include "base/Settings.h"
 #include "server/MessageRecord.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
-#include "server/SplitList.h"
+#include "base/SplitList.h"
 
 #include <QTimer>
 
@@ -33,9 +33,9 @@ void LoginPolling::restoreFromSettings()
 
 void LoginPolling::Timer_LoginsAbfragenTimer()
 {
-    if (!m_link.PendingCommand.isEmpty()) {
+    if (!m_link.isIdle()) {
         m_log.WriteLog(QStringLiteral("Logins-Abfragen konnte nicht durchgeführt werden wegen: ")
-                       + m_link.PendingCommand);
+                       + serverRequestName(m_link.pendingRequest()));
         return;
     }
     if (m_timer->interval() != m_settings.LoginLoop) {
@@ -46,13 +46,12 @@ void LoginPolling::Timer_LoginsAbfragenTimer()
         // next tick comes one new period from now.
         m_timer->setInterval(std::max(m_settings.LoginLoop, 0));
     }
-    sendQuery(m_rooms.SecondRoom.isEmpty() ? QStringLiteral("GLIN") : QStringLiteral("GLIN2"),
-              m_rooms.CurrentRoom);
-    m_log.WriteLog(QStringLiteral("Sende: ") + MaskCredentials(QString::fromUtf8(m_link.ServerMessage))
+    sendQuery(m_rooms.SecondRoom.isEmpty() ? ServerRequest::GLIN : ServerRequest::GLIN2, m_rooms.CurrentRoom);
+    m_log.WriteLog(QStringLiteral("Sende: ") + MaskCredentials(QString::fromUtf8(m_link.lastRequestText()))
                    + QStringLiteral(" abgesendet"));
 }
 
-void LoginPolling::sendQuery(const QString &pending, const QString &room)
+void LoginPolling::sendQuery(ServerRequest pending, const QString &room)
 {
     const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GLIN"), room);
     m_log.WriteLog(QStringLiteral("Sende: ") + MaskCredentials(QString::fromUtf8(request)));
@@ -74,8 +73,8 @@ void LoginPolling::HandleLoginReply(const myTJSONData &reply, const QByteArray &
                 m_rooms.setPcLogin(k, user);
         }
     }
-    if (m_link.PendingCommand == QLatin1String("GLIN2"))
-        sendQuery(QStringLiteral("GLIN"), m_rooms.SecondRoom);
+    if (m_link.pendingRequest() == ServerRequest::GLIN2)
+        sendQuery(ServerRequest::GLIN, m_rooms.SecondRoom);
     else
-        m_link.PendingCommand.clear();
+        m_link.clearPending();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/ServerRequest.h"
+
 #include <QObject>
 
 class Log;
@@ -24,11 +26,11 @@ public:
 
     // One poll; skipped while another request is pending.
     void Timer_LoginsAbfragenTimer();
-    // The reply branch for PendingCommand GLIN or GLIN2.
+    // The reply branch for a pending GLIN or GLIN2.
     void HandleLoginReply(const myTJSONData &reply, const QByteArray &text);
 
 private:
-    void sendQuery(const QString &pending, const QString &room);
+    void sendQuery(ServerRequest pending, const QString &room);
 
     Settings &m_settings;
     Log &m_log;

@@ -1,7 +1,7 @@
 #include "server/MessageBuilder.h"
 
-#include "app/Settings.h"
-#include "server/LoginValues.h"
+#include "base/Settings.h"
+#include "base/LoginValues.h"
 #include "server/ReversePairs.h"
 
 #include <utility>

@@ -1,6 +1,6 @@
 #include "server/MessageRecord.h"
 
-#include "app/TextTrim.h"
+#include "base/TextTrim.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,9 +1,9 @@
 #include "server/ServerLink.h"
 
-#include "app/Log.h"
-#include "app/Settings.h"
+#include "base/Log.h"
+#include "base/Settings.h"
 #include "server/LTCP_Server.h"
-#include "server/LoginValues.h"
+#include "base/LoginValues.h"
 #include "server/MessageRecord.h"
 
 #include <QThread>
@@ -53,6 +53,10 @@ void ServerLink::connectAndAuthenticate()
     m_framer.clear();
     if (m_connection->Connect(m_settings.ServerIP, port, tls))
         m_log.WriteLog(QStringLiteral("Connect Start ..."));
+    // The connection completes later on the event loop; the AUTH text waits for it here.
+    m_lastRequest = m_builder.BuildServerMessage(QStringLiteral("AUTH"));
+    m_pending = ServerRequest::AUTH;
+    startReceiveTimeout();
 }
 
 void ServerLink::startReceiveTimeout()
@@ -66,29 +70,29 @@ void ServerLink::stopReceiveTimeout()
     m_receiveTimeout->stop();
 }
 
-void ServerLink::SendServerRequest(const QString &command, const QByteArray &text, bool withTimeout)
+void ServerLink::SendServerRequest(ServerRequest pending, const QByteArray &text, bool withTimeout)
 {
-    PendingCommand = command;
+    m_pending = pending;
     SendKeepingPending(text, withTimeout);
 }
 
 void ServerLink::SendKeepingPending(const QByteArray &text, bool withTimeout)
 {
-    ServerMessage = text;
+    m_lastRequest = text;
     if (withTimeout)
         startReceiveTimeout();
-    m_connection->SendMessage(ServerMessage);
+    m_connection->SendMessage(m_lastRequest);
 }
 
-void ServerLink::SendDebugRequest(const QString &command, const QByteArray &text)
+void ServerLink::SendDebugRequest(ServerRequest pending, const QByteArray &text)
 {
-    PendingCommand = command;
-    ServerMessage = text;
+    m_pending = pending;
+    m_lastRequest = text;
     m_log.WriteLog(QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxxxxxx"));
-    if (!m_connection->SendMessage(ServerMessage)) {
+    if (!m_connection->SendMessage(m_lastRequest)) {
         m_log.WriteLog(QStringLiteral("FEHLER: LTCP_Server: ") + m_connection->errorString());
-        PendingCommand.clear();
-        ServerMessage.clear();
+        m_pending = ServerRequest::None;
+        m_lastRequest.clear();
     }
 }
 
@@ -101,11 +105,11 @@ void ServerLink::disconnectForced()
 void ServerLink::LTCP_ServerConnect()
 {
     m_log.WriteLog(QStringLiteral("... Connected :-)"));
-    if (ServerMessage.isEmpty())
+    if (m_lastRequest.isEmpty())
         return;
     // The server daemon expects a moment between accepting and the first request.
     QThread::msleep(200);
-    m_connection->SendMessage(ServerMessage);
+    m_connection->SendMessage(m_lastRequest);
 }
 
 void ServerLink::LTCP_ServerReceive(QByteArrayView bytes)
@@ -127,35 +131,39 @@ void ServerLink::LTCP_ServerReceive(QByteArrayView bytes)
 void ServerLink::Timer_ReceiveTimeoutTimer()
 {
     m_receiveTimeout->stop();
-    const QString &pending = PendingCommand;
-    QString text;
-    if (pending == QLatin1String("AUTH")) {
-        text = QStringLiteral("Authentifizierung fehlgeschlagen!");
+    const ServerRequestSpec &spec = serverRequestSpec(m_pending);
+    QString text = spec.timeoutText ? QString::fromUtf8(spec.timeoutText) : QString();
+    switch (m_pending) {
+    case ServerRequest::AUTH:
         Q_EMIT authTimedOut();
-    } else if (pending == QLatin1String("GCLR")) {
-        text = QStringLiteral("Classrooms nicht ermittelbar!");
-    } else if (pending == QLatin1String("GRST")) {
-        text = QStringLiteral("Raum nicht ermittelbar!");
-    } else if (pending == QLatin1String("SRST") || pending == QLatin1String("BEENDE")) {
-        text = QStringLiteral("Raum nicht auf Default gesetzt!");
-    } else if (pending == QLatin1String("GDST")) {
-        text = QStringLiteral("Drucker nicht ermittelbar!");
-    } else if (pending == QLatin1String("Einsammeln-start")) {
-        text = QStringLiteral("User-Logins fuer Einsammeln nicht ermittelbar!");
+        break;
+    case ServerRequest::EinsammelnStart:
         Q_EMIT collectQueryTimedOut();
-    } else if (pending == QLatin1String("GetPC-start")) {
-        text = QStringLiteral("Raum PCs nicht ermittelbar!");
-    } else if (pending == QLatin1String("GetZweitraum")) {
-        text = QStringLiteral("Zweitraum PCs nicht ermittelbar!");
-    } else if (pending == QLatin1String("GZWP")) {
-        text = QStringLiteral("Zeigwart-Passwort nicht empfangen!");
-    } else if (pending == QLatin1String("GVTP")) {
-        text = QStringLiteral("VNC-Text-Passwort nicht empfangen!");
-    } else if (pending == QLatin1String("GLIN") || pending == QLatin1String("GLIN2")) {
+        break;
+    case ServerRequest::GLIN:
+    case ServerRequest::GLIN2:
         // A single lost login poll is normal on a busy server; only a second one in a row speaks.
         ++LoginTimeoutCount;
-        if (LoginTimeoutCount == 2 || m_settings.debug)
-            text = QStringLiteral("User-Logins nicht ermittelbar!");
+        if (LoginTimeoutCount != 2 && !m_settings.debug)
+            text.clear();
+        break;
+    case ServerRequest::None:
+    case ServerRequest::GCLR:
+    case ServerRequest::GZWP:
+    case ServerRequest::GVTP:
+    case ServerRequest::GRST:
+    case ServerRequest::SRST:
+    case ServerRequest::GetPcStart:
+    case ServerRequest::GetZweitraum:
+    case ServerRequest::GDST:
+    case ServerRequest::GGRP:
+    case ServerRequest::RWOL:
+    case ServerRequest::BEENDE:
+    case ServerRequest::GIPS:
+    case ServerRequest::GROO:
+    case ServerRequest::GDRU:
+    case ServerRequest::GDAT:
+        break;
     }
 
     if (!text.isEmpty()) {
@@ -167,5 +175,5 @@ void ServerLink::Timer_ReceiveTimeoutTimer()
                                 + m_myIP + QStringLiteral(" ,  Server IP: ") + m_settings.ServerIP
                                 + QLatin1Char(')'));
     }
-    PendingCommand.clear();
+    m_pending = ServerRequest::None;
 }

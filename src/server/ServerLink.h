@@ -2,6 +2,7 @@
 
 #include "server/JsonObjectFramer.h"
 #include "server/MessageBuilder.h"
+#include "server/ServerRequest.h"
 
 #include <QObject>
 #include <QString>
@@ -16,8 +17,8 @@ struct LoginValues;
 struct Settings;
 
 // The one standing connection to the server daemon: sending requests, framing replies, the
-// reply time-out, and the login exchange. Only one request is awaited at a time; PendingCommand
-// names it and every reply is taken as its reply. What a reply means is decided by the reply
+// reply time-out, and the login exchange. Only one request is awaited at a time; the pending
+// request names it and every reply is taken as its reply. What a reply means is decided by the reply
 // handler this link hands each reply to; what the teacher sees is decided by the window, which
 // listens to the signals.
 class ServerLink : public QObject
@@ -27,9 +28,15 @@ public:
     ServerLink(Settings &settings, LoginValues &login, Log &log, QObject *parent = nullptr);
     ~ServerLink() override;
 
-    QString PendingCommand;
-    QByteArray ServerMessage;
     int LoginTimeoutCount = 0;
+
+    ServerRequest pendingRequest() const { return m_pending; }
+    bool isIdle() const { return m_pending == ServerRequest::None; }
+    void clearPending() { m_pending = ServerRequest::None; }
+    // Takes the next reply as the reply to this request, without sending anything.
+    void expectReply(ServerRequest request) { m_pending = request; }
+    // The text of the last request sent (or waiting for the connection).
+    const QByteArray &lastRequestText() const { return m_lastRequest; }
 
     const MessageBuilder &builder() const { return m_builder; }
     QTimer *Timer_ReceiveTimeout() const { return m_receiveTimeout; }
@@ -38,15 +45,16 @@ public:
     // The own address, shown in time-out messages.
     void setOwnAddress(const QString &myIP) { m_myIP = myIP; }
 
-    // Opens the connection (TLS per the settings) and leaves the AUTH request waiting for it.
+    // Opens the connection (TLS per the settings) and leaves the AUTH request waiting for it,
+    // with the reply time-out running.
     void connectAndAuthenticate();
-    // The common send: PendingCommand := command, ServerMessage := text, optionally the time-out,
-    // one send on the open connection. A lost connection swallows the text silently.
-    void SendServerRequest(const QString &command, const QByteArray &text, bool withTimeout);
+    // The common send: the pending request, the text, optionally the time-out, one send on the
+    // open connection. A lost connection swallows the text silently.
+    void SendServerRequest(ServerRequest pending, const QByteArray &text, bool withTimeout);
     // For commands whose reply is handled as the reply of whatever is pending.
     void SendKeepingPending(const QByteArray &text, bool withTimeout = false);
     // The debug menu's variant: no time-out, a marker line, and a failed send reported.
-    void SendDebugRequest(const QString &command, const QByteArray &text);
+    void SendDebugRequest(ServerRequest pending, const QByteArray &text);
     void disconnectForced();
 
     void LTCP_ServerConnect();
@@ -76,4 +84,6 @@ private:
     JsonObjectFramer m_framer;
     ReplyHandler m_replyHandler;
     QString m_myIP;
+    ServerRequest m_pending = ServerRequest::None;
+    QByteArray m_lastRequest;
 };

@@ -1,24 +1,19 @@
 #include "server/ServerReplies.h"
 
-#include "app/Log.h"
-#include "app/Settings.h"
+#include "base/Log.h"
+#include "base/Settings.h"
 #include "server/LoginPolling.h"
-#include "server/LoginValues.h"
+#include "base/LoginValues.h"
 #include "server/MessageRecord.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
-#include "server/SplitList.h"
+#include "base/SplitList.h"
 
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 
 namespace {
-bool is(const QString &pending, const char *name)
-{
-    return pending == QLatin1String(name);
-}
-
 // Password replies carry the secret in ANTWORT; the log shows that a reply came, not what it was.
 QString maskAnswer(const QString &text)
 {
@@ -48,15 +43,17 @@ void ServerReplies::logReply(const QByteArray &text, bool maskAnswerValue)
     QString shown = MaskCredentials(QString::fromUtf8(text));
     if (maskAnswerValue)
         shown = maskAnswer(shown);
-    m_log.WriteLog(QStringLiteral("Receive (") + m_link.PendingCommand + QStringLiteral("): ") + shown);
+    m_log.WriteLog(QStringLiteral("Receive (") + serverRequestName(m_link.pendingRequest()) + QStringLiteral("): ")
+                   + shown);
 }
 
 void ServerReplies::HandleServerReply(const myTJSONData &reply, const QByteArray &text)
 {
-    const QString pending = m_link.PendingCommand;
-    if (is(pending, "AUTH")) {
+    switch (m_link.pendingRequest()) {
+    case ServerRequest::AUTH:
         HandleAuthReply(reply, text);
-    } else if (is(pending, "GCLR")) {
+        return;
+    case ServerRequest::GCLR:
         m_link.stopReceiveTimeout();
         logReply(text);
         m_rooms.ClassroomList = SplitList(reply.GetAntwort(), QLatin1Char(','));
@@ -64,42 +61,61 @@ void ServerReplies::HandleServerReply(const myTJSONData &reply, const QByteArray
             RequestAgentPassword();
         else
             RequestRoom(QString());
-    } else if (is(pending, "GGRP")) {
+        return;
+    case ServerRequest::GGRP:
         m_link.stopReceiveTimeout();
         logReply(text);
         WlanGroupList = reply.GetAntwort();
         Q_EMIT wlanGroupsReceived();
-    } else if (is(pending, "GZWP")) {
+        return;
+    case ServerRequest::GZWP:
         m_link.stopReceiveTimeout();
         logReply(text, true);
         m_login.ZWPasswort = reply.GetAntwort().toUtf8();
         RequestVncPassword();
-    } else if (is(pending, "GVTP")) {
+        return;
+    case ServerRequest::GVTP:
         m_link.stopReceiveTimeout();
         logReply(text, true);
         m_login.VncPassword = reply.GetAntwort().toUtf8();
         RequestRoom(QString());
-    } else if (is(pending, "GRST") || is(pending, "SRST")) {
+        return;
+    case ServerRequest::GRST:
+    case ServerRequest::SRST:
         handleRoomReply(reply, text);
-    } else if (is(pending, "BEENDE")) {
+        return;
+    case ServerRequest::BEENDE:
         logReply(text);
         m_link.stopReceiveTimeout();
         Q_EMIT closingResetDone();
-    } else if (is(pending, "GetPC-start") || is(pending, "GetZweitraum")) {
+        return;
+    case ServerRequest::GetPcStart:
+    case ServerRequest::GetZweitraum:
         handlePcListReply(reply, text);
-    } else if (is(pending, "GDST")) {
+        return;
+    case ServerRequest::GDST:
         handlePrinterReply(reply, text);
-    } else if (is(pending, "Einsammeln-start")) {
+        return;
+    case ServerRequest::EinsammelnStart:
         handleCollectLogins(reply, text);
-    } else if (is(pending, "GLIN") || is(pending, "GLIN2")) {
+        return;
+    case ServerRequest::GLIN:
+    case ServerRequest::GLIN2:
         m_logins.HandleLoginReply(reply, text);
-    } else {
-        const QString shown = MaskCredentials(QString::fromUtf8(text));
-        m_log.WriteLog(pending.isEmpty() ? QStringLiteral("Receive: ") + shown
-                                         : QStringLiteral("Receive (") + pending
-                                               + QStringLiteral("): ") + shown);
-        m_link.PendingCommand.clear();
+        return;
+    case ServerRequest::None:
+    case ServerRequest::RWOL:
+    case ServerRequest::GIPS:
+    case ServerRequest::GROO:
+    case ServerRequest::GDRU:
+    case ServerRequest::GDAT:
+        break;
     }
+    const QString shown = MaskCredentials(QString::fromUtf8(text));
+    m_log.WriteLog(m_link.isIdle() ? QStringLiteral("Receive: ") + shown
+                                   : QStringLiteral("Receive (") + serverRequestName(m_link.pendingRequest())
+                                         + QStringLiteral("): ") + shown);
+    m_link.clearPending();
 }
 
 void ServerReplies::HandleAuthReply(const myTJSONData &reply, const QByteArray &text)
@@ -119,46 +135,44 @@ void ServerReplies::HandleAuthReply(const myTJSONData &reply, const QByteArray &
         m_login.TokenMinutes = reply.GetTokenTime();
         Q_EMIT tokenPeriodStarted(m_login.TokenMinutes);
     }
-    m_link.SendServerRequest(QStringLiteral("GCLR"),
-                             m_link.builder().BuildServerMessage(QStringLiteral("GCLR")), true);
+    m_link.SendServerRequest(ServerRequest::GCLR, m_link.builder().BuildServerMessage(QStringLiteral("GCLR")), true);
 }
 
-void ServerReplies::sendChained(const QString &pending, const QString &status,
-                                const QString &logLine, const QString &command, const QString &room)
+void ServerReplies::sendChained(ServerRequest request, const QString &status, const QString &logLine,
+                                const QString &room)
 {
     Q_EMIT statusTextRequested(status);
     if (!logLine.isEmpty())
         m_log.WriteLog(logLine);
-    m_link.SendServerRequest(pending, m_link.builder().BuildServerMessage(command, room), true);
+    m_link.SendServerRequest(request, m_link.builder().BuildServerMessage(serverRequestName(request), room), true);
 }
 
 void ServerReplies::RequestAgentPassword()
 {
-    sendChained(QStringLiteral("GZWP"), QStringLiteral("Get Zeigwart Passwort"),
-                QStringLiteral("Get Zeigwart Passwort ..."), QStringLiteral("GZWP"), QString());
+    sendChained(ServerRequest::GZWP, QStringLiteral("Get Zeigwart Passwort"),
+                QStringLiteral("Get Zeigwart Passwort ..."), QString());
 }
 
 void ServerReplies::RequestVncPassword()
 {
-    sendChained(QStringLiteral("GVTP"), QStringLiteral("Get VNC Passwort"),
-                QStringLiteral("Get VNC Passwort ..."), QStringLiteral("GVTP"), QString());
+    sendChained(ServerRequest::GVTP, QStringLiteral("Get VNC Passwort"), QStringLiteral("Get VNC Passwort ..."),
+                QString());
 }
 
 void ServerReplies::RequestRoom(const QString &room)
 {
     if (m_settings.ResetRoomOnStart)
-        sendChained(QStringLiteral("SRST"), QStringLiteral("Set Room defaults"),
-                    QStringLiteral("Set Room defaults ..."), QStringLiteral("SRST"), room);
+        sendChained(ServerRequest::SRST, QStringLiteral("Set Room defaults"), QStringLiteral("Set Room defaults ..."),
+                    room);
     else
-        sendChained(QStringLiteral("GRST"), QStringLiteral("Get Room..."),
-                    QStringLiteral("Get Room ..."), QStringLiteral("GRST"), room);
+        sendChained(ServerRequest::GRST, QStringLiteral("Get Room..."), QStringLiteral("Get Room ..."), room);
 }
 
 void ServerReplies::RequestSecondRoomPcs()
 {
     const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GROO"), m_rooms.SecondRoom);
     m_log.WriteLog(QStringLiteral("Sende: ") + MaskCredentials(QString::fromUtf8(request)));
-    m_link.SendServerRequest(QStringLiteral("GetZweitraum"), request, true);
+    m_link.SendServerRequest(ServerRequest::GetZweitraum, request, true);
 }
 
 void ServerReplies::handleRoomReply(const myTJSONData &reply, const QByteArray &text)
@@ -167,7 +181,7 @@ void ServerReplies::handleRoomReply(const myTJSONData &reply, const QByteArray &
     m_link.Timer_ReceiveTimeout()->setInterval(m_settings.TCPTimeout_SE);
     m_link.stopReceiveTimeout();
     logReply(text);
-    m_link.PendingCommand.clear();
+    m_link.clearPending();
 
     const QString answer = reply.GetAntwort();
     if (answer == QLatin1String("DENY")) {
@@ -196,14 +210,14 @@ void ServerReplies::handleRoomReply(const myTJSONData &reply, const QByteArray &
     Q_EMIT roomKnown();
 
     Q_EMIT statusTextRequested(QStringLiteral("Get PC List ..."));
-    m_link.SendServerRequest(QStringLiteral("GetPC-start"),
+    m_link.SendServerRequest(ServerRequest::GetPcStart,
                              m_link.builder().BuildServerMessage(QStringLiteral("GROO"), m_rooms.CurrentRoom),
                              true);
 }
 
 void ServerReplies::handlePcListReply(const myTJSONData &reply, const QByteArray &)
 {
-    const bool currentRoom = is(m_link.PendingCommand, "GetPC-start");
+    const bool currentRoom = m_link.pendingRequest() == ServerRequest::GetPcStart;
     m_link.stopReceiveTimeout();
     const auto pcs = RoomModel::ParsePcWords(reply.GetAntwort(), m_myIP);
     const int dropped = currentRoom ? m_rooms.replaceCurrentRoomPcs(pcs)
@@ -216,12 +230,12 @@ void ServerReplies::handlePcListReply(const myTJSONData &reply, const QByteArray
     m_log.WriteLog(JoinCommaText(m_rooms.PcAddresses));
 
     if (!currentRoom) {
-        m_link.PendingCommand.clear();
+        m_link.clearPending();
     } else if (m_settings.DruckerButton == 0) {
-        m_link.PendingCommand.clear();
+        m_link.clearPending();
         Q_EMIT startupChainCompleted();
     } else {
-        m_link.SendServerRequest(QStringLiteral("GDST"),
+        m_link.SendServerRequest(ServerRequest::GDST,
                                  m_link.builder().BuildServerMessage(QStringLiteral("GDST"), m_rooms.CurrentRoom),
                                  true);
     }
@@ -233,7 +247,7 @@ void ServerReplies::handlePrinterReply(const myTJSONData &reply, const QByteArra
     m_link.stopReceiveTimeout();
     logReply(text);
     Q_EMIT printerStatusReceived(reply.GetAntwort());
-    m_link.PendingCommand.clear();
+    m_link.clearPending();
     Q_EMIT startupChainCompleted();
 }
 
@@ -241,7 +255,7 @@ void ServerReplies::handleCollectLogins(const myTJSONData &reply, const QByteArr
 {
     m_link.stopReceiveTimeout();
     m_logins.Timer_LoginsAbfragen()->stop();
-    m_link.PendingCommand.clear();
+    m_link.clearPending();
     m_link.LoginTimeoutCount = 0;
     m_log.WriteLog(QStringLiteral("Einsammeln-Logins: ") + MaskCredentials(QString::fromUtf8(text)));
     QString users;

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include "server/ServerRequest.h"
+
 class Log;
 class LoginPolling;
 class RoomModel;
@@ -65,8 +67,7 @@ private:
     void handlePcListReply(const myTJSONData &reply, const QByteArray &text);
     void handlePrinterReply(const myTJSONData &reply, const QByteArray &text);
     void handleCollectLogins(const myTJSONData &reply, const QByteArray &text);
-    void sendChained(const QString &pending, const QString &status, const QString &logLine,
-                     const QString &command, const QString &room);
+    void sendChained(ServerRequest request, const QString &status, const QString &logLine, const QString &room);
 
     Settings &m_settings;
     LoginValues &m_login;

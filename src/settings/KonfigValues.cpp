@@ -1,6 +1,6 @@
 #include "settings/KonfigValues.h"
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
 #include <array>
 

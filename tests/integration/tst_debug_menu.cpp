@@ -1,6 +1,6 @@
 // The "Debug" menu against the simulated server: each entry sends exactly its request, with its
 // pending name and time-out; "Stop Timer" and "myIP" act locally.
-#include "app/ui/MainMenu.h"
+#include "base/ui/MainMenu.h"
 #include "diagnostics/ui/DebugMenu.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "server/LoginPolling.h"
@@ -24,8 +24,8 @@ protected:
         console->start();
         ASSERT_TRUE(ClassroomConsole::waitFor(
             [&] { return console->window().mainMenu().IT_Prog_Konfig->isEnabled(); }));
-        menu = console->program->debugMenu.get();
-        link = console->program->serverLink.get();
+        menu = &console->program->debugMenu();
+        link = &console->program->serverLink();
     }
 
     ClassroomConsole room;
@@ -57,14 +57,14 @@ TEST_P(DebugRequests, SendExactlyTheirRequest)
 {
     const RequestCase &c = GetParam();
     const QString command = QString::fromUtf8(c.command);
-    const QString user = console->program->login.SessionUser;
+    const QString user = console->program->login().SessionUser;
     link->stopReceiveTimeout();
     const auto before = room.serverRequests().size();
     // Through a local pointer: GCC 12 with -fsanitize=vptr miscompiles a member-function call
     // made through a data member of the fixture and reads a wrong object.
     DebugMenu *target = menu;
     (target->*c.entry)();
-    EXPECT_EQ(link->PendingCommand, command);
+    EXPECT_EQ(serverRequestName(link->pendingRequest()), command);
     EXPECT_EQ(link->Timer_ReceiveTimeout()->isActive(), c.withTimeout) << c.command;
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return room.serverRequests().size() > before; }));
     QString expected = QStringLiteral("{ \"BEFEHL\" : \"%1\"").arg(command);
@@ -93,17 +93,17 @@ TEST_F(DebugMenuTest, GlinGoesThroughTheDebugSendWithItsMarker)
 
 TEST_F(DebugMenuTest, HandSentRoomListIsOnlyLogged)
 {
-    const int pcs = console->program->rooms.pcCount();
+    const int pcs = console->program->rooms().pcCount();
     menu->IT_GROOClick();
-    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return link->PendingCommand.isEmpty(); }));
-    EXPECT_EQ(console->program->rooms.pcCount(), pcs);
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return link->isIdle(); }));
+    EXPECT_EQ(console->program->rooms().pcCount(), pcs);
     EXPECT_TRUE(console->logEntries().last().startsWith(QStringLiteral("Receive (GROO): ")));
 }
 
 TEST_F(DebugMenuTest, StopTimerThenGzwpRunsTheChainAndRestartsPolling)
 {
-    LoginPolling &logins = *console->program->loginPolling;
-    PcSubsystem &pcs = *console->program->pcSubsystem;
+    LoginPolling &logins = console->program->loginPolling();
+    PcSubsystem &pcs = console->program->pcSubsystem();
     ASSERT_TRUE(logins.Timer_LoginsAbfragen()->isActive());
     ASSERT_TRUE(pcs.Timer_GetinfoAbfragen()->isActive());
     menu->IT_StopTimerClick();
@@ -112,7 +112,7 @@ TEST_F(DebugMenuTest, StopTimerThenGzwpRunsTheChainAndRestartsPolling)
     menu->IT_GZWPClick();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return logins.Timer_LoginsAbfragen()->isActive(); }));
     EXPECT_TRUE(pcs.Timer_GetinfoAbfragen()->isActive());
-    EXPECT_EQ(console->program->login.ZWPasswort, QByteArray("zwAgent7Pass2024"));
+    EXPECT_EQ(console->program->login().ZWPasswort, QByteArray("zwAgent7Pass2024"));
 }
 
 TEST_F(DebugMenuTest, MyIpListsBothWays)

@@ -1,7 +1,7 @@
 // Handing files out and collecting them, from the offscreen main window against the simulated
 // server: the distribution folder on a mapped H: drive, ticking and deleting, adding and
 // dropping, the warnings for another login user, and the collect sequence with its dialog.
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/FileExchange.h"
 #include "room/ui/TAusteilForm.h"
@@ -38,17 +38,17 @@ struct FilesRig : RoomRig
     {
         if (!RoomRig::start())
             return false;
-        console().program->settings.Laufwerke.setFolder(u'H', home.path());
+        console().program->settings().Laufwerke.setFolder(u'H', home.path());
         return true;
     }
     QString source(const QString &name = {}) const
     {
         return home.filePath(QStringLiteral("_auszuteilen/auszuteilen-aktueller_raum/") + name);
     }
-    TAusteilForm &form() const { return *console().program->AusteilForm; }
-    TEinsammelForm &collectForm() const { return *console().program->EinsammelForm; }
+    TAusteilForm &form() const { return console().program->distributeForm(); }
+    TEinsammelForm &collectForm() const { return console().program->collectForm(); }
     ScriptedModalUi &modal() const { return console().modal; }
-    QString windowsUser() const { return window().runValues().WindowsUserName; }
+    QString windowsUser() const { return console().program->run().WindowsUserName; }
 
     QTemporaryDir home;
 };
@@ -218,7 +218,7 @@ TEST(Distribute, AnotherLoginUserIsWarnedCannotChangeTheFilesAndGetsNoCount)
     FilesRig rig;
     ASSERT_TRUE(rig.start());
     fillSource(rig);
-    rig.console().program->login.SessionUser = QStringLiteral("kollegin");
+    rig.console().program->login().SessionUser = QStringLiteral("kollegin");
     QTemporaryDir elsewhere;
     writeFile(elsewhere.filePath(QStringLiteral("neu.pdf")));
     bool addEnabled = true, listShown = true;
@@ -268,7 +268,7 @@ TEST(Distribute, NoHomeDriveGivesAnEmptyListAndStillHandsOut)
 {
     FilesRig rig;
     ASSERT_TRUE(rig.start());
-    rig.console().program->settings.Laufwerke.setFolder(u'H', QString());
+    rig.console().program->settings().Laufwerke.setFolder(u'H', QString());
     int count = -1;
     rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
         auto &form = static_cast<TAusteilForm &>(dialog);
@@ -288,13 +288,13 @@ const QStringList PollingOn{"LoginsAbfragen=1", "LoginLoop=60000", "GetinfoAbfra
 bool pollingOn(const FilesRig &rig)
 {
     MiniPtProgram &p = *rig.console().program;
-    return p.loginPolling->Timer_LoginsAbfragen()->isActive() && p.pcSubsystem->Timer_GetinfoAbfragen()->isActive();
+    return p.loginPolling().Timer_LoginsAbfragen()->isActive() && p.pcSubsystem().Timer_GetinfoAbfragen()->isActive();
 }
 
 bool pollingOff(const FilesRig &rig)
 {
     MiniPtProgram &p = *rig.console().program;
-    return !p.loginPolling->Timer_LoginsAbfragen()->isActive() && !p.pcSubsystem->Timer_GetinfoAbfragen()->isActive();
+    return !p.loginPolling().Timer_LoginsAbfragen()->isActive() && !p.pcSubsystem().Timer_GetinfoAbfragen()->isActive();
 }
 
 struct CollectCase
@@ -328,11 +328,11 @@ TEST_P(Collect, QueriesTheUsersShowsThemAndSendsTheChosenCommand)
     });
     rig.button("BT_Einsammeln")->click();
     EXPECT_TRUE(pollingOff(rig));
-    EXPECT_EQ(rig.console().program->serverLink->PendingCommand, QStringLiteral("Einsammeln-start"));
+    EXPECT_EQ(rig.console().program->serverLink().pendingRequest(), ServerRequest::EinsammelnStart);
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !memo.isEmpty() && pollingOn(rig); }))
         << memo.toStdString() << " logins "
-        << rig.console().program->loginPolling->Timer_LoginsAbfragen()->isActive() << " pcs "
-        << rig.console().program->pcSubsystem->Timer_GetinfoAbfragen()->isActive();
+        << rig.console().program->loginPolling().Timer_LoginsAbfragen()->isActive() << " pcs "
+        << rig.console().program->pcSubsystem().Timer_GetinfoAbfragen()->isActive();
 
     EXPECT_EQ(rig.serverRequestsSinceStart().constFirst(), rig.request(R"("BEFEHL" : "GLIN", "RAUM" : "R101")"));
     EXPECT_TRUE(memo.startsWith(QStringLiteral("Raum: R101\n"))) << memo.toStdString();
@@ -372,7 +372,7 @@ TEST(Collect, TheChoiceStaysForTheNextUseAndAnotherUserIsWarned)
     rig.button("BT_Einsammeln")->click();
     ASSERT_TRUE(rig.waitForServerRequests(2));
 
-    rig.console().program->login.SessionUser = QStringLiteral("kollegin");
+    rig.console().program->login().SessionUser = QStringLiteral("kollegin");
     rig.modal().dialogAnswers.push_back([](QDialog &dialog) {
         static_cast<TEinsammelForm &>(dialog).BT_Einsammeln->click();
         return dialog.result();
@@ -393,11 +393,11 @@ TEST(Collect, ATickWhileTheDialogIsOpenDoesNothing)
     int opened = 0;
     rig.modal().dialogAnswers.push_back([&](QDialog &) {
         ++opened;
-        rig.control->Einsammel_TimerTimer(); // a second tick
+        rig.control->files().Einsammel_TimerTimer(); // a second tick
         return int(QDialog::Rejected);
     });
     rig.button("BT_Einsammeln")->click();
-    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return opened > 0 && !rig.control->Einsammel_Timer()->isActive(); }));
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return opened > 0 && !rig.control->files().Einsammel_Timer()->isActive(); }));
     QTest::qWait(100);
     EXPECT_EQ(opened, 1);
 }
@@ -412,7 +412,7 @@ TEST(Collect, ATimeOutReportsAndRestoresThePolling)
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.modal().messages().isEmpty(); }, 3000));
     EXPECT_TRUE(rig.modal().messages().constFirst().contains(QStringLiteral("User-Logins fuer Einsammeln nicht ermittelbar!")));
     EXPECT_TRUE(ClassroomConsole::waitFor([&] { return pollingOn(rig); }));
-    EXPECT_FALSE(rig.control->Einsammel_Timer()->isActive());
+    EXPECT_FALSE(rig.control->files().Einsammel_Timer()->isActive());
     EXPECT_EQ(std::count_if(rig.modal().shown.begin(), rig.modal().shown.end(),
                             [](const auto &s) { return s.kind == QLatin1String("dialog"); }),
               0);

@@ -1,8 +1,8 @@
 // Installs this build into a temporary prefix with `cmake --install` and checks what a user or
 // a package would get: the programs, the desktop entry with its icon, and the example
 // configuration.
-#include "app/ExampleConfig.h"
-#include "app/IniFile.h"
+#include "base/ExampleConfig.h"
+#include "base/IniFile.h"
 
 #include "support/ExampleConfigCheck.h"
 

@@ -1,11 +1,11 @@
 // The configuration dialog built for real, offscreen, on a temporary program folder: filling,
 // saving for administrators and everyone else, the checks of the saving step, the per-user
 // folders, the browse buttons and what happens when the dialog closes.
-#include "app/IniFile.h"
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/SettingsFile.h"
-#include "app/ui/THauptfenster.h"
+#include "base/IniFile.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/SettingsFile.h"
+#include "program/ui/THauptfenster.h"
 #include "settings/ui/TKonfigForm.h"
 #include "support/ScriptedModalUi.h"
 

@@ -1,8 +1,8 @@
 // The main window built for real, offscreen: start sequence, panel geometry, menus, login,
 // single instance, closing.
-#include "app/ui/ButtonPanel.h"
-#include "app/ui/MainMenu.h"
-#include "app/ui/TDebugform.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/ui/MainMenu.h"
+#include "base/ui/TDebugform.h"
 #include "server/ui/TLoginForm.h"
 #include "support/ConsoleFixture.h"
 
@@ -98,7 +98,7 @@ TEST(MainWindow, SwitchedOffFunctionsAreHidden)
     EXPECT_FALSE(w.statusBar()->isVisible());
     EXPECT_EQ(w.clientHeight(), 92 * 2 + 8);
     EXPECT_EQ(w.height(), 92 * 2 + 8); // no menu is shown, so there is no menu bar either
-    EXPECT_EQ(console.program->settings.InternetButton, 2); // renumbered, so a save writes it
+    EXPECT_EQ(console.program->settings().InternetButton, 2); // renumbered, so a save writes it
 }
 
 struct MenuCase
@@ -189,8 +189,8 @@ TEST(MainWindow, StartTextsReachTheLogAsTwoEntries)
     EXPECT_TRUE(entries[1].startsWith(QStringLiteral("VNC-Passwort-Text nicht gefunden: K:\\zeigwart\\x11vnc.text\r"
                                                      "VNC-Viewer nicht gefunden: /nonexistent/viewer\r")))
         << entries[1].toStdString();
-    EXPECT_FALSE(console.window().runValues().ViewerFound);
-    EXPECT_TRUE(console.program->Debugform->text().contains(QStringLiteral("Konfigurationsdatei geladen")));
+    EXPECT_FALSE(console.program->run().ViewerFound);
+    EXPECT_TRUE(console.program->debugForm().text().contains(QStringLiteral("Konfigurationsdatei geladen")));
 }
 
 TEST(MainWindow, MissingConfigurationStillStartsWithDefaults)
@@ -201,7 +201,7 @@ TEST(MainWindow, MissingConfigurationStillStartsWithDefaults)
     ASSERT_TRUE(console.create());
     EXPECT_EQ(console.window().windowTitle(), QStringLiteral("Mini-PT"));
     // The derived and fallback server addresses are only computed here, never connected to.
-    EXPECT_FALSE(console.program->settings.ServerIP.isEmpty());
+    EXPECT_FALSE(console.program->settings().ServerIP.isEmpty());
 }
 
 TEST(MainWindow, SecondStartWithTheSameNameIsRefused)
@@ -237,8 +237,8 @@ TEST(MainWindow, LoginDialogTakesNameAndPassword)
     console.start();
     qunsetenv("USERNAME");
     EXPECT_EQ(nameShown, QStringLiteral("lehrer")); // not an administrator: name filled in
-    EXPECT_EQ(console.program->login.SessionUser, QStringLiteral("frau.meier"));
-    EXPECT_EQ(console.program->login.SessionPassword, QStringLiteral(" geheim "));
+    EXPECT_EQ(console.program->login().SessionUser, QStringLiteral("frau.meier"));
+    EXPECT_EQ(console.program->login().SessionPassword, QStringLiteral(" geheim "));
     EXPECT_TRUE(console.logEntries().contains(QStringLiteral("User: frau.meier")));
     EXPECT_TRUE(console.logEntries().contains(QStringLiteral("Server: 127.0.0.1")));
 }
@@ -249,7 +249,7 @@ TEST(MainWindow, CancelledLoginClosesTheWindow)
     console.modal.dialogAnswers.push_back([](QDialog &) { return int(QDialog::Rejected); });
     bool closed = false;
     ASSERT_TRUE(console.create());
-    QObject::connect(console.program->Hauptfenster.get(), &THauptfenster::closed, [&] { closed = true; });
+    QObject::connect(&console.program->window(), &THauptfenster::closed, [&] { closed = true; });
     console.program->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 5000));
     EXPECT_FALSE(console.window().isVisible());
@@ -262,8 +262,8 @@ TEST(MainWindow, NoLoginDialogWithoutAuthMode)
     console.start();
     qunsetenv("USERNAME");
     EXPECT_TRUE(console.modal.shown.empty());
-    EXPECT_EQ(console.program->login.SessionUser, QStringLiteral("lehrer"));
-    EXPECT_TRUE(console.program->login.SessionPassword.isEmpty());
+    EXPECT_EQ(console.program->login().SessionUser, QStringLiteral("lehrer"));
+    EXPECT_TRUE(console.program->login().SessionPassword.isEmpty());
 }
 
 TEST(MainWindow, TokenPeriodEndsTheProgramOnlyInTokenMode)
@@ -271,9 +271,9 @@ TEST(MainWindow, TokenPeriodEndsTheProgramOnlyInTokenMode)
     for (int useAuth : {3, 1}) {
         ConsoleFixture console(config({}));
         ASSERT_TRUE(console.create());
-        console.program->settings.UseAuth = useAuth;
-        console.program->login.SessionToken = QStringLiteral("t0k3n");
-        console.program->login.TokenMinutes = 45;
+        console.program->settings().UseAuth = useAuth;
+        console.program->login().SessionToken = QStringLiteral("t0k3n");
+        console.program->login().TokenMinutes = 45;
         THauptfenster &w = console.window();
         w.armTokenTimer(45);
         EXPECT_EQ(w.ResetToken_Timer()->interval(), 2700000);
@@ -281,7 +281,7 @@ TEST(MainWindow, TokenPeriodEndsTheProgramOnlyInTokenMode)
         bool closed = false;
         QObject::connect(&w, &THauptfenster::closed, [&] { closed = true; });
         w.ResetToken_TimerTimer();
-        EXPECT_TRUE(console.program->login.SessionToken.isEmpty());
+        EXPECT_TRUE(console.program->login().SessionToken.isEmpty());
         EXPECT_FALSE(w.ResetToken_Timer()->isActive());
         EXPECT_EQ(closed, useAuth == 3) << useAuth;
         if (useAuth == 3) {
@@ -297,7 +297,7 @@ TEST(MainWindow, ClosingDeletesThePictureFile)
 {
     ConsoleFixture console(config({}));
     console.start();
-    const QString picture = console.window().runValues().ScreenTempFile;
+    const QString picture = console.program->run().ScreenTempFile;
     ASSERT_TRUE(QFile::exists(picture));
     EXPECT_TRUE(picture.endsWith(QStringLiteral("sc00000.tmp")));
     console.window().IT_BeendenClick();
@@ -308,14 +308,14 @@ TEST(MainWindow, AboutBoxNamesComputerAddressesAndPrinters)
 {
     ConsoleFixture console(config({}));
     console.start();
-    console.window().runValues().PrinterStatusText = QStringLiteral("Drucker im Raum erkannt.");
+    console.program->run().PrinterStatusText = QStringLiteral("Drucker im Raum erkannt.");
     console.window().IT_InfoClick();
     ASSERT_EQ(console.modal.messages().size(), 1);
     const QString text = console.modal.messages().first();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Mini-Pultora Version 0.81c-32Bit (Juli 2018)")));
     EXPECT_TRUE(text.contains(QStringLiteral("Server: 127.0.0.1")));
     EXPECT_TRUE(text.contains(QStringLiteral("Drucker im Raum erkannt.")));
-    EXPECT_TRUE(text.contains(console.window().runValues().ComputerName));
+    EXPECT_TRUE(text.contains(console.program->run().ComputerName));
 }
 } // namespace
 
@@ -324,12 +324,12 @@ TEST(LogWindow, TakesEntriesOnlyInDebugModeAndClears)
 {
     ConsoleFixture console(config({"debug=0"}));
     console.start();
-    TDebugform &form = *console.program->Debugform;
-    Settings &settings = console.program->settings;
-    console.program->log.WriteLog(QStringLiteral("unsichtbar"));
+    TDebugform &form = console.program->debugForm();
+    Settings &settings = console.program->settings();
+    console.program->log().WriteLog(QStringLiteral("unsichtbar"));
     EXPECT_TRUE(form.text().isEmpty()); // not even the start texts
     settings.debug = true; // as the configuration dialog switches it: logging starts now
-    console.program->log.WriteLog(QStringLiteral("eins\rzwei"));
+    console.program->log().WriteLog(QStringLiteral("eins\rzwei"));
     EXPECT_EQ(form.text(), QStringLiteral("eins\nzwei"));
     form.MenuItem1Click();
     EXPECT_TRUE(form.text().isEmpty());

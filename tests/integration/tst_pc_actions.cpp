@@ -1,7 +1,7 @@
 // Power, message and command for the room's PCs from the offscreen main window, through the
 // simulated server and straight to the simulated agents: the dialogs and confirmations, the
 // codes of both channels, the text cleaning and the Base64 TEXT.
-#include "app/ui/MainMenu.h"
+#include "base/ui/MainMenu.h"
 #include "pcs/ui/PcPanel.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/TBefehlsForm.h"
@@ -35,7 +35,7 @@ struct ActionRig : RoomRig
         : RoomRig(QStringList{"LoginsAbfragen=0", "debug=1"} + config, {}, smallRoom())
     {
     }
-    QStringList addresses() const { return console().program->rooms.PcAddresses; }
+    QStringList addresses() const { return console().program->rooms().PcAddresses; }
     QString addressList() const { return addresses().join(u','); }
     // The commands each agent received, by BEFEHL, and the TEXT that came with the last.
     QStringList agentCommands(const QString &address, QString *lastText = nullptr) const
@@ -252,10 +252,10 @@ TEST(MessageToPcs, AfterThePanelWasOpenedWithNoPcTickedNoPcIsAddressed)
     // Thumbnails, whose "none" button unticks every PC.
     ActionRig rig({"ServerProxy=1", "GetScreenAbfragen=1"});
     ASSERT_TRUE(rig.start());
-    PcPanel &panel = rig.console().program->pcSubsystem->panel();
+    PcPanel &panel = rig.console().program->pcSubsystem().panel();
     panel.BT_untenClick();
     panel.BT_KeineClick();
-    ASSERT_TRUE(rig.console().program->pcSubsystem->CollectSelectedAddresses().isEmpty());
+    ASSERT_TRUE(rig.console().program->pcSubsystem().CollectSelectedAddresses().isEmpty());
     rig.console().modal.dialogAnswers.push_back([](QDialog &dialog) {
         static_cast<TNachrichtenForm &>(dialog).Nachricht_Memo->setPlainText(QStringLiteral("x"));
         return TNachrichtenForm::ResultSend;

@@ -1,7 +1,7 @@
 // The PC panel and the PC menu in the real main window: the list and thumbnail arithmetic, the
 // ticks and what they select, the menu's entries and tags, and the viewer's arguments.
-#include "app/ui/ButtonPanel.h"
-#include "app/ui/MainMenu.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/ui/MainMenu.h"
 #include "pcs/AgentPoller.h"
 #include "pcs/PcMenuAction.h"
 #include "pcs/ui/PcCheckList.h"
@@ -204,7 +204,7 @@ TEST(PcMenu, OnlyTheLockGroupAndAnEmptyRoom)
 {
     PcRig rig(2, {QStringLiteral("PCMenueSperrVisible=1"), QStringLiteral("GetScreenAbfragen=1")},
               [](sim::ClassroomOptions &) {});
-    rig.window().settings().mitUhr = false;
+    rig.console.program->settings().mitUhr = false;
     rig.loadRoom();
     QMenu *menuPc = rig.window().mainMenu().Menu_PC;
     QMenu *pc1 = menuPc->actions()[1]->menu();
@@ -250,8 +250,8 @@ TEST(PcMenu, ViewerStartsWithAnArgumentList)
     const QString viewer = writeViewerScript(scriptDir.path());
     PcRig rig(3, {QStringLiteral("PCMenueVNCVisible=1"), QStringLiteral("ScreenMenueVNCVisible=1"),
                   QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("UltraVNCPfad=") + viewer});
-    ASSERT_TRUE(rig.window().runValues().ViewerFound);
-    rig.window().login().VncPassword = ReversePairs("pass word;$(x)");
+    ASSERT_TRUE(rig.console.program->run().ViewerFound);
+    rig.console.program->login().VncPassword = ReversePairs("pass word;$(x)");
     rig.loadRoom();
 
     QMenu *pc2 = rig.window().mainMenu().Menu_PC->actions()[2]->menu();

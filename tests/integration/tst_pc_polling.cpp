@@ -235,7 +235,7 @@ TEST(PcPolling, PictureFaults)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.agentCommands(1).size() == 3; }, 2000));
     EXPECT_EQ(rig.agentCommands(1), Picture);
     EXPECT_EQ(rig.logCount(QStringLiteral("Datei-Übertragung beendet.")), 1);
-    const QString screenFile = rig.window().runValues().ScreenTempFile;
+    const QString screenFile = rig.console.program->run().ScreenTempFile;
     EXPECT_TRUE(rig.log().contains(QStringLiteral("FEHLER: Darstellen von JPEG-Bild ") + screenFile));
     EXPECT_TRUE(isBlank(panel.ThumbImage[1]->bitmap()));
 }

@@ -1,6 +1,6 @@
 // Not checks: render the panel after a few toggles and each room-control dialog, to look at
 // them. Run under Xvfb with --gtest_also_run_disabled_tests and MINIPT_SCREENSHOT_DIR=<folder>.
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "room/ui/TAusteilForm.h"
 #include <QListWidget>
 #include "room/ui/TBefehlsForm.h"
@@ -57,7 +57,7 @@ TEST(RoomScreenshots, DISABLED_PanelAndDialogs)
         return TAuswahlForm::ResultSet;
     });
     rig.button("bt_wlan_blau")->click();
-    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.control->WlanGroup().isEmpty(); }));
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.control->wlan().WlanGroup.isEmpty(); }));
     rig.button("BT_I_green")->click();
     rig.button("BT_U_aktiv")->click();
     rig.button("BT_D_Green")->click();
@@ -81,7 +81,7 @@ TEST(RoomScreenshots, DISABLED_PanelAndDialogs)
     rig.button("BT_Befehl")->click();
 
     QTemporaryDir home;
-    rig.console().program->settings.Laufwerke.setFolder(u'H', home.path());
+    rig.console().program->settings().Laufwerke.setFolder(u'H', home.path());
     const QString source = home.filePath(QStringLiteral("_auszuteilen/auszuteilen-aktueller_raum"));
     QDir().mkpath(source + QStringLiteral("/Arbeitsblätter"));
     for (const char *name : {"aufgabe1.odt", "aufgabe2.odt", "lösungen.pdf"}) {
@@ -94,6 +94,6 @@ TEST(RoomScreenshots, DISABLED_PanelAndDialogs)
     rig.button("BT_Austeilen")->click();
     modal.dialogAnswers.push_back(photograph("room-collect.png"));
     rig.button("BT_Einsammeln")->click();
-    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return modal.dialogAnswers.empty() && !rig.control->Einsammel_Timer()->isActive(); }));
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return modal.dialogAnswers.empty() && !rig.control->files().Einsammel_Timer()->isActive(); }));
 }
 } // namespace

@@ -1,9 +1,9 @@
 // The room-wide toggles from the offscreen main window against the simulated classroom: each
 // click's request on the wire and its flip, the pause of the network toggles, the screen lock
 // on both channels, the room status and printer displays, and the reset countdown.
-#include "app/Settings.h"
-#include "app/ui/ButtonPanel.h"
-#include "app/ui/MainMenu.h"
+#include "base/Settings.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/ui/MainMenu.h"
 #include "pcs/AgentPoller.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/ResetTimers.h"
@@ -51,7 +51,7 @@ TEST_P(ToggleClicks, SendTheRequestAndFlip)
     const ToggleCase &c = GetParam();
     RoomRig rig(QuietConsole + c.extra);
     ASSERT_TRUE(rig.start());
-    rig.console().program->rooms.SecondRoom = QString::fromLatin1(c.secondRoom);
+    rig.console().program->rooms().SecondRoom = QString::fromLatin1(c.secondRoom);
     for (const char *name : c.clicks) {
         QToolButton *button = rig.button(QString::fromLatin1(name));
         ASSERT_TRUE(button && button->isEnabled() && !button->isHidden()) << c.name << " " << name;
@@ -65,7 +65,7 @@ TEST_P(ToggleClicks, SendTheRequestAndFlip)
         EXPECT_TRUE(rig.console().logEntries().contains(QString::fromUtf8(c.logLine))) << c.name;
     }
     // The click never waits for or takes a reply.
-    EXPECT_TRUE(rig.console().program->serverLink->PendingCommand.isEmpty()) << c.name;
+    EXPECT_TRUE(rig.console().program->serverLink().isIdle()) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,7 +97,7 @@ TEST(NetworkToggle, PausesWithTheEightButtonsDisabledAndEnablesThePrinterPairAft
     RoomRig rig({"LoginsAbfragen=0", "SocketTimeout_SE=300"});
     ASSERT_TRUE(rig.start());
     // A room without printers: the printer pair is disabled until a network toggle runs.
-    rig.console().program->roomStatusDisplay->showPrinterStatus(QStringLiteral("KEINE"));
+    rig.console().program->roomControl().statusDisplay().showPrinterStatus(QStringLiteral("KEINE"));
     ASSERT_FALSE(rig.button("BT_D_Green")->isEnabled());
 
     const QStringList eight{"BT_I_green", "BT_I_red", "BT_R_green", "BT_R_red",
@@ -120,7 +120,7 @@ TEST(NetworkToggle, PausesWithTheEightButtonsDisabledAndEnablesThePrinterPairAft
     EXPECT_TRUE(lockUsableDuring);
     for (const QString &name : eight)
         EXPECT_TRUE(rig.button(name)->isEnabled()) << name.toStdString();
-    EXPECT_TRUE(rig.control->ResetRaum_Timer()->isActive());
+    EXPECT_TRUE(rig.control->resetTimers().ResetRaum_Timer()->isActive());
     ASSERT_TRUE(rig.waitForServerRequests(1));
     QTest::qWait(100);
     EXPECT_EQ(rig.serverRequestsSinceStart(), QStringList{rig.request(R"("BEFEHL" : "INOF", "RAUM" : "R101")")});
@@ -142,7 +142,7 @@ class ScreenLock : public ::testing::TestWithParam<LockCase> {};
 // The PCs of the room, as the server lists them.
 QString roomAddresses(const RoomRig &rig)
 {
-    return rig.console().program->rooms.PcAddresses.join(u',');
+    return rig.console().program->rooms().PcAddresses.join(u',');
 }
 
 TEST_P(ScreenLock, LocksAndFreesTheRoomsPcsAndFlips)
@@ -153,7 +153,7 @@ TEST_P(ScreenLock, LocksAndFreesTheRoomsPcsAndFlips)
     options.rooms[0].pcCount = 3;
     RoomRig rig(QuietConsole + c.config, c.zeigwart, options);
     ASSERT_TRUE(rig.start());
-    const QStringList addresses = rig.console().program->rooms.PcAddresses;
+    const QStringList addresses = rig.console().program->rooms().PcAddresses;
     ASSERT_EQ(addresses.size(), 3);
 
     rig.button("BT_L_green")->click();
@@ -206,11 +206,11 @@ TEST(ScreenLock, TheNextPictureOfALockedPcShowsTheLockPicture)
     RoomRig rig(QuietConsole + QStringList{"GetinfoAbfragen=0", "GetScreenAbfragen=1"});
     ASSERT_TRUE(rig.start());
     rig.button("BT_L_green")->click();
-    const QString first = rig.console().program->rooms.PcAddresses.first();
+    const QString first = rig.console().program->rooms().PcAddresses.first();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.world().pc(first)->lock != sim::ScreenLock::None; }));
 
     QImage picture;
-    AgentPoller &poller = rig.console().program->pcSubsystem->poller();
+    AgentPoller &poller = rig.console().program->pcSubsystem().poller();
     QObject::connect(&poller, &AgentPoller::screenPicture, [&](int index, const QString &file) {
         if (index == 0 && !file.isEmpty())
             picture = QImage(file);
@@ -258,10 +258,10 @@ TEST_P(ApplyRoomStatus, ShowsOnAndOffAndEnablesEveryShownToggle)
     ASSERT_TRUE(rig.start());
     const char *pairs[3][2] = {{"BT_I_green", "BT_I_red"}, {"BT_R_green", "BT_R_red"}, {"BT_U_aktiv", "BT_U_frei"}};
     // A known starting display: internet and URL filter blocked, intranet allowed, all disabled.
-    rig.console().program->roomStatusDisplay->ApplyRoomStatus(QStringLiteral("R101,off,on,off,45"));
-    rig.control->SetLockButtonsEnabled(false);
+    rig.console().program->roomControl().statusDisplay().ApplyRoomStatus(QStringLiteral("R101,off,on,off,45"));
+    rig.control->toggles().SetLockButtonsEnabled(false);
 
-    rig.control->ApplyRoomStatus(QString::fromUtf8(c.status));
+    rig.control->statusDisplay().ApplyRoomStatus(QString::fromUtf8(c.status));
     const char before[3] = {'r', 'g', 'r'};
     for (int f = 0; f < 3; ++f) {
         QToolButton *primary = rig.button(QString::fromLatin1(pairs[f][0]));
@@ -330,7 +330,7 @@ TEST(ResetRaumTimer, CountsFromTheFirstClickAndShowsTheLastRoomStatus)
 {
     RoomRig rig(QuietConsole);
     ASSERT_TRUE(rig.start());
-    QTimer *timer = rig.control->ResetRaum_Timer();
+    QTimer *timer = rig.control->resetTimers().ResetRaum_Timer();
     EXPECT_EQ(timer->interval(), ResetTimers::DefaultIntervalMs);
     timer->setInterval(700);
     bool fired = false;
@@ -364,7 +364,7 @@ TEST(ResetRaumTimer, ARoomStatusReplyStopsTheCountdown)
 {
     RoomRig rig(QuietConsole + QStringList{"debug=1"});
     ASSERT_TRUE(rig.start());
-    QTimer *timer = rig.control->ResetRaum_Timer();
+    QTimer *timer = rig.control->resetTimers().ResetRaum_Timer();
     // Longer than the test waits: only the reply can stop it.
     timer->setInterval(20'000);
     rig.button("BT_I_green")->click();
@@ -374,7 +374,7 @@ TEST(ResetRaumTimer, ARoomStatusReplyStopsTheCountdown)
     ASSERT_TRUE(ClassroomConsole::waitFor(
         [&] { return rig.console().logEntries().constLast().startsWith(QStringLiteral("Receive: ")); }));
     // The server now reports internet off, as the click asked.
-    rig.console().program->serverReplies->RequestRoom(QString());
+    rig.console().program->serverReplies().RequestRoom(QString());
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !timer->isActive(); }, 3000));
     EXPECT_TRUE(shown(rig, "BT_I_red")) << rig.serverRequestsSinceStart().join(u'\n').toStdString();
 }
@@ -395,9 +395,9 @@ TEST_P(ResetMinutes, SetBothIntervalsWhenAboveZero)
     options.rooms[0].resetMinutes = c.resetMinutes;
     RoomRig rig(QuietConsole, {}, options);
     ASSERT_TRUE(rig.start());
-    EXPECT_EQ(rig.control->ResetRaum_Timer()->interval(), c.expectedMs) << c.name;
-    EXPECT_EQ(rig.control->ResetWLAN_Timer()->interval(), c.expectedMs) << c.name;
-    EXPECT_FALSE(rig.control->ResetRaum_Timer()->isActive()) << c.name;
+    EXPECT_EQ(rig.control->resetTimers().ResetRaum_Timer()->interval(), c.expectedMs) << c.name;
+    EXPECT_EQ(rig.control->resetTimers().ResetWLAN_Timer()->interval(), c.expectedMs) << c.name;
+    EXPECT_FALSE(rig.control->resetTimers().ResetRaum_Timer()->isActive()) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Room, ResetMinutes,

@@ -1,9 +1,9 @@
 // The console's server link against the simulated server daemon: the start-up chain on the wire,
 // the login exchange, time-outs, TLS, framing, rooms and login polling. Everything runs in this
 // process on loopback; the main window is real and offscreen.
-#include "app/ui/ButtonPanel.h"
-#include "app/ui/RadioGroup.h"
-#include "app/ui/MainMenu.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/ui/RadioGroup.h"
+#include "base/ui/MainMenu.h"
 #include "server/LoginPolling.h"
 #include "server/ReversePairs.h"
 #include "server/ServerLink.h"
@@ -68,10 +68,10 @@ TEST_P(StartupChain, RequestsGoOutByteForByte)
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(console); })) << c.name;
     EXPECT_EQ(room.serverRequests(), c.expected) << c.name;
     EXPECT_TRUE(console.modal.messages().isEmpty()) << console.modal.messages().join(u'|').toStdString();
-    EXPECT_EQ(console.program->rooms.CurrentRoom, QStringLiteral("R101"));
-    EXPECT_EQ(console.program->rooms.pcCount(), 12);
+    EXPECT_EQ(console.program->rooms().CurrentRoom, QStringLiteral("R101"));
+    EXPECT_EQ(console.program->rooms().pcCount(), 12);
     EXPECT_EQ(console.window().statusText(), QStringLiteral("lehrer in R101"));
-    EXPECT_TRUE(console.program->loginPolling->Timer_LoginsAbfragen()->isActive());
+    EXPECT_TRUE(console.program->loginPolling().Timer_LoginsAbfragen()->isActive());
 }
 
 const QString Auth = server(R"({ "BEFEHL" : "AUTH", "BENUTZER" : "lehrer", "PASS" : "geheim" })");
@@ -100,8 +100,8 @@ TEST(ServerLink, ChainFillsPasswordsButtonsAndLog)
     console.modal.dialogAnswers.push_back(login(QStringLiteral("lehrer"), QStringLiteral("geheim")));
     console.start();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(console); }));
-    EXPECT_EQ(console.program->login.ZWPasswort, QByteArray("zwAgent7Pass2024"));
-    EXPECT_EQ(console.program->login.VncPassword, ReversePairs("vncSecret")); // kept as served
+    EXPECT_EQ(console.program->login().ZWPasswort, QByteArray("zwAgent7Pass2024"));
+    EXPECT_EQ(console.program->login().VncPassword, ReversePairs("vncSecret")); // kept as served
     const QString log = console.logEntries().join(u'\n');
     EXPECT_FALSE(log.contains(QStringLiteral("geheim"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("zwAgent7Pass2024")));
@@ -112,7 +112,7 @@ TEST(ServerLink, ChainFillsPasswordsButtonsAndLog)
     ButtonPanel &panel = console.window().buttonPanel();
     for (int f : {1, 2, 3, 4, 5, 6, 13})
         EXPECT_TRUE(panel.PrimaryButton(f)->isEnabled()) << f;
-    EXPECT_EQ(console.window().runValues().PrinterStatusText, QStringLiteral("Drucker im Raum erkannt."));
+    EXPECT_EQ(console.program->run().PrinterStatusText, QStringLiteral("Drucker im Raum erkannt."));
 }
 
 TEST(ServerLink, RefusedLoginAsksAgainAndReconnects)
@@ -128,7 +128,7 @@ TEST(ServerLink, RefusedLoginAsksAgainAndReconnects)
     ASSERT_GE(requests.size(), 3);
     EXPECT_TRUE(requests[0].contains(QStringLiteral("\"PASS\" : \"falsch\"")));
     EXPECT_EQ(requests[1], Auth);
-    EXPECT_TRUE(console.window().runValues().ForceLogin);
+    EXPECT_TRUE(console.program->run().ForceLogin);
 }
 
 TEST(ServerLink, TokenModeSendsTheTokenAfterLogin)
@@ -143,7 +143,7 @@ TEST(ServerLink, TokenModeSendsTheTokenAfterLogin)
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(console); }));
     const QStringList requests = room.serverRequests();
     EXPECT_EQ(requests[0], Auth); // no token yet: the password goes
-    const QString token = console.program->login.SessionToken;
+    const QString token = console.program->login().SessionToken;
     ASSERT_FALSE(token.isEmpty());
     EXPECT_EQ(requests[2], server(R"({ "BEFEHL" : "GRST", "BENUTZER" : "lehrer", "TOKEN" : ")") + token
                                + QStringLiteral("\" }"));
@@ -179,14 +179,14 @@ TEST(ServerLink, SilentServerTimesOutAuthAndOpensTheConfiguration)
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !console.modal.messages().isEmpty(); }));
     EXPECT_EQ(console.modal.messages().first(),
               QStringLiteral("FEHLER, TIMEOUT! (1 s)\r\rAuthentifizierung fehlgeschlagen!\r\r(myIP: ")
-                  + console.window().runValues().MyIP + QStringLiteral(" ,  Server IP: 127.0.0.1)"));
+                  + console.program->run().MyIP + QStringLiteral(" ,  Server IP: 127.0.0.1)"));
     EXPECT_TRUE(console.window().mainMenu().IT_Prog_Konfig->isEnabled());
-    EXPECT_TRUE(console.program->serverLink->PendingCommand.isEmpty());
+    EXPECT_TRUE(console.program->serverLink().isIdle());
 }
 
 struct TimeoutCase
 {
-    const char *pending;
+    ServerRequest pending;
     const char *text; // empty: no message
 };
 
@@ -197,9 +197,9 @@ TEST_P(TimeoutTexts, NameWhatWasNotAnswered)
     ClassroomConsole room;
     ConsoleFixture &console = room.makeConsole({"UseAuth=0", "TCPTimeout_SE=2500"});
     ASSERT_TRUE(console.create());
-    ServerLink &link = *console.program->serverLink;
+    ServerLink &link = console.program->serverLink();
     link.Timer_ReceiveTimeout()->setInterval(2500);
-    link.PendingCommand = QString::fromUtf8(GetParam().pending);
+    link.expectReply(GetParam().pending);
     link.Timer_ReceiveTimeoutTimer();
     const QString text = QString::fromUtf8(GetParam().text);
     if (text.isEmpty()) {
@@ -209,22 +209,22 @@ TEST_P(TimeoutTexts, NameWhatWasNotAnswered)
         EXPECT_TRUE(console.modal.messages().first().startsWith(QStringLiteral("FEHLER, TIMEOUT! (2 s)\r\r") + text))
             << console.modal.messages().first().toStdString();
     }
-    EXPECT_TRUE(link.PendingCommand.isEmpty());
+    EXPECT_TRUE(link.isIdle());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TimeoutTexts,
-    ::testing::Values(TimeoutCase{"GCLR", "Classrooms nicht ermittelbar!"},
-                      TimeoutCase{"GRST", "Raum nicht ermittelbar!"},
-                      TimeoutCase{"SRST", "Raum nicht auf Default gesetzt!"},
-                      TimeoutCase{"BEENDE", "Raum nicht auf Default gesetzt!"},
-                      TimeoutCase{"GDST", "Drucker nicht ermittelbar!"},
-                      TimeoutCase{"Einsammeln-start", "User-Logins fuer Einsammeln nicht ermittelbar!"},
-                      TimeoutCase{"GetPC-start", "Raum PCs nicht ermittelbar!"},
-                      TimeoutCase{"GetZweitraum", "Zweitraum PCs nicht ermittelbar!"},
-                      TimeoutCase{"GZWP", "Zeigwart-Passwort nicht empfangen!"},
-                      TimeoutCase{"GVTP", "VNC-Text-Passwort nicht empfangen!"},
-                      TimeoutCase{"GGRP", ""}, TimeoutCase{"", ""}, TimeoutCase{"RWOL", ""}));
+    ::testing::Values(TimeoutCase{ServerRequest::GCLR, "Classrooms nicht ermittelbar!"},
+                      TimeoutCase{ServerRequest::GRST, "Raum nicht ermittelbar!"},
+                      TimeoutCase{ServerRequest::SRST, "Raum nicht auf Default gesetzt!"},
+                      TimeoutCase{ServerRequest::BEENDE, "Raum nicht auf Default gesetzt!"},
+                      TimeoutCase{ServerRequest::GDST, "Drucker nicht ermittelbar!"},
+                      TimeoutCase{ServerRequest::EinsammelnStart, "User-Logins fuer Einsammeln nicht ermittelbar!"},
+                      TimeoutCase{ServerRequest::GetPcStart, "Raum PCs nicht ermittelbar!"},
+                      TimeoutCase{ServerRequest::GetZweitraum, "Zweitraum PCs nicht ermittelbar!"},
+                      TimeoutCase{ServerRequest::GZWP, "Zeigwart-Passwort nicht empfangen!"},
+                      TimeoutCase{ServerRequest::GVTP, "VNC-Text-Passwort nicht empfangen!"},
+                      TimeoutCase{ServerRequest::GGRP, ""}, TimeoutCase{ServerRequest::None, ""}, TimeoutCase{ServerRequest::RWOL, ""}));
 
 TEST(ServerLink, LoginTimeoutSpeaksOnlyOnTheSecondInARow)
 {
@@ -232,11 +232,11 @@ TEST(ServerLink, LoginTimeoutSpeaksOnlyOnTheSecondInARow)
         ClassroomConsole room;
         ConsoleFixture &console = room.makeConsole({"UseAuth=0", debug ? "debug=1" : "debug=0"});
         ASSERT_TRUE(console.create());
-        ServerLink &link = *console.program->serverLink;
+        ServerLink &link = console.program->serverLink();
         QList<int> shownAt;
         for (int round = 1; round <= 4; ++round) {
             const auto before = console.modal.messages().size();
-            link.PendingCommand = QStringLiteral("GLIN");
+            link.expectReply(ServerRequest::GLIN);
             link.Timer_ReceiveTimeoutTimer();
             if (console.modal.messages().size() > before)
                 shownAt << round;
@@ -256,8 +256,8 @@ TEST(ServerLink, SplitAndCoalescedRepliesAreFramed)
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(console); }));
 
     // Two replies in one read, with junk before them, reach the handler in order.
-    ServerLink &link = *console.program->serverLink;
-    link.PendingCommand.clear();
+    ServerLink &link = console.program->serverLink();
+    link.clearPending();
     link.LTCP_ServerReceive("junk { \"ANTWORT\" : \"eins\" }{ \"ANTWORT\" : \"zwei\" }");
     const QStringList log = console.logEntries();
     EXPECT_TRUE(log.contains(QStringLiteral("FEHLER: JDATA not valid: junk")));
@@ -307,7 +307,7 @@ protected:
             return result;
         });
     }
-    bool idle() { return console->program->serverLink->PendingCommand.isEmpty(); }
+    bool idle() { return console->program->serverLink().isIdle(); }
 
     ClassroomConsole room;
     ConsoleFixture *console = nullptr;
@@ -315,8 +315,8 @@ protected:
 
 TEST_F(RoomChoice, ChangeAddReplaceAndDropTheSecondRoom)
 {
-    RoomModel &rooms = console->program->rooms;
-    ServerSession &session = *console->program->serverSession;
+    RoomModel &rooms = console->program->rooms();
+    ServerSession &session = console->program->serverSession();
     EXPECT_TRUE(console->window().mainMenu().Menu_Raum->menuAction()->isEnabled());
     EXPECT_TRUE(console->window().mainMenu().Menu_debug->menuAction()->isEnabled());
 
@@ -324,7 +324,7 @@ TEST_F(RoomChoice, ChangeAddReplaceAndDropTheSecondRoom)
     session.IT_ZweitraumClick();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rooms.pcCount() == 12 + 8 && idle(); }));
     EXPECT_EQ(rooms.FirstRoomPcCount, 12);
-    EXPECT_EQ(console->window().statusText(), QStringLiteral("%1 in R101 (+ R102)").arg(console->program->login.SessionUser));
+    EXPECT_EQ(console->window().statusText(), QStringLiteral("%1 in R101 (+ R102)").arg(console->program->login().SessionUser));
     EXPECT_TRUE(room.serverRequests().last().startsWith(server(R"({ "BEFEHL" : "GROO", "RAUM" : "R102")")));
     EXPECT_TRUE(console->logEntries().contains(QStringLiteral("Sende: ") + room.serverRequests().last()
                                                    .replace(QRegularExpression(QStringLiteral(R"("PASS" : "[^"]*")")),
@@ -334,7 +334,7 @@ TEST_F(RoomChoice, ChangeAddReplaceAndDropTheSecondRoom)
     session.IT_ZweitraumClick();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rooms.pcCount() == 12 + 6 && idle(); }));
     EXPECT_EQ(rooms.SecondRoom, QStringLiteral("R201"));
-    EXPECT_EQ(rooms.PcNames.first(), console->program->rooms.PcNames.first());
+    EXPECT_EQ(rooms.PcNames.first(), console->program->rooms().PcNames.first());
 
     answer(QStringLiteral("R101")); // already managed
     session.IT_ZweitraumClick();
@@ -344,7 +344,7 @@ TEST_F(RoomChoice, ChangeAddReplaceAndDropTheSecondRoom)
     session.IT_ZweitraumClick();
     EXPECT_EQ(rooms.pcCount(), 12);
     EXPECT_TRUE(rooms.SecondRoom.isEmpty());
-    EXPECT_EQ(console->window().statusText(), QStringLiteral("%1 in R101").arg(console->program->login.SessionUser));
+    EXPECT_EQ(console->window().statusText(), QStringLiteral("%1 in R101").arg(console->program->login().SessionUser));
 
     answer(QStringLiteral("R102"), TAuswahlForm::ResultCancel);
     session.IT_RaumwechselnClick();
@@ -355,19 +355,19 @@ TEST_F(RoomChoice, ChangeAddReplaceAndDropTheSecondRoom)
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rooms.pcCount() == 6 && idle(); }));
     EXPECT_EQ(rooms.CurrentRoom, QStringLiteral("R201"));
     EXPECT_TRUE(room.serverRequests().contains(
-        server(R"({ "BEFEHL" : "GRST", "RAUM" : "R201", "BENUTZER" : ")") + console->program->login.SessionUser
+        server(R"({ "BEFEHL" : "GRST", "RAUM" : "R201", "BENUTZER" : ")") + console->program->login().SessionUser
         + QStringLiteral("\", \"PASS\" : \"\" }")));
 }
 
 TEST_F(RoomChoice, ChooserSizesItselfToItsChoices)
 {
-    TAuswahlForm &chooser = *console->program->AuswahlForm;
+    TAuswahlForm &chooser = console->program->chooserForm();
     int preselected = -2;
     console->modal.dialogAnswers.push_back([&](QDialog &) {
         preselected = chooser.selectedIndex();
         return TAuswahlForm::ResultCancel;
     });
-    console->program->serverSession->IT_RaumwechselnClick();
+    console->program->serverSession().IT_RaumwechselnClick();
     EXPECT_EQ(chooser.rg_Auswahl->height(), 3 * 20 + 30);
     EXPECT_EQ(chooser.choices(), QStringList({"R101", "R102", "R201"}));
     EXPECT_EQ(chooser.bt_setzen->text(), QStringLiteral("Wechseln"));
@@ -380,24 +380,24 @@ TEST_F(RoomChoice, ChooserSizesItselfToItsChoices)
 
 TEST_F(RoomChoice, LoginPollingSkipsChainsAndFollowsTheInterval)
 {
-    LoginPolling &logins = *console->program->loginPolling;
-    ServerLink &link = *console->program->serverLink;
-    RoomModel &rooms = console->program->rooms;
+    LoginPolling &logins = console->program->loginPolling();
+    ServerLink &link = console->program->serverLink();
+    RoomModel &rooms = console->program->rooms();
 
-    link.PendingCommand = QStringLiteral("GRST");
+    link.expectReply(ServerRequest::GRST);
     logins.Timer_LoginsAbfragenTimer();
     EXPECT_TRUE(console->logEntries().contains(
         QStringLiteral("Logins-Abfragen konnte nicht durchgeführt werden wegen: GRST")));
-    link.PendingCommand.clear();
+    link.clearPending();
 
     answer(QStringLiteral("R102"));
-    console->program->serverSession->IT_ZweitraumClick();
+    console->program->serverSession().IT_ZweitraumClick();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rooms.pcCount() == 20 && idle(); }));
 
-    console->program->settings.LoginLoop = 30000;
+    console->program->settings().LoginLoop = 30000;
     const auto before = room.serverRequests().size();
     logins.Timer_LoginsAbfragenTimer();
-    EXPECT_EQ(link.PendingCommand, QStringLiteral("GLIN2"));
+    EXPECT_EQ(link.pendingRequest(), ServerRequest::GLIN2);
     EXPECT_TRUE(console->logEntries().contains(QStringLiteral("Timer-Logins-Abfragen auf 30 Sekunden gesetzt.")));
     EXPECT_EQ(logins.Timer_LoginsAbfragen()->interval(), 30000);
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return idle(); }));
@@ -422,16 +422,16 @@ TEST(ServerLink, LoginReplyWordsUpdateOnlyMatchingPcs)
     ClassroomConsole room;
     ConsoleFixture &console = room.makeConsole({"UseAuth=0"});
     ASSERT_TRUE(console.create());
-    RoomModel &rooms = console.program->rooms;
+    RoomModel &rooms = console.program->rooms();
     rooms.replaceCurrentRoomPcs({{"pc1", "127.42.9.1", "m1"}, {"pc2", "127.42.9.2", "m2"}, {"pc1", "127.42.9.3", "m3"}});
     rooms.setPcLogin(1, QStringLiteral("alt"));
-    console.program->serverLink->PendingCommand = QStringLiteral("GLIN");
-    console.program->serverLink->LoginTimeoutCount = 1;
-    console.program->serverLink->LTCP_ServerReceive(
+    console.program->serverLink().expectReply(ServerRequest::GLIN);
+    console.program->serverLink().LoginTimeoutCount = 1;
+    console.program->serverLink().LTCP_ServerReceive(
         R"({ "ANTWORT" : "pc1,anna pc2,- pc3,x,y unknown,bob" })");
     EXPECT_EQ(rooms.PcLogins, QStringList({"anna", "", "anna"}));
-    EXPECT_EQ(console.program->serverLink->LoginTimeoutCount, 0);
-    EXPECT_TRUE(console.program->serverLink->PendingCommand.isEmpty());
+    EXPECT_EQ(console.program->serverLink().LoginTimeoutCount, 0);
+    EXPECT_TRUE(console.program->serverLink().isIdle());
 }
 
 TEST(ServerLink, RoomListBeyondTheTablesIsCut)
@@ -442,7 +442,7 @@ TEST(ServerLink, RoomListBeyondTheTablesIsCut)
     ConsoleFixture &console = room.makeConsole({"UseAuth=0", "PassVomServer=0", "debug=1"});
     console.start();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(console); }));
-    EXPECT_EQ(console.program->rooms.pcCount(), MaxPcs);
+    EXPECT_EQ(console.program->rooms().pcCount(), MaxPcs);
     EXPECT_TRUE(console.logEntries().contains(QStringLiteral("FEHLER: mehr als 41 PCs, 4 PCs nicht übernommen")));
 }
 
@@ -465,10 +465,10 @@ TEST(ServerLink, ClosingResetsTheRoomFirst)
     console.window().close();
     EXPECT_FALSE(closed);
     EXPECT_FALSE(console.window().buttonPanel().PrimaryButton(1)->isEnabled());
-    EXPECT_EQ(console.program->serverLink->PendingCommand, QStringLiteral("BEENDE"));
+    EXPECT_EQ(console.program->serverLink().pendingRequest(), ServerRequest::BEENDE);
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return closed; }));
     EXPECT_TRUE(room.serverRequests().last().startsWith(server(R"({ "BEFEHL" : "SRST", "RAUM" : "R101")")));
-    EXPECT_FALSE(console.program->settings.ResetRoomOnEnd);
+    EXPECT_FALSE(console.program->settings().ResetRoomOnEnd);
 }
 
 TEST(ServerLink, CancelAtLoginClosesWithoutReset)
@@ -497,11 +497,11 @@ protected:
         console = &room.makeConsole({"UseAuth=0", "PassVomServer=0", "debug=1"});
         console->start();
         ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(*console); }));
-        link = console->program->serverLink.get();
+        link = &console->program->serverLink();
     }
-    void reply(const char *pending, const QString &answer)
+    void reply(ServerRequest pending, const QString &answer)
     {
-        link->PendingCommand = QString::fromUtf8(pending);
+        link->expectReply(pending);
         link->LTCP_ServerReceive(QStringLiteral("{ \"ANTWORT\" : \"%1\" }").arg(answer).toUtf8());
     }
 
@@ -525,9 +525,9 @@ TEST_P(RoomReplies, TakeTheRoomAndAskForItsPcs)
     ButtonPanel &panel = console->window().buttonPanel();
     panel.PrimaryButton(1)->setEnabled(false);
     const auto before = room.serverRequests().size();
-    reply("GRST", QString::fromUtf8(c.answer));
-    EXPECT_EQ(console->program->rooms.CurrentRoom, QString::fromUtf8(c.room));
-    EXPECT_EQ(link->PendingCommand, QStringLiteral("GetPC-start"));
+    reply(ServerRequest::GRST, QString::fromUtf8(c.answer));
+    EXPECT_EQ(console->program->rooms().CurrentRoom, QString::fromUtf8(c.room));
+    EXPECT_EQ(link->pendingRequest(), ServerRequest::GetPcStart);
     EXPECT_EQ(console->logEntries().contains(QStringLiteral("FEHLER: Raumstatus nicht ermittelbar")),
               !c.statusApplied);
     EXPECT_EQ(panel.PrimaryButton(1)->isEnabled(), c.statusApplied);
@@ -544,14 +544,14 @@ INSTANTIATE_TEST_SUITE_P(Table, RoomReplies,
 TEST_F(InjectedReplies, RoomStatusShowsOnTheToggles)
 {
     ButtonPanel &panel = console->window().buttonPanel();
-    reply("GRST", QStringLiteral("R101,off,ON,weird,45"));
+    reply(ServerRequest::GRST, QStringLiteral("R101,off,ON,weird,45"));
     EXPECT_FALSE(panel.PrimaryButton(1)->isVisibleTo(panel.PrimaryButton(1)->parentWidget()));
     EXPECT_TRUE(panel.AlternateButton(1)->isVisibleTo(panel.AlternateButton(1)->parentWidget()));
     EXPECT_TRUE(panel.PrimaryButton(2)->isVisibleTo(panel.PrimaryButton(2)->parentWidget()));
     EXPECT_TRUE(panel.PrimaryButton(3)->isVisibleTo(panel.PrimaryButton(3)->parentWidget())); // unchanged
     EXPECT_TRUE(panel.AlternateButton(3)->isEnabled());
-    EXPECT_EQ(console->program->serverReplies->RoomStatusText, QStringLiteral("R101,off,ON,weird,45"));
-    EXPECT_EQ(console->program->serverReplies->ResetMinutes, 45);
+    EXPECT_EQ(console->program->serverReplies().RoomStatusText, QStringLiteral("R101,off,ON,weird,45"));
+    EXPECT_EQ(console->program->serverReplies().ResetMinutes, 45);
 }
 
 struct PrinterCase
@@ -571,13 +571,13 @@ TEST_P(PrinterReplies, SetThePrinterPair)
     // Start from "printing blocked" so ACCEPT has something to change.
     panel.PrimaryButton(5)->hide();
     panel.AlternateButton(5)->show();
-    reply("GDST", QString::fromUtf8(c.answer));
+    reply(ServerRequest::GDST, QString::fromUtf8(c.answer));
     EXPECT_EQ(panel.PrimaryButton(5)->isEnabled(), c.enabled);
     EXPECT_EQ(panel.AlternateButton(5)->isEnabled(), c.enabled);
     EXPECT_EQ(!panel.PrimaryButton(5)->isHidden(), c.greenShown);
     EXPECT_EQ(panel.AlternateButton(5)->isHidden(), c.greenShown);
-    EXPECT_EQ(console->window().runValues().PrinterStatusText, QString::fromUtf8(c.text));
-    EXPECT_TRUE(link->PendingCommand.isEmpty());
+    EXPECT_EQ(console->program->run().PrinterStatusText, QString::fromUtf8(c.text));
+    EXPECT_TRUE(link->isIdle());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -589,20 +589,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InjectedReplies, ReplyWithNothingPendingIsOnlyLogged)
 {
-    reply("", QStringLiteral("hallo"));
+    reply(ServerRequest::None, QStringLiteral("hallo"));
     EXPECT_EQ(console->logEntries().last(), QStringLiteral("Receive: { \"ANTWORT\" : \"hallo\" }"));
-    reply("RWOL", QStringLiteral("OK"));
+    reply(ServerRequest::RWOL, QStringLiteral("OK"));
     EXPECT_EQ(console->logEntries().last(), QStringLiteral("Receive (RWOL): { \"ANTWORT\" : \"OK\" }"));
-    EXPECT_TRUE(link->PendingCommand.isEmpty());
+    EXPECT_TRUE(link->isIdle());
 }
 
 TEST_F(InjectedReplies, EmptyRoomListLeavesNoPcs)
 {
-    reply("GetPC-start", QString());
-    EXPECT_EQ(console->program->rooms.pcCount(), 0);
+    reply(ServerRequest::GetPcStart, QString());
+    EXPECT_EQ(console->program->rooms().pcCount(), 0);
     const QList<QAction *> entries = console->window().mainMenu().Menu_PC->actions();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.first()->text(), QStringLiteral("Keine PC!"));
-    EXPECT_EQ(link->PendingCommand, QStringLiteral("GDST"));
+    EXPECT_EQ(link->pendingRequest(), ServerRequest::GDST);
 }
 } // namespace

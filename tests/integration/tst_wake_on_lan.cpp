@@ -1,9 +1,9 @@
 // Wake-on-LAN from the offscreen main window: the wake-up program run once per PC against the
 // simulator's loopback listener, the pause between PCs, the checks before a run, the argument
 // list that keeps a MAC one argument, and the request through the server.
-#include "app/Settings.h"
-#include "app/ui/ButtonPanel.h"
-#include "app/ui/MainMenu.h"
+#include "base/Settings.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/ui/MainMenu.h"
 #include "server/ServerLink.h"
 #include "support/RoomRig.h"
 
@@ -53,7 +53,7 @@ struct WolRig : RoomRig
     }
     void powerOffRoom()
     {
-        for (const QString &address : console().program->rooms.PcAddresses)
+        for (const QString &address : console().program->rooms().PcAddresses)
             world().powerOff(world().pcIndexByAddress(address));
     }
     bool poweredOn(const QString &address) const { return world().pc(address)->poweredOn; }
@@ -71,8 +71,8 @@ TEST(WakeOnLanDirect, WakesEveryPoweredOffPcOfTheRoom)
     WolRig rig({"debug=1", "WOLDelay=50", "WOLPfad=" + wolProgram()});
     ASSERT_TRUE(rig.start());
     rig.powerOffRoom();
-    const QStringList addresses = rig.console().program->rooms.PcAddresses;
-    const QStringList macs = rig.console().program->rooms.PcMacs;
+    const QStringList addresses = rig.console().program->rooms().PcAddresses;
+    const QStringList macs = rig.console().program->rooms().PcMacs;
     rig.modal().questionAnswers.push_back(true);
     rig.button("BT_WOL")->click();
 
@@ -102,7 +102,7 @@ TEST(WakeOnLanDirect, OnlyPcsWithAMacAreWokenEachWithOnePause)
     WolRig rig({"debug=1", "WOLDelay=300", "WOLPfad=" + wolProgram()}, withWakeListener(2));
     ASSERT_TRUE(rig.start());
     rig.powerOffRoom();
-    RoomModel &rooms = rig.console().program->rooms;
+    RoomModel &rooms = rig.console().program->rooms();
     const QString second = rooms.PcMacs[1];
     rooms.PcMacs[0].clear();
     rig.modal().questionAnswers.push_back(true);
@@ -133,7 +133,7 @@ TEST(WakeOnLanDirect, ADelayOfZeroStartsAllProgramsBackToBack)
     EXPECT_TRUE(rig.modal().shown[0].text.contains(QStringLiteral("Pause zwischen zwei PCs: 0 Millisekunden\r")));
     // Debug off: the question ends after the count.
     EXPECT_TRUE(rig.modal().shown[0].text.endsWith(QStringLiteral("(6 Stück)\r")));
-    for (const QString &address : rig.console().program->rooms.PcAddresses)
+    for (const QString &address : rig.console().program->rooms().PcAddresses)
         EXPECT_TRUE(ClassroomConsole::waitFor([&] { return rig.poweredOn(address); })) << address.toStdString();
 }
 
@@ -157,7 +157,7 @@ TEST_P(WakeOnLanRefused, ShowsWhyAndStartsNothing)
     ASSERT_TRUE(rig.start());
     rig.powerOffRoom();
     if (c.change)
-        c.change(rig.console().program->rooms);
+        c.change(rig.console().program->rooms());
     rig.modal().questionAnswers.push_back(true);
     rig.button("BT_WOL")->click();
     const auto questions = std::count_if(rig.modal().shown.begin(), rig.modal().shown.end(),
@@ -167,7 +167,7 @@ TEST_P(WakeOnLanRefused, ShowsWhyAndStartsNothing)
     EXPECT_TRUE(rig.startLines().isEmpty()) << c.name;
     EXPECT_TRUE(rig.button("BT_WOL")->isEnabled()) << c.name;
     QTest::qWait(200);
-    EXPECT_FALSE(rig.poweredOn(rig.console().program->rooms.PcAddresses.value(0, QStringLiteral("127.42.1.1"))))
+    EXPECT_FALSE(rig.poweredOn(rig.console().program->rooms().PcAddresses.value(0, QStringLiteral("127.42.1.1"))))
         << c.name;
 }
 
@@ -188,7 +188,7 @@ TEST(WakeOnLanDirect, AnsweringNoStartsNothingAndTheListingMarksDoubtfulMacs)
     if (!QFile::exists(wolProgram()))
         GTEST_SKIP() << "minipt-wol is not built";
     ASSERT_TRUE(rig.start());
-    RoomModel &rooms = rig.console().program->rooms;
+    RoomModel &rooms = rig.console().program->rooms();
     rooms.PcMacs[1] = QStringLiteral("00:1a:2b:3c:4d");
     rig.button("BT_WOL")->click(); // unscripted: answered No
     ASSERT_EQ(rig.modal().shown.size(), 1u);
@@ -214,7 +214,7 @@ TEST(WakeOnLanDirect, TheMacIsOneArgumentAndNeverReachesAShell)
     WolRig rig({"WOLDelay=0", "WOLPfad=" + script}, withWakeListener(1));
     ASSERT_TRUE(rig.start());
     const QString mac = QStringLiteral("02:4d:50 $(touch %1); touch %1").arg(marker);
-    rig.console().program->rooms.PcMacs = QStringList{mac};
+    rig.console().program->rooms().PcMacs = QStringList{mac};
     rig.modal().questionAnswers.push_back(true);
     rig.button("BT_WOL")->click();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return QFile::exists(record) && QFileInfo(record).size() > 0; }));
@@ -231,14 +231,14 @@ TEST(WakeOnLanServer, AsksTheServerToWakeTheRoom)
     ASSERT_TRUE(rig.start());
     rig.powerOffRoom();
     rig.window().mainMenu().IT_WOL->trigger();
-    EXPECT_EQ(rig.console().program->serverLink->PendingCommand, QStringLiteral("RWOL"));
+    EXPECT_EQ(rig.console().program->serverLink().pendingRequest(), ServerRequest::RWOL);
     EXPECT_TRUE(rig.modal().shown.empty()) << "no question, no program check";
     ASSERT_TRUE(rig.waitForServerRequests(1));
     EXPECT_EQ(rig.serverRequestsSinceStart(),
               QStringList{rig.request(R"("BEFEHL" : "RWOL", "RAUM" : "R101", "TEXT" : "*")")});
-    for (const QString &address : rig.console().program->rooms.PcAddresses)
+    for (const QString &address : rig.console().program->rooms().PcAddresses)
         EXPECT_TRUE(ClassroomConsole::waitFor([&] { return rig.poweredOn(address); })) << address.toStdString();
-    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.console().program->serverLink->PendingCommand.isEmpty(); }));
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.console().program->serverLink().isIdle(); }));
     EXPECT_TRUE(rig.console().logEntries().contains(QStringLiteral("WakeOnLan Room über server ...")));
     EXPECT_TRUE(rig.console().logEntries().contains(QStringLiteral("Receive (RWOL): { \"ANTWORT\" : \"OK\" }")));
 }

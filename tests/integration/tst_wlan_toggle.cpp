@@ -1,8 +1,8 @@
 // The WLAN toggle from the offscreen main window against the simulated classroom: the group
 // request, the choice dialog with its filtered and underscore-doubled groups, switching the
 // chosen group, and the ways back to "no group".
-#include "app/ui/ButtonPanel.h"
-#include "app/ui/MainMenu.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/ui/MainMenu.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/WlanToggle.h"
 #include "server/LoginPolling.h"
@@ -39,14 +39,14 @@ struct WlanRig : RoomRig
     bool pollingOn() const
     {
         MiniPtProgram &p = *console().program;
-        return p.loginPolling->Timer_LoginsAbfragen()->isActive()
-               && p.pcSubsystem->Timer_GetinfoAbfragen()->isActive();
+        return p.loginPolling().Timer_LoginsAbfragen()->isActive()
+               && p.pcSubsystem().Timer_GetinfoAbfragen()->isActive();
     }
     bool pollingOff() const
     {
         MiniPtProgram &p = *console().program;
-        return !p.loginPolling->Timer_LoginsAbfragen()->isActive()
-               && !p.pcSubsystem->Timer_GetinfoAbfragen()->isActive();
+        return !p.loginPolling().Timer_LoginsAbfragen()->isActive()
+               && !p.pcSubsystem().Timer_GetinfoAbfragen()->isActive();
     }
     ScriptedModalUi &modal() const { return console().modal; }
     bool dialogShown() const
@@ -68,7 +68,7 @@ struct WlanRig : RoomRig
         answerWith(index);
         const auto before = modal().shown.size();
         button(QStringLiteral("bt_wlan_blau"))->click();
-        return ClassroomConsole::waitFor([&] { return modal().shown.size() > before && !control->WLAN_Timer()->isActive(); });
+        return ClassroomConsole::waitFor([&] { return modal().shown.size() > before && !control->wlan().WLAN_Timer()->isActive(); });
     }
 };
 
@@ -95,8 +95,8 @@ TEST(WlanGroup, ChosenGroupShowsBlockedThenSwitchesOnAndOff)
     rig.button("bt_wlan_blau")->click();
     // While the group request is pending no poll may take its reply.
     EXPECT_TRUE(rig.pollingOff());
-    EXPECT_EQ(rig.console().program->serverLink->PendingCommand, QStringLiteral("GGRP"));
-    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.control->WlanGroup().isEmpty(); }));
+    EXPECT_EQ(rig.console().program->serverLink().pendingRequest(), ServerRequest::GGRP);
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.control->wlan().WlanGroup.isEmpty(); }));
 
     EXPECT_EQ(rig.serverRequestsSinceStart().constFirst(), rig.request(R"("BEFEHL" : "GGRP", "RAUM" : "R101")"));
     EXPECT_EQ(choices, (QStringList{"klasse__5a", "klasse__6b", "ag__robotik"}));
@@ -106,22 +106,22 @@ TEST(WlanGroup, ChosenGroupShowsBlockedThenSwitchesOnAndOff)
     EXPECT_EQ(preselected, -1);
 
     // Stored with its single underscore and shown as blocked, without asking the server.
-    EXPECT_EQ(rig.control->WlanGroup(), QStringLiteral("ag_robotik"));
+    EXPECT_EQ(rig.control->wlan().WlanGroup, QStringLiteral("ag_robotik"));
     EXPECT_TRUE(rig.shown("bt_wlan_red"));
     EXPECT_TRUE(rig.button("bt_wlan_red")->isEnabled());
     EXPECT_FALSE(rig.shown("bt_wlan_blau"));
     EXPECT_FALSE(rig.shown("bt_wlan_green"));
     EXPECT_EQ(rig.panel().PrimaryButton(6), rig.panel().wlanGreenButton());
     EXPECT_TRUE(rig.pollingOn());
-    EXPECT_TRUE(rig.console().program->serverLink->PendingCommand.isEmpty());
-    EXPECT_FALSE(rig.control->ResetWLAN_Timer()->isActive());
+    EXPECT_TRUE(rig.console().program->serverLink().isIdle());
+    EXPECT_FALSE(rig.control->resetTimers().ResetWLAN_Timer()->isActive());
     EXPECT_TRUE(rig.console().logEntries().contains(QStringLiteral("WLAN-Gruppe: ag_robotik")));
     EXPECT_EQ(rig.serverRequestsSinceStart().size(), 1);
 
     rig.button("bt_wlan_red")->click();
     EXPECT_TRUE(rig.shown("bt_wlan_green"));
     EXPECT_FALSE(rig.shown("bt_wlan_red"));
-    EXPECT_TRUE(rig.control->ResetWLAN_Timer()->isActive());
+    EXPECT_TRUE(rig.control->resetTimers().ResetWLAN_Timer()->isActive());
     ASSERT_TRUE(rig.waitForServerRequests(2));
     EXPECT_EQ(rig.serverRequestsSinceStart()[1], rig.request(R"("BEFEHL" : "WLON", "RAUM" : "ag_robotik")"));
 
@@ -153,8 +153,8 @@ TEST_P(WlanMenuEntry, AsksForTheGroupsOfNoRoomAndACancelChangesNothing)
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.dialogShown() && rig.pollingOn(); }));
     EXPECT_EQ(rig.serverRequestsSinceStart(), QStringList{rig.request(R"("BEFEHL" : "GGRP")")});
     EXPECT_TRUE(rig.shown("bt_wlan_blau"));
-    EXPECT_TRUE(rig.control->WlanGroup().isEmpty());
-    EXPECT_TRUE(rig.console().program->serverLink->PendingCommand.isEmpty());
+    EXPECT_TRUE(rig.control->wlan().WlanGroup.isEmpty());
+    EXPECT_TRUE(rig.console().program->serverLink().isIdle());
 }
 
 INSTANTIATE_TEST_SUITE_P(Wlan, WlanMenuEntry,
@@ -174,7 +174,7 @@ TEST(WlanGroup, NoGroupsLeftShowsTheMessageAndNoDialog)
                           "Pultora in die Klassen/Projekte ein."});
     EXPECT_FALSE(rig.dialogShown());
     EXPECT_TRUE(rig.pollingOn());
-    EXPECT_TRUE(rig.console().program->serverLink->PendingCommand.isEmpty());
+    EXPECT_TRUE(rig.console().program->serverLink().isIdle());
     EXPECT_TRUE(rig.shown("bt_wlan_blau"));
 }
 
@@ -184,19 +184,19 @@ TEST(WlanGroup, ConfirmingWithoutAChoiceReturnsToBlueAndStopsTheCountdown)
     ASSERT_TRUE(rig.start());
     ASSERT_TRUE(rig.chooseGroup(0));
     rig.button("bt_wlan_red")->click();
-    ASSERT_TRUE(rig.control->ResetWLAN_Timer()->isActive());
+    ASSERT_TRUE(rig.control->resetTimers().ResetWLAN_Timer()->isActive());
 
     rig.answerWith(-1);
     const auto before = rig.modal().shown.size();
     rig.window().mainMenu().IT_WLAN->trigger();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.modal().shown.size() > before && rig.pollingOn(); }));
-    EXPECT_TRUE(rig.control->WlanGroup().isEmpty());
+    EXPECT_TRUE(rig.control->wlan().WlanGroup.isEmpty());
     EXPECT_TRUE(rig.shown("bt_wlan_blau"));
     EXPECT_TRUE(rig.button("bt_wlan_blau")->isEnabled());
     EXPECT_FALSE(rig.shown("bt_wlan_green"));
     EXPECT_FALSE(rig.shown("bt_wlan_red"));
     EXPECT_EQ(rig.panel().PrimaryButton(6), rig.button("bt_wlan_blau"));
-    EXPECT_FALSE(rig.control->ResetWLAN_Timer()->isActive());
+    EXPECT_FALSE(rig.control->resetTimers().ResetWLAN_Timer()->isActive());
     EXPECT_EQ(rig.console().logEntries().constLast(), QStringLiteral("WLAN-Gruppe gelöscht"));
 }
 
@@ -204,17 +204,17 @@ TEST(ResetWlanTimer, FiresAfterTheFirstSwitchAndForgetsTheGroup)
 {
     WlanRig rig;
     ASSERT_TRUE(rig.start());
-    EXPECT_EQ(rig.control->ResetWLAN_Timer()->interval(), 2'700'000);
+    EXPECT_EQ(rig.control->resetTimers().ResetWLAN_Timer()->interval(), 2'700'000);
     ASSERT_TRUE(rig.chooseGroup(1));
-    rig.control->ResetWLAN_Timer()->setInterval(300);
+    rig.control->resetTimers().ResetWLAN_Timer()->setInterval(300);
     rig.button("bt_wlan_red")->click();
     ASSERT_TRUE(rig.waitForServerRequests(2));
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.shown("bt_wlan_blau"); }, 3000));
-    EXPECT_TRUE(rig.control->WlanGroup().isEmpty());
+    EXPECT_TRUE(rig.control->wlan().WlanGroup.isEmpty());
     EXPECT_FALSE(rig.shown("bt_wlan_green"));
     EXPECT_FALSE(rig.shown("bt_wlan_red"));
     EXPECT_EQ(rig.panel().PrimaryButton(6), rig.button("bt_wlan_blau"));
-    EXPECT_FALSE(rig.control->ResetWLAN_Timer()->isActive());
+    EXPECT_FALSE(rig.control->resetTimers().ResetWLAN_Timer()->isActive());
     QTest::qWait(100);
     EXPECT_EQ(rig.serverRequestsSinceStart().size(), 2) << "the tick asks the server nothing";
 }

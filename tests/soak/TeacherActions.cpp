@@ -1,7 +1,7 @@
 #include "TeacherActions.h"
 
-#include "app/ui/MainMenu.h"
-#include "app/ui/MiniPtProgram.h"
+#include "base/ui/MainMenu.h"
+#include "program/ui/MiniPtProgram.h"
 #include "pcs/PcMenuAction.h"
 #include "pcs/ui/PcMenu.h"
 #include "pcs/ui/PcPanel.h"
@@ -36,7 +36,7 @@ TeacherActions::TeacherActions(MiniPtProgram &program, ScriptedModalUi &modal, Q
     , m_modal(modal)
     , m_random(random)
 {
-    PcSubsystem &pcs = *m_program.pcSubsystem;
+    PcSubsystem &pcs = m_program.pcSubsystem();
     m_actions = {
         {"internet", [this] { return clickVisible("BT_I_green", "BT_I_red"); }},
         {"intranet", [this] { return clickVisible("BT_R_green", "BT_R_red"); }},
@@ -105,7 +105,7 @@ bool TeacherActions::sendCommand(const QString &text)
         form->Ed_Befehl->setText(text);
         return TBefehlsForm::ResultSend;
     });
-    QAction *entry = m_program.Hauptfenster->mainMenu().IT_Befehl;
+    QAction *entry = m_program.window().mainMenu().IT_Befehl;
     if (!entry->isEnabled() || !entry->isVisible())
         return false;
     entry->trigger();
@@ -117,7 +117,7 @@ bool TeacherActions::clickVisible(const char *first, const char *second)
     for (const char *name : {first, second}) {
         if (!name)
             continue;
-        auto *button = m_program.Hauptfenster->findChild<QToolButton *>(QString::fromLatin1(name));
+        auto *button = m_program.window().findChild<QToolButton *>(QString::fromLatin1(name));
         if (button && !button->isHidden() && button->isEnabled()) {
             button->click();
             return true;
@@ -128,14 +128,14 @@ bool TeacherActions::clickVisible(const char *first, const char *second)
 
 int TeacherActions::randomPc()
 {
-    const int count = m_program.rooms.pcCount();
+    const int count = m_program.rooms().pcCount();
     return count > 0 ? int(m_random.bounded(count)) : -1;
 }
 
 bool TeacherActions::triggerPcEntry(int action)
 {
     const int pc = randomPc();
-    QAction *entry = pc >= 0 ? m_program.pcSubsystem->menu().entry(PcMenuAction(action), pc) : nullptr;
+    QAction *entry = pc >= 0 ? m_program.pcSubsystem().menu().entry(PcMenuAction(action), pc) : nullptr;
     if (!entry || !entry->isEnabled())
         return false;
     entry->trigger();

@@ -6,8 +6,8 @@
 #include "TeacherActions.h"
 #include "Watchdog.h"
 
-#include "app/ui/MiniPtProgram.h"
-#include "app/ui/TDebugform.h"
+#include "program/ui/MiniPtProgram.h"
+#include "base/ui/TDebugform.h"
 #include "pcs/AgentPoller.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "server/HostIdentity.h"
@@ -253,7 +253,7 @@ int main(int argc, char **argv)
     ScriptedModalUi modal;
     auto program = std::make_unique<MiniPtProgram>(environment, modal);
 
-    QObject::connect(&program->log, &Log::entryWritten, [&](const QString &text) {
+    QObject::connect(&program->log(), &Log::entryWritten, [&](const QString &text) {
         if (text.startsWith(QStringLiteral("Verbindungsaufbau (GINF)")) || text.startsWith(QStringLiteral("Verbindungsaufbau (GSCR)")))
             ++report.polls;
         else if (text.startsWith(QStringLiteral("FEHLER, TIMEOUT! Getinfo")))
@@ -269,8 +269,8 @@ int main(int argc, char **argv)
         return 1;
     }
     bool roomReady = false;
-    QObject::connect(program->Hauptfenster.get(), &THauptfenster::roomFunctionsEnabled, [&] { roomReady = true; });
-    QObject::connect(&program->pcSubsystem->poller(), &AgentPoller::screenPicture, [&](int, const QString &file) {
+    QObject::connect(&program->window(), &THauptfenster::roomFunctionsEnabled, [&] { roomReady = true; });
+    QObject::connect(&program->pcSubsystem().poller(), &AgentPoller::screenPicture, [&](int, const QString &file) {
         if (!file.isEmpty())
             ++report.picturesReceived;
     });
@@ -280,9 +280,9 @@ int main(int argc, char **argv)
         return 1;
     }
     // The PC panel with its thumbnails stays open, as in a lesson.
-    if (QToolButton *open = program->Hauptfenster->findChild<QToolButton *>(QStringLiteral("BT_unten")))
+    if (QToolButton *open = program->window().findChild<QToolButton *>(QStringLiteral("BT_unten")))
         open->click();
-    say(QStringLiteral("console up: room %1 with %2 PCs").arg(program->rooms.CurrentRoom).arg(program->rooms.pcCount()));
+    say(QStringLiteral("console up: room %1 with %2 PCs").arg(program->rooms().CurrentRoom).arg(program->rooms().pcCount()));
 
     // Message boxes nobody scripted are the console's reports of failures.
     const auto collectMessages = [&] {
@@ -317,7 +317,7 @@ int main(int argc, char **argv)
     });
     armCommand();
 
-    QAction *clearLog = program->Debugform->findChild<QAction *>(QStringLiteral("MenuItem1"));
+    QAction *clearLog = program->debugForm().findChild<QAction *>(QStringLiteral("MenuItem1"));
     const auto takeSample = [&](double minute) {
         // The log window keeps every entry until it is cleared; a teacher clears it now and then.
         if (clearLog)

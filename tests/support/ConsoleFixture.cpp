@@ -30,7 +30,7 @@ void ConsoleFixture::writeFile(const QString &name, const QByteArray &content) c
 bool ConsoleFixture::create()
 {
     program = std::make_unique<MiniPtProgram>(environment, modal);
-    QObject::connect(&program->log, &Log::entryWritten, [this](const QString &text) { m_entries << text; });
+    QObject::connect(&program->log(), &Log::entryWritten, [this](const QString &text) { m_entries << text; });
     return program->create();
 }
 
@@ -40,7 +40,7 @@ void ConsoleFixture::start()
     bool shown = false;
     // The window is shown again after a refused login: the flag lives on this stack frame only.
     const QMetaObject::Connection connection = QObject::connect(
-        program->Hauptfenster.get(), &THauptfenster::formShown, [&] { shown = true; });
+        &program->window(), &THauptfenster::formShown, [&] { shown = true; });
     program->show();
     const bool arrived = QTest::qWaitFor([&] { return shown; }, 5000);
     QObject::disconnect(connection);

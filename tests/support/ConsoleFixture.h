@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/MiniPtProgram.h"
+#include "program/ui/MiniPtProgram.h"
 #include "support/ScriptedModalUi.h"
 
 #include <QStringList>
@@ -24,7 +24,7 @@ public:
     // Creates, shows and waits for the first show's work to be done.
     void start();
 
-    THauptfenster &window() const { return *program->Hauptfenster; }
+    THauptfenster &window() const { return program->window(); }
     // Every log entry written so far, as the log window shows it.
     QStringList logEntries() const { return m_entries; }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/IniFile.h"
-#include "app/SettingsFile.h"
+#include "base/IniFile.h"
+#include "base/SettingsFile.h"
 
 #include <gtest/gtest.h>
 

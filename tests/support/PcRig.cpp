@@ -1,6 +1,6 @@
 #include "support/PcRig.h"
 
-#include "app/ui/ButtonPanel.h"
+#include "base/ui/ButtonPanel.h"
 #include "pcs/AgentPoller.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "server/LoginPolling.h"
@@ -78,7 +78,7 @@ PcRig::PcRig(int pcCount, const QStringList &extraLines, const std::function<voi
     console.writeFile(QStringLiteral("mini_pt.cfg"),
                       configLines(*m_classroom, extraLines).join(QLatin1Char('\n')).toUtf8() + '\n');
     console.start();
-    m_pcs = console.program->pcSubsystem.get();
+    m_pcs = &console.program->pcSubsystem();
     // Ticks come from the test; the own address is set by the tests that need one.
     m_pcs->Timer_GetinfoAbfragen()->stop();
     m_pcs->poller().setOwnAddress(QStringLiteral("127.0.0.9"));

@@ -1,7 +1,7 @@
 #include "support/RoomRig.h"
 
-#include "app/ui/ButtonPanel.h"
-#include "app/ui/THauptfenster.h"
+#include "base/ui/ButtonPanel.h"
+#include "program/ui/THauptfenster.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/RoomStatusDisplay.h"
 #include "server/LoginPolling.h"
@@ -31,9 +31,9 @@ bool RoomRig::start()
     if (!fixture.create())
         return false;
     MiniPtProgram &p = *fixture.program;
-    control = p.roomControl.get();
+    control = &p.roomControl();
     bool enabled = false;
-    QObject::connect(p.Hauptfenster.get(), &THauptfenster::roomFunctionsEnabled, [&enabled] { enabled = true; });
+    QObject::connect(&p.window(), &THauptfenster::roomFunctionsEnabled, [&enabled] { enabled = true; });
     p.show();
     if (!ClassroomConsole::waitFor([&] { return enabled; }, 8000))
         return false;
@@ -68,7 +68,7 @@ bool RoomRig::waitForServerRequests(int count, int timeoutMs) const
 
 QString RoomRig::request(const QString &members) const
 {
-    const LoginValues &login = console().program->login;
+    const LoginValues &login = console().program->login();
     return QStringLiteral("{ ") + members + QStringLiteral(", \"BENUTZER\" : \"") + login.SessionUser
            + QStringLiteral("\", \"PASS\" : \"") + login.SessionPassword + QStringLiteral("\" }");
 }

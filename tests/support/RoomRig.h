@@ -1,6 +1,11 @@
 #pragma once
 
+#include "room/ui/FileExchange.h"
+#include "room/ui/ResetTimers.h"
 #include "room/ui/RoomControl.h"
+#include "room/ui/RoomStatusDisplay.h"
+#include "room/ui/RoomToggles.h"
+#include "room/ui/WlanToggle.h"
 #include "support/ClassroomConsole.h"
 
 #include <QStringList>

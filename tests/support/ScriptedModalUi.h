@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/ModalUi.h"
+#include "base/ui/ModalUi.h"
 
 #include <QStringList>
 

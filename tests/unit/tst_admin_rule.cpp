@@ -1,4 +1,4 @@
-#include "app/AdminRule.h"
+#include "base/AdminRule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The agent conversation against a scripted agent on 127.0.0.1: busy check, log forms, replies
 // in pieces, the picture transfer and its time-outs, and the password kept out of the log.
-#include "app/Log.h"
-#include "app/Settings.h"
+#include "base/Log.h"
+#include "base/Settings.h"
 #include "pcs/AgentPoller.h"
-#include "server/LoginValues.h"
+#include "base/LoginValues.h"
 #include "server/ReversePairs.h"
 #include "server/RoomModel.h"
 #include "support/LoopbackAgent.h"
@@ -326,11 +326,11 @@ TEST_F(AgentPollerTest, AgentPasswordIsSentButNeverLogged)
 
 TEST_F(AgentPollerTest, PausedWhileFilesAreCollected)
 {
-    QString pending = QStringLiteral("Einsammeln-start");
-    poller->setPendingCommandSource([&pending] { return pending; });
+    ServerRequest pending = ServerRequest::EinsammelnStart;
+    poller->setPendingRequestSource([&pending] { return pending; });
     poller->Timer_GetinfoAbfragenTimer();
     poller->IT_GetscreenClick();
-    pending = QStringLiteral("GGRP");
+    pending = ServerRequest::GGRP;
     poller->Timer_GetinfoAbfragenTimer();
     EXPECT_EQ(loggedCount(QStringLiteral("ABBRUCH GetInfo/GetScreen wegen Einsammeln/Groupabfrage")), 3);
     EXPECT_EQ(poller->PollIndex, -1);

@@ -1,4 +1,4 @@
-#include "app/ButtonLayout.h"
+#include "base/ButtonLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/ExampleConfig.h"
-#include "app/IniFile.h"
+#include "base/ExampleConfig.h"
+#include "base/IniFile.h"
 
 #include "support/ExampleConfigCheck.h"
 

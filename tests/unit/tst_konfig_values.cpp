@@ -1,4 +1,4 @@
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "settings/KonfigValues.h"
 
 #include <QSet>

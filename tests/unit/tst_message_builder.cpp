@@ -1,5 +1,5 @@
-#include "app/Settings.h"
-#include "server/LoginValues.h"
+#include "base/Settings.h"
+#include "base/LoginValues.h"
 #include "server/MessageBuilder.h"
 #include "server/MessageRecord.h"
 

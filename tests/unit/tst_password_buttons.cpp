@@ -1,7 +1,7 @@
 // The two password tools of the configuration dialog, driven through the scripted modal seam on
 // a temporary drive K.
-#include "app/Settings.h"
-#include "app/SettingsFile.h"
+#include "base/Settings.h"
+#include "base/SettingsFile.h"
 #include "room/NewPasswords.h"
 #include "room/ui/PasswordButtons.h"
 #include "support/ScriptedModalUi.h"

@@ -1,8 +1,8 @@
 // Tags, agent commands and the viewer's argument list of the per-PC menu.
-#include "app/Log.h"
-#include "app/Settings.h"
+#include "base/Log.h"
+#include "base/Settings.h"
 #include "pcs/PcMenuAction.h"
-#include "server/LoginValues.h"
+#include "base/LoginValues.h"
 #include "server/ReversePairs.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/IniFile.h"
-#include "app/SettingsFile.h"
+#include "base/IniFile.h"
+#include "base/SettingsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "server/SplitList.h"
+#include "base/SplitList.h"
 
 #include <gtest/gtest.h>
 

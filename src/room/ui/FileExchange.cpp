@@ -1,14 +1,17 @@
 #include "room/ui/FileExchange.h"
 
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/ui/ModalUi.h"
-#include "app/ui/THauptfenster.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/ui/ModalUi.h"
+#include "base/Log.h"
+#include "base/LoginValues.h"
+#include "base/RunValues.h"
+#include "base/Settings.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/TAusteilForm.h"
 #include "room/ui/TEinsammelForm.h"
 #include "server/LoginPolling.h"
-#include "server/LoginValues.h"
+#include "base/LoginValues.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
 #include "server/ServerReplies.h"
@@ -20,11 +23,11 @@ namespace {
 constexpr int CollectDialogDelayMs = 300;
 } // namespace
 
-FileExchange::FileExchange(THauptfenster &window, RoomModel &rooms, ServerLink &link,
+FileExchange::FileExchange(const ConsoleContext &context, RoomModel &rooms, ServerLink &link,
                            ServerReplies &replies, LoginPolling &logins, PcSubsystem &pcs,
                            TAusteilForm &distribute, TEinsammelForm &collect, QObject *parent)
     : QObject(parent)
-    , m_window(window)
+    , m_context(context)
     , m_rooms(rooms)
     , m_link(link)
     , m_logins(logins)
@@ -33,13 +36,13 @@ FileExchange::FileExchange(THauptfenster &window, RoomModel &rooms, ServerLink &
     , m_collect(collect)
     , m_collectTimer(new QTimer(this))
 {
-    FileDialogContext context;
-    context.modal = &window.modal();
-    context.drives = &window.settings().Laufwerke;
-    context.loginUser = [&window] { return window.login().SessionUser; };
-    context.windowsUser = window.runValues().WindowsUserName;
-    distribute.setContext(context);
-    collect.setContext(context);
+    FileDialogContext dialogs;
+    dialogs.modal = &context.modal;
+    dialogs.drives = &context.settings.Laufwerke;
+    dialogs.loginUser = [&login = context.login] { return login.SessionUser; };
+    dialogs.windowsUser = context.run.WindowsUserName;
+    distribute.setContext(dialogs);
+    collect.setContext(dialogs);
 
     m_collectTimer->setObjectName(QStringLiteral("Einsammel_Timer"));
     m_collectTimer->setInterval(CollectDialogDelayMs);
@@ -61,19 +64,18 @@ void FileExchange::BT_AusteilenClick()
     // Only this showing counts: an earlier distribution must not make a closed window send.
     m_distribute.AusteilResult = 0;
     m_distribute.FormShow();
-    m_window.modal().runDialog(m_distribute);
+    m_context.modal.runDialog(m_distribute);
     if (m_distribute.AusteilResult != TAusteilForm::ResultDistribute)
         return;
 
-    m_link.PendingCommand.clear();
-    m_window.log().WriteLog(QStringLiteral("Befehl AARA wird ausgeführt."));
-    m_link.SendServerRequest(QString(),
+    m_context.log.WriteLog(QStringLiteral("Befehl AARA wird ausgeführt."));
+    m_link.SendServerRequest(ServerRequest::None,
                              m_link.builder().BuildServerMessage(QStringLiteral("AARA"), m_rooms.CurrentRoom),
                              false);
     QString text = QStringLiteral("Dateien oder Verzeichnisse wurden an alle Benutzer\rdes aktuellen Raumes ausgeteilt.");
-    if (m_window.login().SessionUser == m_window.runValues().WindowsUserName)
+    if (m_context.login.SessionUser == m_context.run.WindowsUserName)
         text += QStringLiteral("\r\rAnzahl: ") + QString::number(m_distribute.CLB_Files->count());
-    m_window.modal().showMessage(text);
+    m_context.modal.showMessage(text);
 }
 
 void FileExchange::BT_EinsammelnClick()
@@ -81,8 +83,8 @@ void FileExchange::BT_EinsammelnClick()
     m_pcs.Timer_GetinfoAbfragen()->stop();
     m_logins.Timer_LoginsAbfragen()->stop();
     const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GLIN"), m_rooms.CurrentRoom);
-    m_window.log().WriteLog(QStringLiteral("Befehl GLIN fuer Einsammeln wird ausgeführt."));
-    m_link.SendServerRequest(QStringLiteral("Einsammeln-start"), request, true);
+    m_context.log.WriteLog(QStringLiteral("Befehl GLIN fuer Einsammeln wird ausgeführt."));
+    m_link.SendServerRequest(ServerRequest::EinsammelnStart, request, true);
 }
 
 void FileExchange::collectUsersReceived(const QString &users, const QString &room)
@@ -101,13 +103,13 @@ void FileExchange::Einsammel_TimerTimer()
         return;
     m_collectDialogOpen = true;
     m_collect.FormShow();
-    const int result = m_window.modal().runDialog(m_collect);
+    const int result = m_context.modal.runDialog(m_collect);
     m_collectDialogOpen = false;
     if (result == TEinsammelForm::ResultCollect) {
         const bool deleteAtUsers = m_collect.deleteChoice() == 0;
         const QString command = deleteAtUsers ? QStringLiteral("EARA") : QStringLiteral("EARC");
-        m_window.log().WriteLog(QStringLiteral("Befehl ") + command + QStringLiteral(" wird ausgeführt."));
-        m_link.SendServerRequest(QString(), m_link.builder().BuildServerMessage(command, m_rooms.CurrentRoom),
+        m_context.log.WriteLog(QStringLiteral("Befehl ") + command + QStringLiteral(" wird ausgeführt."));
+        m_link.SendServerRequest(ServerRequest::None, m_link.builder().BuildServerMessage(command, m_rooms.CurrentRoom),
                                  false);
     }
     restorePolling();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ConsoleContext.h"
+
 #include <QObject>
 
 class LoginPolling;
@@ -10,7 +12,6 @@ class ServerLink;
 class ServerReplies;
 class TAusteilForm;
 class TEinsammelForm;
-class THauptfenster;
 
 // Handing files out to the users of the room and collecting them: the console prepares and
 // confirms, the server copies.
@@ -18,7 +19,7 @@ class FileExchange : public QObject
 {
     Q_OBJECT
 public:
-    FileExchange(THauptfenster &window, RoomModel &rooms, ServerLink &link, ServerReplies &replies,
+    FileExchange(const ConsoleContext &context, RoomModel &rooms, ServerLink &link, ServerReplies &replies,
                  LoginPolling &logins, PcSubsystem &pcs, TAusteilForm &distribute,
                  TEinsammelForm &collect, QObject *parent = nullptr);
 
@@ -32,7 +33,7 @@ private:
     void collectUsersReceived(const QString &users, const QString &room);
     void restorePolling();
 
-    THauptfenster &m_window;
+    ConsoleContext m_context;
     RoomModel &m_rooms;
     ServerLink &m_link;
     LoginPolling &m_logins;

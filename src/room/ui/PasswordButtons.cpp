@@ -1,7 +1,7 @@
 #include "room/ui/PasswordButtons.h"
 
-#include "app/Settings.h"
-#include "app/ui/ModalUi.h"
+#include "base/Settings.h"
+#include "base/ui/ModalUi.h"
 #include "room/NewPasswords.h"
 #include "room/PasswordFiles.h"
 

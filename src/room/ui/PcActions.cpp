@@ -1,11 +1,12 @@
 #include "room/ui/PcActions.h"
 
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/TextTrim.h"
-#include "app/ui/MainMenu.h"
-#include "app/ui/ModalUi.h"
-#include "app/ui/THauptfenster.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/TextTrim.h"
+#include "base/ui/MainMenu.h"
+#include "base/ui/ModalUi.h"
+#include "base/Log.h"
+#include "base/Settings.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/MessageText.h"
 #include "room/RoomCommands.h"
@@ -14,17 +15,18 @@
 #include "room/ui/TNachrichtenForm.h"
 #include "room/ui/TPowerwahlform.h"
 #include "server/ServerLink.h"
-#include "server/SplitList.h"
+#include "base/SplitList.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-PcActions::PcActions(THauptfenster &window, ServerLink &link, PcSubsystem &pcs, RoomToggles &toggles,
+PcActions::PcActions(const ConsoleContext &context, MainMenu &menu, ServerLink &link, PcSubsystem &pcs, RoomToggles &toggles,
                      TPowerwahlform &power, TNachrichtenForm &message, TBefehlsForm &command,
                      QObject *parent)
     : QObject(parent)
-    , m_window(window)
+    , m_context(context)
+    , m_menu(menu)
     , m_link(link)
     , m_pcs(pcs)
     , m_toggles(toggles)
@@ -36,7 +38,7 @@ PcActions::PcActions(THauptfenster &window, ServerLink &link, PcSubsystem &pcs, 
 
 int PcActions::powerTagOf(const QObject *sender) const
 {
-    const MainMenu &menu = m_window.mainMenu();
+    const MainMenu &menu = m_menu;
     if (sender == nullptr)
         return -1;
     if (sender == menu.IT_logout)
@@ -55,7 +57,7 @@ void PcActions::deliver(bool throughServer, const QString &serverCode, const QSt
     const QStringList addresses = m_pcs.CollectSelectedAddresses();
     if (throughServer) {
         const QString list = JoinCommaText(addresses);
-        m_window.log().WriteLog(CommandForLogLine(serverCode, list));
+        m_context.log.WriteLog(CommandForLogLine(serverCode, list));
         const QString serverText = textAsBase64 ? ServerTextEncoding(text) : QString();
         m_link.SendKeepingPending(m_link.builder().BuildServerMessage(serverCode, list, serverText));
     } else {
@@ -70,37 +72,37 @@ void PcActions::IT_Power_Click(QObject *sender)
     const int tag = powerTagOf(sender);
     if (tag >= 0) {
         const PowerQuestion &question = PowerQuestions[tag];
-        if (m_window.modal().askQuestion(QString::fromUtf8(question.caption),
+        if (m_context.modal.askQuestion(QString::fromUtf8(question.caption),
                                          QString::fromUtf8(question.question),
                                          ModalUi::Buttons::YesCancel))
             powerAction = tag;
     } else {
         m_power.select(-1);
-        if (m_window.modal().runDialog(m_power) == TPowerwahlform::ResultExecute)
+        if (m_context.modal.runDialog(m_power) == TPowerwahlform::ResultExecute)
             powerAction = m_power.selectedIndex();
     }
     if (powerAction < 0 || powerAction > 2)
         return;
     const PowerCodes &codes = PowerActionCodes[powerAction];
-    deliver(m_window.settings().ServerProxyPower, QString::fromLatin1(codes.server),
+    deliver(m_context.settings.ServerProxyPower, QString::fromLatin1(codes.server),
             QString::fromLatin1(codes.direct), QString(), false);
 }
 
 void PcActions::IT_NachrichtClick()
 {
     m_message.Nachricht_Memo->setFocus();
-    if (m_window.modal().runDialog(m_message) != TNachrichtenForm::ResultSend)
+    if (m_context.modal.runDialog(m_message) != TNachrichtenForm::ResultSend)
         return;
     const QString text = JoinMessageLines(MessageLines(m_message.Nachricht_Memo->toPlainText()));
-    deliver(m_window.settings().ServerProxy, QStringLiteral("NAPC"), QStringLiteral("NACH"), text, true);
+    deliver(m_context.settings.ServerProxy, QStringLiteral("NAPC"), QStringLiteral("NACH"), text, true);
 }
 
 void PcActions::IT_BefehlClick()
 {
     m_command.Ed_Befehl->setFocus();
-    if (m_window.modal().runDialog(m_command) != TBefehlsForm::ResultSend)
+    if (m_context.modal.runDialog(m_command) != TBefehlsForm::ResultSend)
         return;
     // The agent runs the command as typed: quotes and ampersands are its business.
     const QString text = TrimBlanksAndControls(m_command.Ed_Befehl->text());
-    deliver(m_window.settings().ServerProxy, QStringLiteral("EXPC"), QStringLiteral("BEFE"), text, true);
+    deliver(m_context.settings.ServerProxy, QStringLiteral("EXPC"), QStringLiteral("BEFE"), text, true);
 }

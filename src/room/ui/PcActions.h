@@ -1,12 +1,14 @@
 #pragma once
 
+#include "base/ConsoleContext.h"
+
 #include <QObject>
 
 class PcSubsystem;
 class RoomToggles;
 class ServerLink;
 class TBefehlsForm;
-class THauptfenster;
+class MainMenu;
 class TNachrichtenForm;
 class TPowerwahlform;
 
@@ -16,7 +18,7 @@ class PcActions : public QObject
 {
     Q_OBJECT
 public:
-    PcActions(THauptfenster &window, ServerLink &link, PcSubsystem &pcs, RoomToggles &toggles,
+    PcActions(const ConsoleContext &context, MainMenu &menu, ServerLink &link, PcSubsystem &pcs, RoomToggles &toggles,
               TPowerwahlform &power, TNachrichtenForm &message, TBefehlsForm &command,
               QObject *parent = nullptr);
 
@@ -34,7 +36,8 @@ private:
     void deliver(bool throughServer, const QString &serverCode, const QString &directCode,
                  const QString &text, bool textAsBase64);
 
-    THauptfenster &m_window;
+    ConsoleContext m_context;
+    MainMenu &m_menu;
     ServerLink &m_link;
     PcSubsystem &m_pcs;
     RoomToggles &m_toggles;

@@ -1,9 +1,9 @@
 #include "room/ui/RoomStatusDisplay.h"
 
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/ui/ButtonPanel.h"
-#include "server/SplitList.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/SplitList.h"
 
 #include <QToolButton>
 

@@ -1,14 +1,15 @@
 #include "room/ui/RoomToggles.h"
 
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/ui/ButtonPanel.h"
-#include "app/ui/THauptfenster.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/Log.h"
+#include "base/Settings.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/ResetTimers.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
-#include "server/SplitList.h"
+#include "base/SplitList.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -24,11 +25,11 @@ void ShowToggleButton(ButtonPanel &panel, int function, bool primary)
         shown->setFocus();
 }
 
-RoomToggles::RoomToggles(THauptfenster &window, RoomModel &rooms, ServerLink &link, PcSubsystem &pcs,
-                         ResetTimers &resetTimers, QObject *parent)
+RoomToggles::RoomToggles(const ConsoleContext &context, ButtonPanel &panel, RoomModel &rooms, ServerLink &link,
+                         PcSubsystem &pcs, ResetTimers &resetTimers, QObject *parent)
     : QObject(parent)
-    , m_window(window)
-    , m_panel(window.buttonPanel())
+    , m_context(context)
+    , m_panel(panel)
     , m_rooms(rooms)
     , m_link(link)
     , m_pcs(pcs)
@@ -54,13 +55,13 @@ void RoomToggles::switchRoomToggle(int function, const ToggleCodes &codes)
     QCoreApplication::processEvents();
 
     const bool allowedShown = !m_panel.PrimaryButton(function)->isHidden();
-    m_window.log().WriteLog(QString::fromUtf8(allowedShown ? codes.offLog : codes.onLog));
+    m_context.log.WriteLog(QString::fromUtf8(allowedShown ? codes.offLog : codes.onLog));
     const QString code = QString::fromLatin1(allowedShown ? codes.offCode : codes.onCode);
     m_link.SendKeepingPending(m_link.builder().BuildTwoRoomMessage(code, m_rooms.CurrentRoom, m_rooms.SecondRoom));
 
     // The server daemon takes a moment to switch the room's network; a second click before it
     // has done so would overtake the first. The eight buttons stay disabled for that moment.
-    QThread::msleep(static_cast<unsigned long>(std::max(0, m_window.settings().SocketTimeout_SE)));
+    QThread::msleep(static_cast<unsigned long>(std::max(0, m_context.settings.SocketTimeout_SE)));
     QCoreApplication::processEvents();
     SetLockButtonsEnabled(true);
     m_resetTimers.startRoomCountdown();
@@ -86,7 +87,7 @@ void RoomToggles::BT_D_Click()
 {
     const bool allowedShown = !m_panel.PrimaryButton(PrinterFunction)->isHidden();
     const QString code = allowedShown ? QStringLiteral("DROF") : QStringLiteral("DRON");
-    m_window.log().WriteLog(QStringLiteral("Befehl ") + code + QStringLiteral(" wird ausgeführt."));
+    m_context.log.WriteLog(QStringLiteral("Befehl ") + code + QStringLiteral(" wird ausgeführt."));
     ShowToggleButton(m_panel, PrinterFunction, !allowedShown);
     m_link.SendKeepingPending(m_link.builder().BuildServerMessage(code, m_rooms.CurrentRoom));
 }
@@ -96,11 +97,11 @@ void RoomToggles::BT_L_Click()
     SetPcActionButtonsEnabled(false);
     const QStringList addresses = m_pcs.CollectSelectedAddresses();
     const bool lock = !m_panel.PrimaryButton(ScreenLockFunction)->isHidden();
-    const Settings &settings = m_window.settings();
+    const Settings &settings = m_context.settings;
     const QString command = ScreenLockCommand(lock, settings.ServerProxy, settings.mitUhr);
     if (settings.ServerProxy) {
         const QString list = JoinCommaText(addresses);
-        m_window.log().WriteLog(CommandForLogLine(command, list));
+        m_context.log.WriteLog(CommandForLogLine(command, list));
         m_link.SendKeepingPending(m_link.builder().BuildServerMessage(command, list));
     } else {
         m_pcs.SendToPCs(addresses, command, QString());

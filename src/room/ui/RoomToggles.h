@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ConsoleContext.h"
+
 #include "room/RoomCommands.h"
 
 #include <QObject>
@@ -9,7 +11,6 @@ class PcSubsystem;
 class ResetTimers;
 class RoomModel;
 class ServerLink;
-class THauptfenster;
 
 // The room-wide toggles of the panel: internet, intranet, URL filter, printer and the screen
 // lock. A click sends its command without waiting for a reply and flips the display at once;
@@ -18,7 +19,7 @@ class RoomToggles : public QObject
 {
     Q_OBJECT
 public:
-    RoomToggles(THauptfenster &window, RoomModel &rooms, ServerLink &link, PcSubsystem &pcs,
+    RoomToggles(const ConsoleContext &context, ButtonPanel &panel, RoomModel &rooms, ServerLink &link, PcSubsystem &pcs,
                 ResetTimers &resetTimers, QObject *parent = nullptr);
 
     void BT_I_Click();
@@ -36,7 +37,7 @@ public:
 private:
     void switchRoomToggle(int function, const ToggleCodes &codes);
 
-    THauptfenster &m_window;
+    ConsoleContext m_context;
     ButtonPanel &m_panel;
     RoomModel &m_rooms;
     ServerLink &m_link;

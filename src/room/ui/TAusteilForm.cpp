@@ -1,6 +1,6 @@
 #include "room/ui/TAusteilForm.h"
 
-#include "app/ui/ModalUi.h"
+#include "base/ui/ModalUi.h"
 #include "platform/DriveMapping.h"
 #include "room/DistributionFolder.h"
 

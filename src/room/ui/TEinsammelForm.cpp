@@ -1,7 +1,7 @@
 #include "room/ui/TEinsammelForm.h"
 
-#include "app/ui/ModalUi.h"
-#include "app/ui/RadioGroup.h"
+#include "base/ui/ModalUi.h"
+#include "base/ui/RadioGroup.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

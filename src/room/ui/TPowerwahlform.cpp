@@ -1,6 +1,6 @@
 #include "room/ui/TPowerwahlform.h"
 
-#include "app/ui/RadioGroup.h"
+#include "base/ui/RadioGroup.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

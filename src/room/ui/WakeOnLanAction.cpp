@@ -1,11 +1,14 @@
 #include "room/ui/WakeOnLanAction.h"
 
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/ui/ButtonPanel.h"
-#include "app/ui/MainMenu.h"
-#include "app/ui/ModalUi.h"
-#include "app/ui/THauptfenster.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/ui/MainMenu.h"
+#include "base/ui/ModalUi.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/ui/MainMenu.h"
 #include "room/RunHidden.h"
 #include "room/WakeOnLanTexts.h"
 #include "server/RoomModel.h"
@@ -18,9 +21,12 @@
 
 #include <algorithm>
 
-WakeOnLanAction::WakeOnLanAction(THauptfenster &window, RoomModel &rooms, ServerLink &link, QObject *parent)
+WakeOnLanAction::WakeOnLanAction(const ConsoleContext &context, ButtonPanel &panel, MainMenu &menu, RoomModel &rooms,
+                                 ServerLink &link, QObject *parent)
     : QObject(parent)
-    , m_window(window)
+    , m_context(context)
+    , m_panel(panel)
+    , m_menu(menu)
     , m_rooms(rooms)
     , m_link(link)
 {
@@ -28,9 +34,9 @@ WakeOnLanAction::WakeOnLanAction(THauptfenster &window, RoomModel &rooms, Server
 
 void WakeOnLanAction::BT()
 {
-    if (m_window.settings().ServerWOL) {
-        m_window.log().WriteLog(QStringLiteral("WakeOnLan Room über server ..."));
-        m_link.SendServerRequest(QStringLiteral("RWOL"),
+    if (m_context.settings.ServerWOL) {
+        m_context.log.WriteLog(QStringLiteral("WakeOnLan Room über server ..."));
+        m_link.SendServerRequest(ServerRequest::RWOL,
                                  m_link.builder().BuildServerMessage(QStringLiteral("RWOL"),
                                                                      m_rooms.CurrentRoom,
                                                                      QStringLiteral("*")),
@@ -42,16 +48,16 @@ void WakeOnLanAction::BT()
 
 void WakeOnLanAction::setWakeControlsEnabled(bool on)
 {
-    if (QToolButton *button = m_window.buttonPanel().PrimaryButton(WolFunction))
+    if (QToolButton *button = m_panel.PrimaryButton(WolFunction))
         button->setEnabled(on);
-    m_window.mainMenu().IT_WOL->setEnabled(on);
+    m_menu.IT_WOL->setEnabled(on);
 }
 
 void WakeOnLanAction::wakeDirectly()
 {
-    const Settings &settings = m_window.settings();
-    ModalUi &modal = m_window.modal();
-    Log &log = m_window.log();
+    const Settings &settings = m_context.settings;
+    ModalUi &modal = m_context.modal;
+    Log &log = m_context.log;
     log.WriteLog(QStringLiteral("WakeOnLan Room direkt ..."));
 
     const QString program = settings.Laufwerke.toLocalPath(settings.WOLPfadAbsolut);

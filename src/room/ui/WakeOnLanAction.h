@@ -1,10 +1,13 @@
 #pragma once
 
+#include "base/ConsoleContext.h"
+
 #include <QObject>
 
 class RoomModel;
 class ServerLink;
-class THauptfenster;
+class ButtonPanel;
+class MainMenu;
 
 // Wakes all PCs of the current room: through the server, or by running the wake-up program
 // once per PC with its MAC and a pause between PCs.
@@ -12,7 +15,8 @@ class WakeOnLanAction : public QObject
 {
     Q_OBJECT
 public:
-    WakeOnLanAction(THauptfenster &window, RoomModel &rooms, ServerLink &link, QObject *parent = nullptr);
+    WakeOnLanAction(const ConsoleContext &context, ButtonPanel &panel, MainMenu &menu, RoomModel &rooms, ServerLink &link,
+                    QObject *parent = nullptr);
 
     // The handler of BT_WOL and IT_WOL.
     void BT();
@@ -21,7 +25,9 @@ private:
     void wakeDirectly();
     void setWakeControlsEnabled(bool on);
 
-    THauptfenster &m_window;
+    ConsoleContext m_context;
+    ButtonPanel &m_panel;
+    MainMenu &m_menu;
     RoomModel &m_rooms;
     ServerLink &m_link;
 };

@@ -1,17 +1,18 @@
 #include "room/ui/WlanToggle.h"
 
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/ui/ButtonPanel.h"
-#include "app/ui/ModalUi.h"
-#include "app/ui/THauptfenster.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/ui/ModalUi.h"
+#include "base/Log.h"
+#include "base/Settings.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/ResetTimers.h"
 #include "server/LoginPolling.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
 #include "server/ServerReplies.h"
-#include "server/SplitList.h"
+#include "base/SplitList.h"
 #include "server/ui/TAuswahlForm.h"
 
 #include <QAction>
@@ -25,12 +26,13 @@ namespace {
 constexpr int GroupChoiceDelayMs = 300;
 } // namespace
 
-WlanToggle::WlanToggle(THauptfenster &window, RoomModel &rooms, ServerLink &link, ServerReplies &replies,
+WlanToggle::WlanToggle(const ConsoleContext &context, ButtonPanel &panel, RoomModel &rooms, ServerLink &link,
+                       ServerReplies &replies,
                        LoginPolling &logins, PcSubsystem &pcs, TAuswahlForm &chooser,
                        ResetTimers &resetTimers, QObject *parent)
     : QObject(parent)
-    , m_window(window)
-    , m_panel(window.buttonPanel())
+    , m_context(context)
+    , m_panel(panel)
     , m_rooms(rooms)
     , m_link(link)
     , m_replies(replies)
@@ -38,9 +40,9 @@ WlanToggle::WlanToggle(THauptfenster &window, RoomModel &rooms, ServerLink &link
     , m_pcs(pcs)
     , m_chooser(chooser)
     , m_resetTimers(resetTimers)
-    , m_blue(window.Panel1()->findChild<QToolButton *>(QStringLiteral("bt_wlan_blau")))
+    , m_blue(panel.PrimaryButton(WlanFunction))
     , m_timer(new QTimer(this))
-    , m_popup(new QMenu(&window))
+    , m_popup(new QMenu(panel.PrimaryButton(WlanFunction)))
     , m_popupEntry(m_popup->addAction(QStringLiteral("WLAN Sperre")))
 {
     m_timer->setObjectName(QStringLiteral("WLAN_Timer"));
@@ -94,8 +96,8 @@ void WlanToggle::requestGroups(const QString &room)
     m_logins.Timer_LoginsAbfragen()->stop();
     QCoreApplication::processEvents();
     const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GGRP"), room);
-    m_window.log().WriteLog(QStringLiteral("Befehl GGRP fuer WLAN wird ausgeführt."));
-    m_link.SendServerRequest(QStringLiteral("GGRP"), request, true);
+    m_context.log.WriteLog(QStringLiteral("Befehl GGRP fuer WLAN wird ausgeführt."));
+    m_link.SendServerRequest(ServerRequest::GGRP, request, true);
 }
 
 void WlanToggle::bt_wlan_blauClick()
@@ -105,7 +107,7 @@ void WlanToggle::bt_wlan_blauClick()
         requestGroups(m_rooms.CurrentRoom);
         return;
     case WlanState::GroupOn:
-        m_window.log().WriteLog(QStringLiteral("Befehl WLOF wird ausgeführt."));
+        m_context.log.WriteLog(QStringLiteral("Befehl WLOF wird ausgeführt."));
         greenButton()->hide();
         redButton()->show();
         redButton()->setEnabled(true);
@@ -114,7 +116,7 @@ void WlanToggle::bt_wlan_blauClick()
         m_resetTimers.startWlanCountdown();
         return;
     case WlanState::GroupOff:
-        m_window.log().WriteLog(QStringLiteral("Befehl WLON wird ausgeführt."));
+        m_context.log.WriteLog(QStringLiteral("Befehl WLON wird ausgeführt."));
         greenButton()->show();
         greenButton()->setEnabled(true);
         redButton()->hide();
@@ -132,7 +134,7 @@ void WlanToggle::IT_WLANClick()
 
 void WlanToggle::restorePolling()
 {
-    m_link.PendingCommand.clear();
+    m_link.clearPending();
     m_logins.restoreFromSettings();
     m_pcs.restorePollingFromSettings();
 }
@@ -156,7 +158,7 @@ void WlanToggle::WLAN_TimerTimer()
     groups.removeAll(QStringLiteral("teachers"));
     groups.removeAll(QStringLiteral("p_wifi"));
     if (groups.isEmpty()) {
-        m_window.modal().showMessage(QStringLiteral(
+        m_context.modal.showMessage(QStringLiteral(
             "WLAN Freigabe\r\rKeine Gruppen zur Auswahl vorhanden!\rBitte tragen Sie sich in der "
             "Pultora in die Klassen/Projekte ein."));
         restorePolling();
@@ -172,7 +174,7 @@ void WlanToggle::WLAN_TimerTimer()
     m_chooser.setQuestion(QStringLiteral("Welche Gruppe wollen Sie managen?"));
     m_chooser.setButtonCaption(QStringLiteral("Festlegen"));
     m_chooser.FormShow();
-    if (m_window.modal().runDialog(m_chooser) == TAuswahlForm::ResultSet) {
+    if (m_context.modal.runDialog(m_chooser) == TAuswahlForm::ResultSet) {
         const int chosen = m_chooser.selectedIndex();
         if (chosen < 0 || chosen >= groups.size()) {
             clearGroup();
@@ -191,6 +193,6 @@ void WlanToggle::WLAN_TimerTimer()
         }
     }
     restorePolling();
-    m_window.log().WriteLog(WlanGroup.isEmpty() ? QStringLiteral("WLAN-Gruppe gelöscht")
+    m_context.log.WriteLog(WlanGroup.isEmpty() ? QStringLiteral("WLAN-Gruppe gelöscht")
                                                 : QStringLiteral("WLAN-Gruppe: ") + WlanGroup);
 }

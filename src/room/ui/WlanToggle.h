@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ConsoleContext.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,7 +17,6 @@ class RoomModel;
 class ServerLink;
 class ServerReplies;
 class TAuswahlForm;
-class THauptfenster;
 
 // The WLAN toggle: three buttons on one spot (blue: no group chosen, green: WLAN allowed for
 // the group, red: blocked), the group request to the server and the choice of the group.
@@ -25,7 +26,7 @@ class WlanToggle : public QObject
 public:
     enum class WlanState { NoGroup, GroupOn, GroupOff };
 
-    WlanToggle(THauptfenster &window, RoomModel &rooms, ServerLink &link, ServerReplies &replies,
+    WlanToggle(const ConsoleContext &context, ButtonPanel &panel, RoomModel &rooms, ServerLink &link, ServerReplies &replies,
                LoginPolling &logins, PcSubsystem &pcs, TAuswahlForm &chooser, ResetTimers &resetTimers,
                QObject *parent = nullptr);
 
@@ -50,7 +51,7 @@ private:
     void requestGroups(const QString &room);
     void restorePolling();
 
-    THauptfenster &m_window;
+    ConsoleContext m_context;
     ButtonPanel &m_panel;
     RoomModel &m_rooms;
     ServerLink &m_link;

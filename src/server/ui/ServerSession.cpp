@@ -1,14 +1,13 @@
 #include "server/ui/ServerSession.h"
 
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/ui/ButtonPanel.h"
-#include "app/ui/MainMenu.h"
-#include "app/ui/ModalUi.h"
-#include "app/ui/THauptfenster.h"
-#include "room/ui/RoomStatusDisplay.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/ui/MainMenu.h"
+#include "base/ui/ModalUi.h"
+#include "base/LoginValues.h"
+#include "base/RunValues.h"
 #include "server/LoginPolling.h"
-#include "server/LoginValues.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
 #include "server/ServerReplies.h"
@@ -18,64 +17,42 @@
 #include <QMenu>
 #include <QTimer>
 
-ServerSession::ServerSession(THauptfenster &window, RoomModel &rooms, ServerLink &link,
-                             ServerReplies &replies, LoginPolling &logins,
-                             RoomStatusDisplay &statusDisplay, TAuswahlForm &chooser)
+ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, MainMenu &menu, RoomModel &rooms,
+                             ServerLink &link, ServerReplies &replies, LoginPolling &logins, TAuswahlForm &chooser)
     : QObject(nullptr)
-    , m_window(window)
+    , m_context(context)
+    , m_panel(panel)
+    , m_menu(menu)
     , m_rooms(rooms)
     , m_link(link)
     , m_replies(replies)
     , m_logins(logins)
-    , m_statusDisplay(statusDisplay)
     , m_chooser(chooser)
 {
-    link.setOwnAddress(window.runValues().MyIP);
-    replies.setOwnAddress(window.runValues().MyIP);
+    link.setOwnAddress(context.run.MyIP);
+    replies.setOwnAddress(context.run.MyIP);
     link.setReplyHandler([&replies](const myTJSONData &reply, const QByteArray &text) {
         replies.HandleServerReply(reply, text);
     });
 
-    ModalUi &modal = window.modal();
-    auto showMessage = [&modal](const QString &text) { modal.showMessage(text); };
+    auto showMessage = [&modal = context.modal](const QString &text) { modal.showMessage(text); };
     connect(&link, &ServerLink::messageRequested, this, showMessage);
     connect(&replies, &ServerReplies::messageRequested, this, showMessage);
-    connect(&link, &ServerLink::authTimedOut, this,
-            [&window] { window.mainMenu().IT_Prog_Konfig->setEnabled(true); });
+    connect(&link, &ServerLink::authTimedOut, this, [&menu] { menu.IT_Prog_Konfig->setEnabled(true); });
     connect(&link, &ServerLink::collectQueryTimedOut, &logins, &LoginPolling::restoreFromSettings);
 
     connect(&replies, &ServerReplies::statusTextRequested, this, &ServerSession::SetStatusText);
-    connect(&replies, &ServerReplies::authRefused, this, [&window] {
-        window.runValues().ForceLogin = true;
-        window.FormShow();
+    connect(&replies, &ServerReplies::authRefused, this, [this] {
+        m_context.run.ForceLogin = true;
+        Q_EMIT loginAgainRequested();
     });
-    connect(&replies, &ServerReplies::tokenPeriodStarted, &window, &THauptfenster::armTokenTimer);
-    connect(&replies, &ServerReplies::roomStatusReceived, &statusDisplay,
-            &RoomStatusDisplay::showRoomReply);
-    connect(&replies, &ServerReplies::roomKnown, this, [&window] {
-        window.mainMenu().Menu_Raum->menuAction()->setEnabled(true);
-        window.mainMenu().Menu_debug->menuAction()->setEnabled(true);
+    connect(&replies, &ServerReplies::roomKnown, this, [&menu] {
+        menu.Menu_Raum->menuAction()->setEnabled(true);
+        menu.Menu_debug->menuAction()->setEnabled(true);
     });
-    connect(&replies, &ServerReplies::printerStatusReceived, this, [this](const QString &answer) {
-        m_window.runValues().PrinterStatusText = m_statusDisplay.showPrinterStatus(answer);
-    });
-    connect(&replies, &ServerReplies::startupChainCompleted, &window,
-            &THauptfenster::EnableRoomFunctions);
-    connect(&replies, &ServerReplies::closingResetDone, &window, &QWidget::close);
 
-    connect(&window, &THauptfenster::connectRequested, this, &ServerSession::openConnection);
-    connect(&window, &THauptfenster::roomFunctionsEnabled, &logins, &LoginPolling::restoreFromSettings);
-    connect(&window, &THauptfenster::closing, this, [this] {
-        m_logins.Timer_LoginsAbfragen()->stop();
-        m_link.stopReceiveTimeout();
-        m_link.disconnectForced();
-    });
-    window.setCloseGuard([this] { return closeQuery(); });
-
-    connect(window.mainMenu().IT_Raumwechseln, &QAction::triggered, this,
-            &ServerSession::IT_RaumwechselnClick);
-    connect(window.mainMenu().IT_Zweitraum, &QAction::triggered, this,
-            &ServerSession::IT_ZweitraumClick);
+    connect(menu.IT_Raumwechseln, &QAction::triggered, this, &ServerSession::IT_RaumwechselnClick);
+    connect(menu.IT_Zweitraum, &QAction::triggered, this, &ServerSession::IT_ZweitraumClick);
 }
 
 void ServerSession::openConnection()
@@ -83,39 +60,40 @@ void ServerSession::openConnection()
     m_connectionStarted = true;
     m_link.connectAndAuthenticate();
     SetStatusText(QStringLiteral("Authentifizierung ..."));
-    // The connection completes later on the event loop; the AUTH text waits for it here.
-    m_link.ServerMessage = m_link.builder().BuildServerMessage(QStringLiteral("AUTH"));
-    m_link.PendingCommand = QStringLiteral("AUTH");
-    m_link.startReceiveTimeout();
+}
+
+void ServerSession::shutDown()
+{
+    m_logins.Timer_LoginsAbfragen()->stop();
+    m_link.stopReceiveTimeout();
+    m_link.disconnectForced();
 }
 
 void ServerSession::SetStatusText(const QString &text)
 {
-    m_window.showStatusText(text.isEmpty() ? m_rooms.statusLine(m_window.login().SessionUser) : text);
+    Q_EMIT statusTextChanged(text.isEmpty() ? m_rooms.statusLine(m_context.login.SessionUser) : text);
 }
 
 bool ServerSession::closeQuery()
 {
-    Settings &settings = m_window.settings();
+    Settings &settings = m_context.settings;
     if (!settings.ResetRoomOnEnd)
         return true;
     settings.ResetRoomOnEnd = false; // in memory only, so the next close passes
     if (!m_connectionStarted) {
         // Cancelled at the login: there is no server to reset the room with, and a window that
         // refuses to close would only be in the way.
-        m_window.log().WriteLog(QStringLiteral("Beende: keine Serververbindung, Raum nicht zurückgesetzt"));
+        m_context.log.WriteLog(QStringLiteral("Beende: keine Serververbindung, Raum nicht zurückgesetzt"));
         return true;
     }
-    ButtonPanel &panel = m_window.buttonPanel();
     for (int f = 1; f <= PanelFunctionCount; ++f) {
         if (buttonOrderValue(settings, f) > 0)
-            panel.setPairEnabled(f, false);
+            m_panel.setPairEnabled(f, false);
     }
-    m_link.PendingCommand = QStringLiteral("BEENDE");
     SetStatusText(QStringLiteral("Set Room defaults"));
-    m_window.log().WriteLog(QStringLiteral("Beende: Set Room defaults ..."));
-    m_link.SendKeepingPending(
-        m_link.builder().BuildServerMessage(QStringLiteral("SRST"), m_rooms.CurrentRoom), false);
+    m_context.log.WriteLog(QStringLiteral("Beende: Set Room defaults ..."));
+    m_link.SendServerRequest(ServerRequest::BEENDE,
+                             m_link.builder().BuildServerMessage(QStringLiteral("SRST"), m_rooms.CurrentRoom), false);
     return false;
 }
 
@@ -131,7 +109,7 @@ ServerSession::Choice ServerSession::ChooseRoom(const QString &question, const Q
         m_chooser.select(int(m_rooms.ClassroomList.lastIndexOf(preselect)));
     m_chooser.FormShow();
     Choice choice;
-    choice.confirmed = m_window.modal().runDialog(m_chooser) == TAuswahlForm::ResultSet;
+    choice.confirmed = m_context.modal.runDialog(m_chooser) == TAuswahlForm::ResultSet;
     if (choice.confirmed)
         choice.index = m_chooser.selectedIndex();
     return choice;
@@ -162,7 +140,7 @@ void ServerSession::IT_ZweitraumClick()
     if (choice.index >= 0) {
         const QString room = m_rooms.ClassroomList.at(choice.index);
         if (room == m_rooms.CurrentRoom || room == m_rooms.SecondRoom) {
-            m_window.modal().showMessage(QStringLiteral("Abbruch: Raum wird schon gemanaged!"));
+            m_context.modal.showMessage(QStringLiteral("Abbruch: Raum wird schon gemanaged!"));
             return;
         }
         m_rooms.SecondRoom = room;

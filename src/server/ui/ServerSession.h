@@ -1,23 +1,26 @@
 #pragma once
 
+#include "base/ConsoleContext.h"
+
 #include <QObject>
 
+class ButtonPanel;
 class LoginPolling;
+class MainMenu;
 class RoomModel;
-class RoomStatusDisplay;
 class ServerLink;
 class ServerReplies;
 class TAuswahlForm;
-class THauptfenster;
 
-// Joins the server link to the window: opens the connection after the login, shows what the
-// replies ask to be shown, runs the room chooser, and resets the room when the window closes.
+// Joins the server link to what the teacher sees: opens the connection after the login, shows
+// what the replies ask to be shown, runs the room chooser, and resets the room when the window
+// closes. What it needs of the main window it asks for through its signals.
 class ServerSession : public QObject
 {
     Q_OBJECT
 public:
-    ServerSession(THauptfenster &window, RoomModel &rooms, ServerLink &link, ServerReplies &replies,
-                  LoginPolling &logins, RoomStatusDisplay &statusDisplay, TAuswahlForm &chooser);
+    ServerSession(const ConsoleContext &context, ButtonPanel &panel, MainMenu &menu, RoomModel &rooms,
+                  ServerLink &link, ServerReplies &replies, LoginPolling &logins, TAuswahlForm &chooser);
 
     void SetStatusText(const QString &text);
 
@@ -30,16 +33,26 @@ public:
     void IT_RaumwechselnClick();
     void IT_ZweitraumClick();
 
-private:
+    // The login is settled: connect and authenticate.
     void openConnection();
+    // The window closes: polling and the connection go down.
+    void shutDown();
+    // Asked before the window closes; false keeps it open while the room is reset.
     bool closeQuery();
 
-    THauptfenster &m_window;
+Q_SIGNALS:
+    void statusTextChanged(const QString &text);
+    // AUTH was refused: the window asks for a login again.
+    void loginAgainRequested();
+
+private:
+    ConsoleContext m_context;
+    ButtonPanel &m_panel;
+    MainMenu &m_menu;
     RoomModel &m_rooms;
     ServerLink &m_link;
     ServerReplies &m_replies;
     LoginPolling &m_logins;
-    RoomStatusDisplay &m_statusDisplay;
     TAuswahlForm &m_chooser;
     bool m_connectionStarted = false;
 };

@@ -1,6 +1,6 @@
 #include "server/ui/TAuswahlForm.h"
 
-#include "app/ui/RadioGroup.h"
+#include "base/ui/RadioGroup.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -1,10 +1,10 @@
 #include "settings/ui/TKonfigForm.h"
 
-#include "app/Settings.h"
-#include "app/SettingsFile.h"
-#include "app/TextTrim.h"
-#include "app/ui/ModalUi.h"
-#include "app/ui/THauptfenster.h"
+#include "base/Settings.h"
+#include "base/SettingsFile.h"
+#include "base/TextTrim.h"
+#include "base/ui/ModalUi.h"
+#include "base/RunValues.h"
 #include "room/ui/PasswordButtons.h"
 #include "settings/KonfigValues.h"
 

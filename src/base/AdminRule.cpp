@@ -1,0 +1,14 @@
+#include "base/AdminRule.h"
+
+#include "base/TextTrim.h"
+#include "base/SplitList.h"
+
+bool IsAdminUser(const QString &adminUsers, const QString &userName)
+{
+    if (adminUsers == QLatin1String("*"))
+        return true;
+    const QStringList items = SplitList(adminUsers, QLatin1Char(','));
+    return std::any_of(items.begin(), items.end(), [&](const QString &item) {
+        return TrimBlanksAndControls(item) == userName;
+    });
+}

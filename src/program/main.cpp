@@ -1,0 +1,41 @@
+#include "program/ui/MiniPtApplication.h"
+#include "program/ui/MiniPtProgram.h"
+#include "base/ui/QtModalUi.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+int main(int argc, char **argv)
+{
+    MiniPtApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("minipt"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MINIPT_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Mini-Pultora (miniPT): the teacher's console for one school computer room."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption configOption(
+        QStringLiteral("config"),
+        QStringLiteral("Read the configuration from FILE instead of mini_pt.cfg beside the program."),
+        QStringLiteral("FILE"));
+    parser.addOption(configOption);
+    parser.process(app);
+
+    StartEnvironment environment;
+    environment.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    environment.configFilePath = parser.isSet(configOption)
+                                     ? QDir::current().absoluteFilePath(parser.value(configOption))
+                                     : environment.programDir + QStringLiteral("mini_pt.cfg");
+
+    QtModalUi modal;
+    MiniPtProgram program(environment, modal);
+    if (!program.create())
+        return 0; // a second start ends quietly after its warning
+    modal.setParentWindow(&program.window());
+    QObject::connect(&program.window(), &THauptfenster::closed, &app,
+                     &QCoreApplication::quit, Qt::QueuedConnection);
+    program.show();
+    return app.exec();
+}

@@ -1,0 +1,125 @@
+#include "program/ui/MiniPtProgram.h"
+
+#include "base/ui/MainMenu.h"
+#include "base/ui/TDebugform.h"
+#include "diagnostics/ui/DebugMenu.h"
+#include "pcs/ui/PcSubsystem.h"
+#include "room/ui/RoomControl.h"
+#include "room/ui/TAusteilForm.h"
+#include "room/ui/TBefehlsForm.h"
+#include "room/ui/TEinsammelForm.h"
+#include "room/ui/TNachrichtenForm.h"
+#include "room/ui/TPowerwahlform.h"
+#include "server/LoginPolling.h"
+#include "server/ServerLink.h"
+#include "server/ServerReplies.h"
+#include "server/ui/ServerSession.h"
+#include "server/ui/TAuswahlForm.h"
+#include "server/ui/TLoginForm.h"
+#include "settings/ui/TKonfigForm.h"
+
+#include <QAction>
+
+MiniPtProgram::MiniPtProgram(StartEnvironment environment, ModalUi &modal)
+    : m_environment(std::move(environment))
+    , m_modal(modal)
+{
+}
+
+MiniPtProgram::~MiniPtProgram()
+{
+    // Reverse order of creation; the main window goes last, as it came first.
+    m_debugMenu.reset();
+    m_roomControl.reset();
+    m_pcSubsystem.reset();
+    m_serverSession.reset();
+    m_serverReplies.reset();
+    m_loginPolling.reset();
+    m_serverLink.reset();
+    m_powerForm.reset();
+    m_chooserForm.reset();
+    m_commandForm.reset();
+    m_configForm.reset();
+    m_debugForm.reset();
+    m_messageForm.reset();
+    m_collectForm.reset();
+    m_distributeForm.reset();
+    m_loginForm.reset();
+    m_window.reset();
+}
+
+bool MiniPtProgram::create()
+{
+    m_window = std::make_unique<THauptfenster>(m_context, m_environment);
+    if (!m_window->FormCreate())
+        return false;
+    m_loginForm = std::make_unique<TLoginForm>();
+    m_distributeForm = std::make_unique<TAusteilForm>();
+    m_collectForm = std::make_unique<TEinsammelForm>();
+    m_messageForm = std::make_unique<TNachrichtenForm>();
+    m_debugForm = std::make_unique<TDebugform>();
+    m_configForm = std::make_unique<TKonfigForm>(m_settings, m_run, m_modal, m_log);
+    m_commandForm = std::make_unique<TBefehlsForm>();
+    m_chooserForm = std::make_unique<TAuswahlForm>();
+    m_powerForm = std::make_unique<TPowerwahlform>();
+    m_window->attachWindows(m_loginForm.get(), m_debugForm.get());
+    createSubsystems();
+    joinWindow();
+    return true;
+}
+
+void MiniPtProgram::createSubsystems()
+{
+    THauptfenster &window = *m_window;
+    ButtonPanel &panel = window.buttonPanel();
+    MainMenu &menu = window.mainMenu();
+    m_serverLink = std::make_unique<ServerLink>(m_settings, m_login, m_log);
+    m_loginPolling = std::make_unique<LoginPolling>(m_settings, m_log, *m_serverLink, m_rooms);
+    m_serverReplies = std::make_unique<ServerReplies>(m_settings, m_login, m_log, *m_serverLink, m_rooms,
+                                                      *m_loginPolling);
+    m_serverSession = std::make_unique<ServerSession>(m_context, panel, menu, m_rooms, *m_serverLink,
+                                                      *m_serverReplies, *m_loginPolling, *m_chooserForm);
+    m_pcSubsystem = std::make_unique<PcSubsystem>(m_context, window, panel, menu, m_rooms, *m_serverLink,
+                                                  *m_loginPolling);
+    m_roomControl = std::make_unique<RoomControl>(
+        m_context, panel, menu, RoomControl::Server{m_rooms, *m_serverLink, *m_serverReplies, *m_loginPolling},
+        *m_pcSubsystem,
+        RoomControl::Dialogs{*m_chooserForm, *m_powerForm, *m_messageForm, *m_commandForm, *m_distributeForm,
+                             *m_collectForm});
+    m_debugMenu = std::make_unique<DebugMenu>(*menu.Menu_debug, *m_serverLink, m_rooms, *m_loginPolling,
+                                              *m_pcSubsystem, m_log);
+}
+
+// The main window's life cycle reaches the subsystems here, and what they ask of the window
+// reaches it here: no subsystem knows the main window.
+void MiniPtProgram::joinWindow()
+{
+    THauptfenster &window = *m_window;
+    ServerSession &session = *m_serverSession;
+
+    QObject::connect(&window, &THauptfenster::connectRequested, &session, &ServerSession::openConnection);
+    QObject::connect(&window, &THauptfenster::closing, &session, &ServerSession::shutDown);
+    window.setCloseGuard([&session] { return session.closeQuery(); });
+    QObject::connect(&session, &ServerSession::statusTextChanged, &window, &THauptfenster::showStatusText);
+    QObject::connect(&session, &ServerSession::loginAgainRequested, &window, &THauptfenster::FormShow);
+
+    ServerReplies &replies = *m_serverReplies;
+    QObject::connect(&replies, &ServerReplies::tokenPeriodStarted, &window, &THauptfenster::armTokenTimer);
+    QObject::connect(&replies, &ServerReplies::startupChainCompleted, &window, &THauptfenster::EnableRoomFunctions);
+    QObject::connect(&replies, &ServerReplies::closingResetDone, &window, &QWidget::close);
+
+    QObject::connect(&window, &THauptfenster::roomFunctionsEnabled, m_loginPolling.get(),
+                     &LoginPolling::restoreFromSettings);
+    QObject::connect(&window, &THauptfenster::roomFunctionsEnabled, m_pcSubsystem.get(), &PcSubsystem::startPolling);
+    QObject::connect(&window, &THauptfenster::closed, m_pcSubsystem.get(), &PcSubsystem::stopPolling);
+
+    QObject::connect(window.mainMenu().IT_Prog_Konfig, &QAction::triggered, m_configForm.get(),
+                     &TKonfigForm::IT_Prog_KonfigClick);
+    QObject::connect(m_configForm.get(), &TKonfigForm::dialogClosed, &window, &THauptfenster::EnableRoomFunctions);
+    QObject::connect(&window, &THauptfenster::formShowStarted, m_configForm.get(), &TKonfigForm::showFirstTab);
+}
+
+void MiniPtProgram::show()
+{
+    m_window->show();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+// The request the one standing server connection awaits a reply to. The reply handler and the
+// reply time-out both switch on it, so a request without its branch is a compiler warning. The
+// names are the ones the log shows: the wire code, or for a request with a role of its own in the
+// start-up chain, the name of that role ("GetPC-start" is a GROO for the current room).
+enum class ServerRequest {
+    None,
+    AUTH,
+    GCLR,
+    GZWP,
+    GVTP,
+    GRST,
+    SRST,
+    GetPcStart,      // "GetPC-start": GROO for the current room
+    GetZweitraum,    // GROO for the second room
+    GDST,
+    GLIN,
+    GLIN2,           // GLIN for the current room, with the second room's GLIN to follow
+    GGRP,
+    EinsammelnStart, // "Einsammeln-start": GLIN before collecting
+    RWOL,
+    BEENDE,          // SRST while the window closes
+    GIPS,            // the debug menu's requests, their replies only logged
+    GROO,
+    GDRU,
+    GDAT,
+};
+
+struct ServerRequestSpec
+{
+    ServerRequest request;
+    const char *name;        // as the log shows it: "Receive (<name>): …"
+    const char *timeoutText; // the time-out message; nullptr: a time-out says nothing
+    bool pausesAgentPolling; // agent polls wait while this request is pending
+};
+
+const ServerRequestSpec &serverRequestSpec(ServerRequest request);
+QString serverRequestName(ServerRequest request);
