@@ -5,7 +5,7 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/SettingsFile.h"
-#include "program/ui/THauptfenster.h"
+#include "base/RunValues.h"
 #include "settings/ui/TKonfigForm.h"
 #include "support/ScriptedModalUi.h"
 
@@ -25,6 +25,20 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The dialog's controls, found by the object names the configuration file's documentation gives.
+template <typename Widget>
+Widget *control(const QWidget &dialog, const char *name)
+{
+    auto *widget = dialog.findChild<Widget *>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+QLineEdit *field(const QWidget &dialog, const char *name) { return control<QLineEdit>(dialog, name); }
+QCheckBox *box(const QWidget &dialog, const char *name) { return control<QCheckBox>(dialog, name); }
+QPushButton *button(const QWidget &dialog, const char *name) { return control<QPushButton>(dialog, name); }
+QWidget *page(const QWidget &dialog, const char *name) { return control<QWidget>(dialog, name); }
+QTabWidget *tabs(const QWidget &dialog) { return control<QTabWidget>(dialog, "PageControl1"); }
 const QByteArray MainFile =
     "; Schulkonfiguration Raum 12\n"
     "[Programm]\n"
@@ -124,25 +138,25 @@ TEST_F(KonfigFormTest, FillsEveryControlFromSettings)
     TKonfigForm &f = form();
     f.FormShow();
 
-    EXPECT_EQ(f.ED_DR->text(), QStringLiteral("0"));
-    EXPECT_EQ(f.ED_IN->text(), QStringLiteral("1"));
-    EXPECT_EQ(f.ED_PC->text(), QStringLiteral("13"));
-    EXPECT_EQ(f.ED_Spalten->text(), QStringLiteral("3"));
-    EXPECT_EQ(f.Ed_Xpos->text(), QStringLiteral("-120"));
-    EXPECT_EQ(f.ED_SET2->text(), QStringLiteral("7000"));
-    EXPECT_EQ(f.ED_HeightWin->text(), QStringLiteral("480"));
-    EXPECT_EQ(f.Ed_WOLDelay->text(), QStringLiteral("250"));
-    EXPECT_EQ(f.Ed_SC_Breite->text(), QStringLiteral("200"));
-    EXPECT_FALSE(f.CB_mitUhr->isChecked());
-    EXPECT_TRUE(f.CB_befehl->isChecked());
-    EXPECT_TRUE(f.CB_Nachricht->isChecked());
-    EXPECT_TRUE(f.CB_ScreenVNC->isChecked());
-    EXPECT_FALSE(f.CB_FixPos->isChecked());
-    EXPECT_TRUE(f.CB_GetPassServer->isChecked());
-    EXPECT_EQ(f.ED_VNCText->text(), settings.VNCTextPfadAbsolut);
-    EXPECT_EQ(f.ED_WOLPfad->text(), QStringLiteral("wol.exe"));
-    EXPECT_FALSE(f.BT_VNCText->isEnabled());
-    EXPECT_FALSE(f.CB_useSSL->isEnabled());
+    EXPECT_EQ(field(f, "ED_DR")->text(), QStringLiteral("0"));
+    EXPECT_EQ(field(f, "ED_IN")->text(), QStringLiteral("1"));
+    EXPECT_EQ(field(f, "ED_PC")->text(), QStringLiteral("13"));
+    EXPECT_EQ(field(f, "ED_Spalten")->text(), QStringLiteral("3"));
+    EXPECT_EQ(field(f, "Ed_Xpos")->text(), QStringLiteral("-120"));
+    EXPECT_EQ(field(f, "ED_SET2")->text(), QStringLiteral("7000"));
+    EXPECT_EQ(field(f, "ED_HeightWin")->text(), QStringLiteral("480"));
+    EXPECT_EQ(field(f, "Ed_WOLDelay")->text(), QStringLiteral("250"));
+    EXPECT_EQ(field(f, "Ed_SC_Breite")->text(), QStringLiteral("200"));
+    EXPECT_FALSE(box(f, "CB_mitUhr")->isChecked());
+    EXPECT_TRUE(box(f, "CB_befehl")->isChecked());
+    EXPECT_TRUE(box(f, "CB_Nachricht")->isChecked());
+    EXPECT_TRUE(box(f, "CB_ScreenVNC")->isChecked());
+    EXPECT_FALSE(box(f, "CB_FixPos")->isChecked());
+    EXPECT_TRUE(box(f, "CB_GetPassServer")->isChecked());
+    EXPECT_EQ(field(f, "ED_VNCText")->text(), settings.VNCTextPfadAbsolut);
+    EXPECT_EQ(field(f, "ED_WOLPfad")->text(), QStringLiteral("wol.exe"));
+    EXPECT_FALSE(button(f, "BT_VNCText")->isEnabled());
+    EXPECT_FALSE(box(f, "CB_useSSL")->isEnabled());
 }
 
 TEST_F(KonfigFormTest, AdministratorMayEditEveryTabOthersOnlyTheFirst)
@@ -151,17 +165,17 @@ TEST_F(KonfigFormTest, AdministratorMayEditEveryTabOthersOnlyTheFirst)
         run.IsAdmin = admin;
         TKonfigForm dialog(settings, run, modal, log);
         dialog.FormShow();
-        EXPECT_TRUE(dialog.PageControl1->isTabEnabled(0));
+        EXPECT_TRUE(tabs(dialog)->isTabEnabled(0));
         for (int tab = 1; tab < 5; ++tab)
-            EXPECT_EQ(dialog.PageControl1->isTabEnabled(tab), admin) << tab;
-        for (QCheckBox *box : {dialog.CB_Statusbar, dialog.CB_RMenue, dialog.CB_RaumWechseln,
-                               dialog.CB_Zweitraum, dialog.CB_Nachricht, dialog.CB_befehl,
-                               dialog.CB_WOL, dialog.CB_PCVNC, dialog.CB_PCSperr, dialog.CB_PCPower,
-                               dialog.CB_GetLogin, dialog.CB_Getinfo, dialog.CB_GetPassServer})
+            EXPECT_EQ(tabs(dialog)->isTabEnabled(tab), admin) << tab;
+        for (QCheckBox *box : {box(dialog, "CB_Statusbar"), box(dialog, "CB_RMenue"), box(dialog, "CB_RaumWechseln"),
+                               box(dialog, "CB_Zweitraum"), box(dialog, "CB_Nachricht"), box(dialog, "CB_befehl"),
+                               box(dialog, "CB_WOL"), box(dialog, "CB_PCVNC"), box(dialog, "CB_PCSperr"), box(dialog, "CB_PCPower"),
+                               box(dialog, "CB_GetLogin"), box(dialog, "CB_Getinfo"), box(dialog, "CB_GetPassServer")})
             EXPECT_EQ(box->isEnabled(), admin) << qPrintable(box->objectName());
         // The look of the own panel stays editable for everyone.
-        EXPECT_TRUE(dialog.ED_Spalten->isEnabled());
-        EXPECT_TRUE(dialog.CB_FixPos->isEnabled());
+        EXPECT_TRUE(field(dialog, "ED_Spalten")->isEnabled());
+        EXPECT_TRUE(box(dialog, "CB_FixPos")->isEnabled());
     }
 }
 
@@ -176,10 +190,10 @@ TEST_F(KonfigFormTest, PathFieldsAreRedWhenTheirFileIsMissing)
     f.FormShow();
 
     const QColor red(Qt::red);
-    EXPECT_NE(f.ED_VNCTextWin->palette().color(QPalette::Text), red);
-    EXPECT_NE(f.ED_WOLPfad->palette().color(QPalette::Text), red);
-    EXPECT_EQ(f.ED_UltraVNC->palette().color(QPalette::Text), red);
-    EXPECT_EQ(f.ED_VNCText->palette().color(QPalette::Text), red);
+    EXPECT_NE(field(f, "ED_VNCTextWin")->palette().color(QPalette::Text), red);
+    EXPECT_NE(field(f, "ED_WOLPfad")->palette().color(QPalette::Text), red);
+    EXPECT_EQ(field(f, "ED_UltraVNC")->palette().color(QPalette::Text), red);
+    EXPECT_EQ(field(f, "ED_VNCText")->palette().color(QPalette::Text), red);
 }
 
 // ---- saving as administrator ---------------------------------------------------------------
@@ -189,10 +203,10 @@ TEST_F(KonfigFormTest, AdministratorSavesIntoTheMainFileKeepingWhatItDoesNotKnow
     writeAll(mainPath(), MainFile);
     TKonfigForm &f = form();
     f.FormShow();
-    f.ED_Spalten->setText(QStringLiteral("3"));
-    f.CB_debug->setChecked(true);
-    f.CB_mitUhr->setChecked(false);
-    f.ED_DR->setText(QStringLiteral("0"));
+    field(f, "ED_Spalten")->setText(QStringLiteral("3"));
+    box(f, "CB_debug")->setChecked(true);
+    box(f, "CB_mitUhr")->setChecked(false);
+    field(f, "ED_DR")->setText(QStringLiteral("0"));
     f.BT_SpeichernClick();
 
     ASSERT_EQ(modal.messages(),
@@ -232,7 +246,7 @@ TEST_F(KonfigFormTest, AdministratorSavesIntoTheMainFileKeepingWhatItDoesNotKnow
     EXPECT_EQ(settings.DruckerButton, 0);
     // The dialog stays open and shows the saved values on the next opening.
     f.FormShow();
-    EXPECT_EQ(f.ED_DR->text(), QStringLiteral("0"));
+    EXPECT_EQ(field(f, "ED_DR")->text(), QStringLiteral("0"));
 }
 
 TEST_F(KonfigFormTest, AdministratorWithoutMainFileWritesNothing)
@@ -240,9 +254,9 @@ TEST_F(KonfigFormTest, AdministratorWithoutMainFileWritesNothing)
     TKonfigForm &f = form();
     f.FormShow();
     const QByteArray before = savedForm(settings);
-    f.ED_Spalten->setText(QStringLiteral("5"));
-    f.CB_debug->setChecked(true);
-    f.ED_WOLPfad->setText(QStringLiteral("tools\\wol.exe"));
+    field(f, "ED_Spalten")->setText(QStringLiteral("5"));
+    box(f, "CB_debug")->setChecked(true);
+    field(f, "ED_WOLPfad")->setText(QStringLiteral("tools\\wol.exe"));
     f.BT_SpeichernClick();
 
     EXPECT_EQ(modal.messages(),
@@ -263,7 +277,7 @@ TEST_F(KonfigFormTest, NonAdministratorSavesOnlyThePanelKeysIntoHisOwnFile)
     run.HomeConfigFilePath = HomeConfigFilePath(settings);
     TKonfigForm &f = form();
     f.FormShow();
-    f.ED_Spalten->setText(QStringLiteral("3"));
+    field(f, "ED_Spalten")->setText(QStringLiteral("3"));
     f.BT_SpeichernClick();
 
     const QString userFile = dir.filePath(QStringLiteral("H/.zeiger/mini_pt.cfg"));
@@ -294,7 +308,7 @@ TEST_F(KonfigFormTest, NonAdministratorWriteErrorsAreReportedWithoutSuccess)
         run.HomeConfigFilePath = HomeConfigFilePath(settings);
         TKonfigForm dialog(settings, run, modal, log);
         dialog.FormShow();
-        dialog.ED_Spalten->setText(QStringLiteral("4"));
+        field(dialog, "ED_Spalten")->setText(QStringLiteral("4"));
         dialog.BT_SpeichernClick();
 
         ASSERT_EQ(modal.messages().size(), 1) << c.name;
@@ -378,9 +392,9 @@ TEST_F(KonfigFormTest, PathFieldsAreTakenAsTypedAndTheProgramPathDerivedAgain)
     writeAll(mainPath(), MainFile);
     TKonfigForm &f = form();
     f.FormShow();
-    f.ED_VNCText->setText(QStringLiteral("/srv/vnc.text "));
-    f.ED_VNCTextWin->setText(QStringLiteral("K:\\zeigwart\\neu.text"));
-    f.ED_WOLPfad->setText(QStringLiteral("  tools\\wol.exe  "));
+    field(f, "ED_VNCText")->setText(QStringLiteral("/srv/vnc.text "));
+    field(f, "ED_VNCTextWin")->setText(QStringLiteral("K:\\zeigwart\\neu.text"));
+    field(f, "ED_WOLPfad")->setText(QStringLiteral("  tools\\wol.exe  "));
     f.BT_SpeichernClick();
 
     EXPECT_EQ(settings.VNCTextPfadAbsolut, QStringLiteral("/srv/vnc.text "));
@@ -392,7 +406,7 @@ TEST_F(KonfigFormTest, PathFieldsAreTakenAsTypedAndTheProgramPathDerivedAgain)
     EXPECT_EQ(ini.value(QStringLiteral("Programm"), QStringLiteral("VNCTextPfad")), QStringLiteral("/srv/vnc.text"));
 
     // An empty program path keeps the derived one.
-    f.ED_WOLPfad->setText(QStringLiteral("   "));
+    field(f, "ED_WOLPfad")->setText(QStringLiteral("   "));
     f.BT_SpeichernClick();
     EXPECT_EQ(settings.WOLPfad, QString());
     EXPECT_EQ(settings.WOLPfadAbsolut, run.ProgramDir + QStringLiteral("tools\\wol.exe"));
@@ -409,14 +423,14 @@ TEST_F(KonfigFormTest, ClearingThePerUserFoldersRemovesThemFromTheMainFile)
     settings.HomeIniWindowsPfad = QStringLiteral("H:\\.zeiger\\");
     TKonfigForm &f = form();
     f.FormShow();
-    EXPECT_TRUE(f.CB_HomeIni->isChecked());
-    EXPECT_TRUE(f.ED_HomeIni->isEnabled());
-    EXPECT_EQ(f.ED_HomeIni->text(), QStringLiteral("/home/%u/.zeiger/"));
-    EXPECT_EQ(f.ED_HomeIniWin->text(), QStringLiteral("H:\\.zeiger\\"));
+    EXPECT_TRUE(box(f, "CB_HomeIni")->isChecked());
+    EXPECT_TRUE(field(f, "ED_HomeIni")->isEnabled());
+    EXPECT_EQ(field(f, "ED_HomeIni")->text(), QStringLiteral("/home/%u/.zeiger/"));
+    EXPECT_EQ(field(f, "ED_HomeIniWin")->text(), QStringLiteral("H:\\.zeiger\\"));
 
-    f.CB_HomeIni->setChecked(false);
-    EXPECT_FALSE(f.ED_HomeIni->isEnabled());
-    EXPECT_FALSE(f.ED_HomeIniWin->isEnabled());
+    box(f, "CB_HomeIni")->setChecked(false);
+    EXPECT_FALSE(field(f, "ED_HomeIni")->isEnabled());
+    EXPECT_FALSE(field(f, "ED_HomeIniWin")->isEnabled());
     f.BT_SpeichernClick();
 
     const IniFile ini = IniFile::load(mainPath());
@@ -426,11 +440,11 @@ TEST_F(KonfigFormTest, ClearingThePerUserFoldersRemovesThemFromTheMainFile)
     EXPECT_TRUE(settings.HomeIniWindowsPfad.isEmpty());
 
     f.FormShow();
-    EXPECT_FALSE(f.CB_HomeIni->isChecked());
-    EXPECT_FALSE(f.ED_HomeIni->isEnabled());
-    EXPECT_FALSE(f.ED_HomeIniWin->isEnabled());
-    EXPECT_EQ(f.ED_HomeIni->text(), QStringLiteral("Home_auf_Server/.zeiger/"));
-    EXPECT_EQ(f.ED_HomeIniWin->text(), QStringLiteral("H:\\.zeiger\\"));
+    EXPECT_FALSE(box(f, "CB_HomeIni")->isChecked());
+    EXPECT_FALSE(field(f, "ED_HomeIni")->isEnabled());
+    EXPECT_FALSE(field(f, "ED_HomeIniWin")->isEnabled());
+    EXPECT_EQ(field(f, "ED_HomeIni")->text(), QStringLiteral("Home_auf_Server/.zeiger/"));
+    EXPECT_EQ(field(f, "ED_HomeIniWin")->text(), QStringLiteral("H:\\.zeiger\\"));
 }
 
 TEST_F(KonfigFormTest, TickedPerUserFoldersAreSavedWithoutSurroundingBlanks)
@@ -438,9 +452,9 @@ TEST_F(KonfigFormTest, TickedPerUserFoldersAreSavedWithoutSurroundingBlanks)
     writeAll(mainPath(), MainFile);
     TKonfigForm &f = form();
     f.FormShow();
-    f.CB_HomeIni->setChecked(true);
-    EXPECT_TRUE(f.ED_HomeIni->isEnabled());
-    f.ED_HomeIni->setText(QStringLiteral("  /srv/home/.zeiger/ "));
+    box(f, "CB_HomeIni")->setChecked(true);
+    EXPECT_TRUE(field(f, "ED_HomeIni")->isEnabled());
+    field(f, "ED_HomeIni")->setText(QStringLiteral("  /srv/home/.zeiger/ "));
     f.BT_SpeichernClick(); // the Windows field keeps its suggestion
 
     const IniFile ini = IniFile::load(mainPath());
@@ -460,11 +474,11 @@ TEST_F(KonfigFormTest, ViewerPathIsTakenOverAfterClosingWithoutSaving)
     TKonfigForm &f = form();
     QSignalSpy closed(&f, &TKonfigForm::dialogClosed);
     modal.dialogAnswers.push_back([&](QDialog &) {
-        f.BT_UltraVNC->click();
-        EXPECT_EQ(f.ED_UltraVNC->text(), viewer);
-        EXPECT_NE(f.ED_UltraVNC->palette().color(QPalette::Text), QColor(Qt::red));
-        f.ED_Spalten->setText(QStringLiteral("7")); // discarded: not saved
-        f.BT_Schliessen->click();
+        button(f, "BT_UltraVNC")->click();
+        EXPECT_EQ(field(f, "ED_UltraVNC")->text(), viewer);
+        EXPECT_NE(field(f, "ED_UltraVNC")->palette().color(QPalette::Text), QColor(Qt::red));
+        field(f, "ED_Spalten")->setText(QStringLiteral("7")); // discarded: not saved
+        button(f, "BT_Schliessen")->click();
         return f.result();
     });
     f.IT_Prog_KonfigClick();
@@ -476,7 +490,7 @@ TEST_F(KonfigFormTest, ViewerPathIsTakenOverAfterClosingWithoutSaving)
 
     // A typed path counts too, without its blanks.
     modal.dialogAnswers.push_back([&](QDialog &) {
-        f.ED_UltraVNC->setText(QStringLiteral("  C:\\Tools\\viewer.exe "));
+        field(f, "ED_UltraVNC")->setText(QStringLiteral("  C:\\Tools\\viewer.exe "));
         return int(QDialog::Rejected);
     });
     f.IT_Prog_KonfigClick();
@@ -494,20 +508,20 @@ TEST_F(KonfigFormTest, BrowseButtonsChangeTheirSettingAtOnce)
     const QString wolBefore = settings.WOLPfad;
 
     modal.fileAnswers.push_back({picked});
-    f.BT_VNCTextWin->click();
-    EXPECT_EQ(f.ED_VNCTextWin->text(), picked);
+    button(f, "BT_VNCTextWin")->click();
+    EXPECT_EQ(field(f, "ED_VNCTextWin")->text(), picked);
     EXPECT_EQ(settings.VNCTextWinPfad, picked);
 
     modal.fileAnswers.push_back({wol}); // missing file: taken, shown in red
-    f.BT_WOLPfad->click();
-    EXPECT_EQ(f.ED_WOLPfad->text(), wol);
+    button(f, "BT_WOLPfad")->click();
+    EXPECT_EQ(field(f, "ED_WOLPfad")->text(), wol);
     EXPECT_EQ(settings.WOLPfadAbsolut, wol);
     EXPECT_EQ(settings.WOLPfad, wolBefore);
-    EXPECT_EQ(f.ED_WOLPfad->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(field(f, "ED_WOLPfad")->palette().color(QPalette::Text), QColor(Qt::red));
 
     // Cancelled: nothing changes.
-    f.BT_UltraVNC->click();
-    EXPECT_EQ(f.ED_UltraVNC->text(), settings.UltraVNCPfad);
+    button(f, "BT_UltraVNC")->click();
+    EXPECT_EQ(field(f, "ED_UltraVNC")->text(), settings.UltraVNCPfad);
     EXPECT_EQ(modal.shown.size(), 3u);
 }
 
@@ -515,8 +529,8 @@ TEST_F(KonfigFormTest, PasswordButtonsOpenTheirTools)
 {
     TKonfigForm &f = form();
     f.FormShow();
-    f.BT_zw_pass->click();
-    f.BT_EditVNCText->click();
+    button(f, "BT_zw_pass")->click();
+    button(f, "BT_EditVNCText")->click();
     ASSERT_EQ(modal.shown.size(), 2u);
     EXPECT_EQ(modal.shown[0].caption, QStringLiteral("Zeigwartdaemon / Zeigwart - Passwort neu setzen:"));
     EXPECT_EQ(modal.shown[1].caption, QStringLiteral("X11VNC Passwort-Datei: K:\\zeigwart\\x11vnc.text"));
@@ -525,11 +539,11 @@ TEST_F(KonfigFormTest, PasswordButtonsOpenTheirTools)
 TEST_F(KonfigFormTest, ShowsTheLastActiveTabUntilTheFirstIsAskedFor)
 {
     TKonfigForm &f = form();
-    f.PageControl1->setCurrentWidget(f.TabSheet4);
+    tabs(f)->setCurrentWidget(page(f, "TabSheet4"));
     f.FormShow();
-    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet4);
+    EXPECT_EQ(tabs(f)->currentWidget(), page(f, "TabSheet4"));
     f.showFirstTab();
-    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+    EXPECT_EQ(tabs(f)->currentWidget(), page(f, "TabSheet1"));
 }
 
 // The Tab key, starting at the tab bar, stops at every control of the open tab once and then at
@@ -539,9 +553,9 @@ TEST_F(KonfigFormTest, TabKeyReachesEveryControlOfEachTab)
     TKonfigForm &f = form();
     f.FormShow();
     f.show();
-    for (int tab = 0; tab < f.PageControl1->count(); ++tab) {
-        f.PageControl1->setCurrentIndex(tab);
-        QWidget *page = f.PageControl1->widget(tab);
+    for (int tab = 0; tab < tabs(f)->count(); ++tab) {
+        tabs(f)->setCurrentIndex(tab);
+        QWidget *page = tabs(f)->widget(tab);
         const auto takesTab = [](QWidget *w) {
             return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
         };
@@ -549,12 +563,12 @@ TEST_F(KonfigFormTest, TabKeyReachesEveryControlOfEachTab)
         for (QWidget *w : page->findChildren<QWidget *>())
             if (takesTab(w))
                 expected << w;
-        expected << f.BT_Speichern << f.BT_Schliessen;
+        expected << button(f, "BT_Speichern") << button(f, "BT_Schliessen");
 
-        QWidget *tabBar = f.PageControl1->findChild<QTabBar *>();
+        QWidget *tabBar = tabs(f)->findChild<QTabBar *>();
         QList<QWidget *> stops;
         // The page control hands its focus on to the tab bar, where the round starts again.
-        for (QWidget *w = tabBar->nextInFocusChain(); w != tabBar && w != f.PageControl1;
+        for (QWidget *w = tabBar->nextInFocusChain(); w != tabBar && w != tabs(f);
              w = w->nextInFocusChain())
             if (takesTab(w))
                 stops << w;
@@ -569,7 +583,7 @@ TEST_F(KonfigFormTest, TabKeyReachesEveryControlOfEachTab)
         QList<QWidget *> sortedStops = stops;
         std::sort(sortedStops.begin(), sortedStops.end());
         EXPECT_EQ(sortedStops, expected) << tab;
-        EXPECT_EQ(stops.mid(stops.size() - 2), (QList<QWidget *>{f.BT_Speichern, f.BT_Schliessen})) << tab;
+        EXPECT_EQ(stops.mid(stops.size() - 2), (QList<QWidget *>{button(f, "BT_Speichern"), button(f, "BT_Schliessen")})) << tab;
     }
     f.hide();
 }
@@ -585,13 +599,13 @@ TEST_F(KonfigFormTest, NothingIsCutOffAtTheDesignSize)
     const QString shots = qEnvironmentVariable("MINIPT_SCREENSHOT_DIR");
     const char *tabNames[] = {"user-interface", "sichtbarkeit", "raumsteuerung", "windows-client", "extras"};
     f.show();
-    for (int tab = 0; tab < f.PageControl1->count(); ++tab) {
-        f.PageControl1->setCurrentIndex(tab);
+    for (int tab = 0; tab < tabs(f)->count(); ++tab) {
+        tabs(f)->setCurrentIndex(tab);
         QCoreApplication::processEvents();
         auto *scroll = f.findChild<QScrollArea *>();
         EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << tab;
         EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << tab;
-        QWidget *page = f.PageControl1->widget(tab);
+        QWidget *page = tabs(f)->widget(tab);
         for (QWidget *w : page->findChildren<QWidget *>()) {
             if (!w->isVisible())
                 continue;

@@ -37,6 +37,14 @@ public:
     void BT_WOLPfadClick();
     void CB_HomeIniChange();
 
+    // The controls carry the names of the configuration file's documentation as object names;
+    // tests find them by those.
+
+Q_SIGNALS:
+    // The dialog has closed, saved or not; the main window then switches its polling timers.
+    void dialogClosed();
+
+private:
     // The controls, named as in the configuration file's documentation.
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
@@ -117,11 +125,6 @@ public:
     QLineEdit *ED_HomeIni = nullptr;
     QLineEdit *ED_HomeIniWin = nullptr;
 
-Q_SIGNALS:
-    // The dialog has closed, saved or not; the main window then switches its polling timers.
-    void dialogClosed();
-
-private:
     // The widgets of each tab (TKonfigFormTabs.cpp).
     QWidget *buildUserInterfaceTab();
     QWidget *buildSichtbarkeitTab();
