@@ -1,6 +1,7 @@
 #include "program/ui/MiniPtApplication.h"
 #include "program/ui/MiniPtProgram.h"
 #include "base/ui/QtModalUi.h"
+#include "platform/ConfigLocation.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -18,16 +19,20 @@ int main(int argc, char **argv)
     parser.addVersionOption();
     const QCommandLineOption configOption(
         QStringLiteral("config"),
-        QStringLiteral("Read the configuration from FILE instead of mini_pt.cfg beside the program."),
+        QStringLiteral("Read the configuration from FILE instead of mini_pt.cfg beside the program or "
+                       "/etc/minipt/mini_pt.cfg."),
         QStringLiteral("FILE"));
     parser.addOption(configOption);
     parser.process(app);
 
     StartEnvironment environment;
     environment.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    environment.configFilePath = parser.isSet(configOption)
-                                     ? QDir::current().absoluteFilePath(parser.value(configOption))
-                                     : environment.programDir + QStringLiteral("mini_pt.cfg");
+    ConfigSearch search;
+    if (parser.isSet(configOption))
+        search.commandLineFile = QDir::current().absoluteFilePath(parser.value(configOption));
+    search.programDir = environment.programDir;
+    search.systemFile = QString::fromLatin1(SystemConfigFile);
+    environment.configFilePath = FindConfigFile(search);
 
     QtModalUi modal;
     MiniPtProgram program(environment, modal);

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 // The dialog's controls, found by the object names the configuration file's documentation gives.
@@ -264,6 +266,32 @@ TEST_F(KonfigFormTest, AdministratorWithoutMainFileWritesNothing)
                           + mainPath()});
     EXPECT_FALSE(QFile::exists(mainPath()));
     EXPECT_EQ(savedForm(settings), before);
+}
+
+TEST_F(KonfigFormTest, NamesTheFileItSavesIntoAndWhenItCannot)
+{
+    const QString prefix = QStringLiteral("Speichern in: ") + mainPath();
+    // The main file that was read, wherever it was found (beside the program or in /etc).
+    TKonfigForm &f = form();
+    f.FormShow();
+    EXPECT_EQ(control<QLabel>(f, "LB_Zieldatei")->text(), prefix + QStringLiteral(" (fehlt)"));
+
+    writeAll(mainPath(), MainFile);
+    f.FormShow();
+    EXPECT_EQ(control<QLabel>(f, "LB_Zieldatei")->text(), prefix);
+
+    // Permissions do not bind the superuser, who may write the file anyway.
+    if (::geteuid() != 0) {
+        QFile::setPermissions(mainPath(), QFileDevice::ReadOwner);
+        f.FormShow();
+        EXPECT_EQ(control<QLabel>(f, "LB_Zieldatei")->text(), prefix + QStringLiteral(" (für Sie nicht beschreibbar)"));
+    }
+
+    // Anyone else saves into the per-user file.
+    run.IsAdmin = false;
+    run.HomeConfigFilePath = QStringLiteral("H:\\miniPT\\mini_pt.cfg");
+    f.FormShow();
+    EXPECT_EQ(control<QLabel>(f, "LB_Zieldatei")->text(), QStringLiteral("Speichern in: H:\\miniPT\\mini_pt.cfg"));
 }
 
 // ---- saving as anyone else -----------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -65,8 +66,13 @@ TKonfigForm::TKonfigForm(Settings &settings, const RunValues &run, ModalUi &moda
     BT_Schliessen->setObjectName(QStringLiteral("BT_Schliessen"));
     BT_Schliessen->setDefault(true);
 
+    LB_Zieldatei = new QLabel(content);
+    LB_Zieldatei->setObjectName(QStringLiteral("LB_Zieldatei"));
+    LB_Zieldatei->setWordWrap(true);
+    LB_Zieldatei->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(LB_Zieldatei, 1);
     buttons->addWidget(BT_Speichern);
     buttons->addWidget(BT_Schliessen);
     auto *layout = new QVBoxLayout(content);
@@ -111,6 +117,32 @@ void TKonfigForm::FormShow()
                            CB_Getinfo, CB_GetPassServer})
         box->setEnabled(admin);
     fillFromSettings();
+    showSaveTarget();
+}
+
+TKonfigForm::SaveTarget TKonfigForm::saveTarget() const
+{
+    const bool admin = m_run.IsAdmin;
+    const QString shown = admin ? m_run.ConfigFilePath : m_run.HomeConfigFilePath;
+    return {shown, admin ? shown : m_settings.Laufwerke.toLocalPath(shown)};
+}
+
+void TKonfigForm::showSaveTarget()
+{
+    // An installed console reads /etc/minipt/mini_pt.cfg, which a teacher's account usually may
+    // not write: say so before the administrator edits a whole tab for nothing.
+    const SaveTarget target = saveTarget();
+    if (target.shown.isEmpty()) {
+        LB_Zieldatei->setText(QStringLiteral("Keine Datei zum Speichern eingerichtet"));
+        return;
+    }
+    const QFileInfo file(target.local);
+    QString state;
+    if (!file.exists())
+        state = m_run.IsAdmin ? QStringLiteral(" (fehlt)") : QString();
+    else if (!file.isWritable())
+        state = QStringLiteral(" (für Sie nicht beschreibbar)");
+    LB_Zieldatei->setText(QStringLiteral("Speichern in: ") + target.shown + state);
 }
 
 void TKonfigForm::fillFromSettings()
@@ -170,8 +202,9 @@ void TKonfigForm::takeControlValues()
 void TKonfigForm::BT_SpeichernClick()
 {
     const bool admin = m_run.IsAdmin;
-    const QString target = admin ? m_run.ConfigFilePath : m_run.HomeConfigFilePath;
-    const QString localTarget = admin ? target : m_settings.Laufwerke.toLocalPath(target);
+    const SaveTarget saveTo = saveTarget();
+    const QString &target = saveTo.shown;
+    const QString &localTarget = saveTo.local;
 
     if (admin) {
         // The main file is the administrator's; the dialog never creates one from nothing.

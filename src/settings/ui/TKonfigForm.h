@@ -5,6 +5,7 @@
 class Log;
 class ModalUi;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -124,6 +125,7 @@ private:
     QCheckBox *CB_HomeIni = nullptr;
     QLineEdit *ED_HomeIni = nullptr;
     QLineEdit *ED_HomeIniWin = nullptr;
+    QLabel *LB_Zieldatei = nullptr;
 
     // The widgets of each tab (TKonfigFormTabs.cpp).
     QWidget *buildUserInterfaceTab();
@@ -137,6 +139,15 @@ private:
     QLineEdit *pathField(QLineEdit *&member, const char *name);
     QPushButton *browseButton(QPushButton *&member, const char *name);
 
+    // The file that saving writes: the main file that was read for an administrator, the
+    // per-user file for everyone else; as configured and as a local path.
+    struct SaveTarget
+    {
+        QString shown;
+        QString local;
+    };
+    SaveTarget saveTarget() const;
+    void showSaveTarget();
     void fillFromSettings();
     void takeControlValues();
     // Red when the file behind a path field is missing; saving is not refused for that.
