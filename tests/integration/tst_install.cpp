@@ -1,6 +1,7 @@
-// Installs this build into a temporary prefix with `cmake --install` and checks what a user or
-// a package would get: the programs, the desktop entry with its icon, and the example
-// configuration.
+// Installs this build with `cmake --install`, staged below a temporary folder (DESTDIR, prefix
+// /usr, as a package is made), and checks what a user or a package would get: the programs, the
+// desktop entry with its icon, the manual pages, and the example configuration in share and in
+// /etc. Staging matters: the system-wide file goes to /etc whatever the prefix.
 #include "base/ExampleConfig.h"
 #include "base/IniFile.h"
 
@@ -51,8 +52,11 @@ protected:
         prefix = std::make_unique<QTemporaryDir>();
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DESTDIR"), prefix->path());
+        install.setProcessEnvironment(environment);
         install.start(cmake, {QStringLiteral("--install"), buildDir, QStringLiteral("--prefix"),
-                              prefix->path()});
+                              QStringLiteral("/usr")});
         install.waitForFinished(120000);
         installOutput = install.readAll();
         installed = install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0;
@@ -69,7 +73,12 @@ protected:
         ASSERT_TRUE(installed) << installOutput.toStdString();
     }
 
-    static QString path(const char *relative) { return prefix->filePath(QLatin1String(relative)); }
+    // Below the prefix /usr, or absolute ("/etc/…") below the staging folder.
+    static QString path(const char *relative)
+    {
+        const QLatin1String name(relative);
+        return prefix->path() + (name.startsWith(u'/') ? QString() : QStringLiteral("/usr/")) + name;
+    }
 
     static inline std::unique_ptr<QTemporaryDir> prefix;
     static inline bool installed = false;
@@ -127,12 +136,24 @@ TEST_F(InstallTest, DesktopEntryPassesTheValidator)
     EXPECT_FALSE(output.contains("error")) << output.toStdString();
 }
 
+TEST_F(InstallTest, ManualPagesAreInstalledCompressed)
+{
+    for (const char *page : {"share/man/man1/minipt.1.gz", "share/man/man1/minipt-classroom.1.gz",
+                             "share/man/man1/minipt-wol.1.gz"}) {
+        const QByteArray content = readAll(path(page));
+        // The gzip magic; whether man can read it is the package test's and lintian's to say.
+        EXPECT_TRUE(content.startsWith("\x1f\x8b")) << page;
+    }
+}
+
 TEST_F(InstallTest, ExampleConfigurationHoldsEveryKeyWithItsDefault)
 {
     const QString example = path("share/minipt/mini_pt.cfg");
     const QByteArray content = readAll(example);
     ASSERT_FALSE(content.isEmpty()) << example.toStdString();
     EXPECT_EQ(content, exampleConfigText()) << "the installed example is out of date";
+    // The system-wide file the console reads starts as the same example.
+    EXPECT_EQ(readAll(path("/etc/minipt/mini_pt.cfg")), exampleConfigText());
 
     expectEveryKeyWithItsDefault(IniFile::load(example));
 
