@@ -1,5 +1,7 @@
 #include "room/DistributionFolder.h"
 
+#include "platform/FileReplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,55 +47,60 @@ DeleteOutcome DeleteDistributionEntry(const QString &localFolder, const Distribu
     return DeleteOutcome::Deleted;
 }
 
-bool CopyFileReplacing(const QString &source, const QString &target, QString *error)
+void CopyFileInto(const QString &source, const QString &target, const CopyReports &reports)
 {
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly)) {
-        *error = source + QStringLiteral(": ") + input.errorString();
-        return false;
+    QString error;
+    switch (ReplaceFileWithCopy(source, target, &error)) {
+    case ReplaceOutcome::Replaced:
+        return;
+    case ReplaceOutcome::SameFile:
+        // Copying a file onto itself would only ever empty it.
+        reports.skipped(QStringLiteral("Nicht kopiert, Quelle und Ziel sind dieselbe Datei: ") + target);
+        return;
+    case ReplaceOutcome::Failed:
+        reports.error(error);
+        return;
     }
-    if (QFileInfo(target).isDir()) {
-        *error = target + QStringLiteral(": ist ein Verzeichnis");
-        return false;
-    }
-    QFile output(target);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = target + QStringLiteral(": ") + output.errorString();
-        return false;
-    }
-    while (!input.atEnd()) {
-        const QByteArray block = input.read(1 << 16);
-        if (block.isEmpty() && input.error() != QFileDevice::NoError) {
-            *error = source + QStringLiteral(": ") + input.errorString();
-            return false;
-        }
-        if (output.write(block) != block.size()) {
-            *error = target + QStringLiteral(": ") + output.errorString();
-            return false;
-        }
-    }
-    if (!output.flush()) {
-        *error = target + QStringLiteral(": ") + output.errorString();
-        return false;
-    }
-    return true;
 }
 
-void CopyFolder(const QString &source, const QString &target, const CopyErrorReport &report)
+namespace {
+// Where a new item `path` lands: its folder resolved through links, plus its own name (which,
+// being replaced, is not followed).
+QString landingPlace(const QString &path)
 {
+    const QFileInfo info(path);
+    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return parent.isEmpty() ? info.absoluteFilePath() : parent + QLatin1Char('/') + info.fileName();
+}
+} // namespace
+
+void CopyFolder(const QString &source, const QString &target, const CopyReports &reports)
+{
+    if (IsSameFile(source, target)) {
+        reports.skipped(QStringLiteral("Nicht kopiert, Quelle und Ziel sind dasselbe Verzeichnis: ") + target);
+        return;
+    }
+    const QString from = QFileInfo(source).canonicalFilePath();
+    if (!from.isEmpty() && landingPlace(target).startsWith(from + QLatin1Char('/'))) {
+        // The copy would land in the tree it is read from and grow with every level.
+        reports.error(target + QStringLiteral(": Ein Verzeichnis kann nicht in sich selbst kopiert werden"));
+        return;
+    }
+    // A link in the way is replaced by a real folder, never written through.
+    if (QFileInfo(target).isSymLink() && !QFile::remove(target)) {
+        reports.error(target + QStringLiteral(": Verweis konnte nicht ersetzt werden"));
+        return;
+    }
     if (!QFileInfo(target).isDir() && !QDir().mkpath(target))
-        report(target + QStringLiteral(": Verzeichnis konnte nicht angelegt werden"));
+        reports.error(target + QStringLiteral(": Verzeichnis konnte nicht angelegt werden"));
     // Links are left out: a link to a folder above would make the walk endless.
     const QFileInfoList items = QDir(source).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
     for (const QFileInfo &item : items) {
         const QString targetPath = QDir(target).filePath(item.fileName());
-        if (item.isDir()) {
-            CopyFolder(item.filePath(), targetPath, report);
-            continue;
-        }
-        QString error;
-        if (!CopyFileReplacing(item.filePath(), targetPath, &error))
-            report(error);
+        if (item.isDir())
+            CopyFolder(item.filePath(), targetPath, reports);
+        else
+            CopyFileInto(item.filePath(), targetPath, reports);
     }
 }

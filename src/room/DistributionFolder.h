@@ -31,11 +31,19 @@ enum class DeleteOutcome { Deleted, Missing };
 // folder. Failures of the deletion itself are not reported.
 DeleteOutcome DeleteDistributionEntry(const QString &localFolder, const DistributionEntry &entry);
 
-using CopyErrorReport = std::function<void(const QString &errorText)>;
+// Where a copy tells what went wrong (shown to the teacher) and what it left alone on purpose
+// (only logged: a file copied onto itself).
+struct CopyReports
+{
+    std::function<void(const QString &errorText)> error;
+    std::function<void(const QString &logText)> skipped;
+};
 
-// Copies a file over an existing one of the same name; the reason when it fails.
-bool CopyFileReplacing(const QString &source, const QString &target, QString *error);
+// Puts a copy of the file in place of target, as ReplaceFileWithCopy does, and reports through
+// `reports`: a failure as an error, a file that already is the target as skipped.
+void CopyFileInto(const QString &source, const QString &target, const CopyReports &reports);
 
-// Copies a folder tree into target (created if needed). Hidden and system items and links are
-// not copied. Each failure is reported and the walk goes on.
-void CopyFolder(const QString &source, const QString &target, const CopyErrorReport &report);
+// Copies a folder tree into target (created if needed), each file as CopyFileInto does. Hidden
+// and system items and links are not copied. A folder is never copied onto itself or into its
+// own tree. Each failure is reported and the walk goes on.
+void CopyFolder(const QString &source, const QString &target, const CopyReports &reports);

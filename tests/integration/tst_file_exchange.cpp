@@ -213,6 +213,44 @@ TEST(Distribute, AddingAndDroppingCopyIntoTheFolderAndKeepTheTicks)
     EXPECT_TRUE(rig.modal().messages().isEmpty()) << rig.modal().messages().join(u'|').toStdString();
 }
 
+// What already lies in the folder, added or dropped again, keeps every byte; a link under a
+// dropped name is replaced, and what it points to outside the folder stays as it was.
+TEST(Distribute, AddingOrDroppingWhatIsAlreadyThereLosesNothing)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    fillSource(rig);
+    const QByteArray letter(4096, 'b');
+    writeFile(rig.source(QStringLiteral("brief.odt")), letter);
+    writeFile(rig.source(QStringLiteral("Bilder/a.png")), letter);
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("ziel.txt"));
+    writeFile(outside, "draussen");
+    ASSERT_TRUE(QFile::link(outside, rig.source(QStringLiteral("verweis.txt"))));
+    writeFile(elsewhere.filePath(QStringLiteral("neu/verweis.txt")), "neu");
+    rig.modal().fileAnswers.push_back({rig.source(QStringLiteral("brief.odt"))});
+    QStringList afterAdd;
+    rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TAusteilForm &>(dialog);
+        form.BT_hinzufuegen->click();
+        afterAdd = rows(form);
+        form.FormDropFiles({rig.source(QStringLiteral("brief.odt")), rig.source(QStringLiteral("Bilder")),
+                            elsewhere.filePath(QStringLiteral("neu/verweis.txt"))});
+        form.BT_Abbrechen->click();
+        return form.result();
+    });
+    rig.button("BT_Austeilen")->click();
+    EXPECT_EQ(afterAdd, (QStringList{".notiz+", "[Bilder]+", "[Projekt]+", "brief.odt+", "liste.ods+", "verweis.txt+"}));
+    EXPECT_EQ(readFile(rig.source(QStringLiteral("brief.odt"))), letter);
+    EXPECT_EQ(readFile(rig.source(QStringLiteral("Bilder/a.png"))), letter);
+    EXPECT_EQ(readFile(outside), QByteArray("draussen"));
+    EXPECT_FALSE(QFileInfo(rig.source(QStringLiteral("verweis.txt"))).isSymLink());
+    EXPECT_EQ(readFile(rig.source(QStringLiteral("verweis.txt"))), QByteArray("neu"));
+    EXPECT_TRUE(rig.modal().messages().isEmpty()) << rig.modal().messages().join(u'|').toStdString();
+    const QStringList skipped = rig.console().logEntries().filter(QStringLiteral("Nicht kopiert"));
+    EXPECT_EQ(skipped.size(), 3) << rig.console().logEntries().join(u'|').toStdString();
+}
+
 TEST(Distribute, AnotherLoginUserIsWarnedCannotChangeTheFilesAndGetsNoCount)
 {
     FilesRig rig;

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,6 +18,25 @@ QStringList texts(const std::vector<DistributionEntry> &entries)
         list << entry.text();
     list.sort();
     return list;
+}
+
+// Collects what a copy reports: errors shown to the teacher, skips only logged.
+struct Reports
+{
+    QStringList errors;
+    QStringList skipped;
+    CopyReports callbacks()
+    {
+        return {[this](const QString &e) { errors << e; }, [this](const QString &s) { skipped << s; }};
+    }
+};
+
+// The names in a folder, hidden ones too, sorted: a copy must leave no temporary file behind.
+QStringList namesIn(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
 }
 
 // A teacher's home with the distribution folder beside another folder that must survive.
@@ -122,9 +143,9 @@ TEST(CopyFolder, CopiesTheTreeOverwritingAndLeavesHiddenItemsOut)
     writeFile(target + QStringLiteral("/teil1.txt"), "alt");
     writeFile(home.source + QStringLiteral("/Aufgaben/teil1.txt"), "neu");
     writeFile(home.source + QStringLiteral("/Aufgaben/.geheim"), "h");
-    QStringList errors;
-    CopyFolder(home.source + QStringLiteral("/Aufgaben"), target, [&](const QString &e) { errors << e; });
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    Reports reports;
+    CopyFolder(home.source + QStringLiteral("/Aufgaben"), target, reports.callbacks());
+    EXPECT_TRUE(reports.errors.isEmpty()) << reports.errors.join(u'\n').toStdString();
     EXPECT_EQ(readFile(target + QStringLiteral("/teil1.txt")), QByteArray("neu"));
     EXPECT_EQ(readFile(target + QStringLiteral("/sub/teil2.txt")), QByteArray("x"));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("/.geheim")));
@@ -137,9 +158,9 @@ TEST(CopyFolder, ReportsEachFailureAndGoesOn)
     // A folder in the way of a file of the same name.
     QDir().mkpath(target + QStringLiteral("/teil1.txt"));
     writeFile(home.source + QStringLiteral("/Aufgaben/zweite.txt"), "2");
-    QStringList errors;
-    CopyFolder(home.source + QStringLiteral("/Aufgaben"), target, [&](const QString &e) { errors << e; });
-    EXPECT_EQ(errors.size(), 1);
+    Reports reports;
+    CopyFolder(home.source + QStringLiteral("/Aufgaben"), target, reports.callbacks());
+    EXPECT_EQ(reports.errors.size(), 1);
     EXPECT_EQ(readFile(target + QStringLiteral("/zweite.txt")), QByteArray("2"));
     EXPECT_EQ(readFile(target + QStringLiteral("/sub/teil2.txt")), QByteArray("x"));
 }
@@ -149,22 +170,113 @@ TEST(CopyFolder, ALinkBackUpTheTreeDoesNotMakeItEndless)
     Home home;
     ASSERT_TRUE(QFile::link(home.source, home.source + QStringLiteral("/Aufgaben/zurueck")));
     const QString target = home.dir.filePath(QStringLiteral("ziel"));
-    QStringList errors;
-    CopyFolder(home.source, target, [&](const QString &e) { errors << e; });
-    EXPECT_TRUE(errors.isEmpty());
+    Reports reports;
+    CopyFolder(home.source, target, reports.callbacks());
+    EXPECT_TRUE(reports.errors.isEmpty());
     EXPECT_TRUE(QFile::exists(target + QStringLiteral("/Aufgaben/sub/teil2.txt")));
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Aufgaben/zurueck")));
 }
 
-TEST(CopyFileReplacing, ReplacesAndReportsAMissingSource)
+TEST(CopyFileInto, ReplacesWholeAndReportsAMissingSource)
 {
     Home home;
     const QString target = home.dir.filePath(QStringLiteral("kopie.txt"));
     writeFile(target, "ein viel laengerer alter Inhalt");
-    QString error;
-    EXPECT_TRUE(CopyFileReplacing(home.source + QStringLiteral("/brief.odt"), target, &error));
+    // Someone still reading the old file keeps reading it whole: the copy is a new file put in
+    // its place, never the old one emptied and refilled.
+    QFile reader(target);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    Reports reports;
+    CopyFileInto(home.source + QStringLiteral("/brief.odt"), target, reports.callbacks());
     EXPECT_EQ(readFile(target), QByteArray("x"));
-    EXPECT_FALSE(CopyFileReplacing(home.dir.filePath(QStringLiteral("fehlt")), target, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(reader.readAll(), QByteArray("ein viel laengerer alter Inhalt"));
+    EXPECT_TRUE(reports.errors.isEmpty());
+
+    CopyFileInto(home.dir.filePath(QStringLiteral("fehlt")), target, reports.callbacks());
+    EXPECT_EQ(reports.errors.size(), 1);
+    EXPECT_EQ(readFile(target), QByteArray("x"));
+    EXPECT_EQ(namesIn(home.dir.path()), (QStringList{"_auszuteilen", "kopie.txt"}));
+}
+
+// A file copied onto itself, by the same path, another spelling of it or a hard link, keeps
+// every byte; the copy is skipped and only logged.
+TEST(CopyFileInto, TheSameFileUnderAnyNameIsLeftAlone)
+{
+    Home home;
+    const QByteArray content(4096, 'k');
+    const QString file = home.source + QStringLiteral("/brief.odt");
+    writeFile(file, content);
+    ASSERT_TRUE(QFile::link(home.source, home.dir.filePath(QStringLiteral("verknuepft"))));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                     QFile::encodeName(home.source + QStringLiteral("/hart.odt")).constData()),
+              0);
+    const QStringList sources{file, home.source + QStringLiteral("/Aufgaben/../brief.odt"),
+                              home.dir.filePath(QStringLiteral("verknuepft/brief.odt"))};
+    for (const QString &source : sources) {
+        Reports reports;
+        CopyFileInto(source, file, reports.callbacks());
+        EXPECT_EQ(readFile(file), content) << source.toStdString();
+        EXPECT_TRUE(reports.errors.isEmpty()) << source.toStdString();
+        EXPECT_EQ(reports.skipped.size(), 1) << source.toStdString();
+    }
+    Reports reports;
+    CopyFileInto(home.source + QStringLiteral("/hart.odt"), file, reports.callbacks());
+    EXPECT_EQ(readFile(file), content);
+    EXPECT_EQ(reports.skipped.size(), 1);
+}
+
+// A link under the target's name is replaced by the copy; what it pointed to is not touched.
+TEST(CopyFileInto, ALinkInTheWayIsReplacedNotWrittenThrough)
+{
+    Home home;
+    const QString link = home.source + QStringLiteral("/verweis.txt");
+    writeFile(home.outside, "draussen");
+    ASSERT_TRUE(QFile::link(home.outside, link));
+    const QString newFile = home.dir.filePath(QStringLiteral("neu.txt"));
+    writeFile(newFile, "neu");
+    Reports reports;
+    CopyFileInto(newFile, link, reports.callbacks());
+    EXPECT_TRUE(reports.errors.isEmpty());
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(link), QByteArray("neu"));
+    EXPECT_EQ(readFile(home.outside), QByteArray("draussen"));
+}
+
+TEST(CopyFolder, AFolderOntoItselfKeepsEveryFile)
+{
+    Home home;
+    const QString folder = home.source + QStringLiteral("/Aufgaben");
+    writeFile(folder + QStringLiteral("/teil1.txt"), QByteArray(4096, 'a'));
+    Reports reports;
+    CopyFolder(folder, folder, reports.callbacks());
+    CopyFolder(home.dir.filePath(QStringLiteral("_auszuteilen/aktuell/Aufgaben/sub/../../Aufgaben")), folder, reports.callbacks());
+    EXPECT_TRUE(reports.errors.isEmpty());
+    EXPECT_EQ(reports.skipped.size(), 2);
+    EXPECT_EQ(readFile(folder + QStringLiteral("/teil1.txt")), QByteArray(4096, 'a'));
+    EXPECT_EQ(readFile(folder + QStringLiteral("/sub/teil2.txt")), QByteArray("x"));
+}
+
+TEST(CopyFolder, AFolderIsNotCopiedIntoItsOwnTree)
+{
+    Home home;
+    Reports reports;
+    CopyFolder(home.source, home.source + QStringLiteral("/Aufgaben/kopie"), reports.callbacks());
+    EXPECT_EQ(reports.errors.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(home.source + QStringLiteral("/Aufgaben/kopie")));
+}
+
+TEST(CopyFolder, ALinkInTheWayBecomesARealFolder)
+{
+    Home home;
+    const QString elsewhere = home.dir.filePath(QStringLiteral("woanders"));
+    writeFile(elsewhere + QStringLiteral("/teil1.txt"), "fremd");
+    const QString target = home.source + QStringLiteral("/Mappe");
+    ASSERT_TRUE(QFile::link(elsewhere, target));
+    Reports reports;
+    CopyFolder(home.source + QStringLiteral("/Aufgaben"), target, reports.callbacks());
+    EXPECT_TRUE(reports.errors.isEmpty()) << reports.errors.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(readFile(target + QStringLiteral("/teil1.txt")), QByteArray("x"));
+    EXPECT_EQ(readFile(elsewhere + QStringLiteral("/teil1.txt")), QByteArray("fremd"));
 }
 } // namespace

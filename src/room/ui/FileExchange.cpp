@@ -41,6 +41,7 @@ FileExchange::FileExchange(const ConsoleContext &context, RoomModel &rooms, Serv
     dialogs.drives = &context.settings.Laufwerke;
     dialogs.loginUser = [&login = context.login] { return login.SessionUser; };
     dialogs.windowsUser = context.run.WindowsUserName;
+    dialogs.log = [&log = context.log](const QString &text) { log.WriteLog(text); };
     distribute.setContext(dialogs);
     collect.setContext(dialogs);
 

@@ -116,6 +116,15 @@ void TAusteilForm::showError(const QString &text) const
         m_context.modal->showMessage(QStringLiteral("Fehler\r\r") + text, ModalUi::Icon::Error);
 }
 
+CopyReports TAusteilForm::copyReports() const
+{
+    return {[this](const QString &error) { showError(error); },
+            [this](const QString &text) {
+                if (m_context.log)
+                    m_context.log(text);
+            }};
+}
+
 void TAusteilForm::BT_hinzufuegenClick()
 {
     if (!m_context.modal)
@@ -125,9 +134,7 @@ void TAusteilForm::BT_hinzufuegenClick()
         m_context.modal->chooseFiles(QStringLiteral("Datei hinzufügen"), folder, false);
     if (!chosen.isEmpty()) {
         const QString source = chosen.first();
-        QString error;
-        if (!CopyFileReplacing(source, QDir(folder).filePath(QFileInfo(source).fileName()), &error))
-            showError(error);
+        CopyFileInto(source, QDir(folder).filePath(QFileInfo(source).fileName()), copyReports());
     }
     FormShow();
 }
@@ -136,13 +143,10 @@ void TAusteilForm::copyInto(const QString &path)
 {
     const QFileInfo dropped(path);
     const QString target = QDir(localSource()).filePath(dropped.fileName());
-    if (dropped.isDir()) {
-        CopyFolder(path, target, [this](const QString &error) { showError(error); });
-        return;
-    }
-    QString error;
-    if (!CopyFileReplacing(path, target, &error))
-        showError(error);
+    if (dropped.isDir())
+        CopyFolder(path, target, copyReports());
+    else
+        CopyFileInto(path, target, copyReports());
 }
 
 void TAusteilForm::FormDropFiles(const QStringList &fileNames)

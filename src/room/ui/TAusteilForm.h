@@ -8,6 +8,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+struct CopyReports;
 struct DistributionEntry;
 
 // Hands out files to the users of the room: lists the distribution folder, lets the teacher add
@@ -51,6 +52,7 @@ protected:
 private:
     void showError(const QString &text) const;
     void copyInto(const QString &path);
+    CopyReports copyReports() const;
 
     FileDialogContext m_context;
 };
