@@ -1,24 +1,54 @@
 #include "room/NewPasswords.h"
 
 #include "base/Settings.h"
+#include "platform/FileAccess.h"
 #include "room/PasswordFiles.h"
 #include "server/ReversePairs.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QFile>
 #include <QSaveFile>
+#include <QStringList>
+
+#include <array>
 
 namespace {
-// The password files protect every PC of the room; other users on the server must not read them.
-constexpr QFileDevice::Permissions OwnerAndGroupRead =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+// A new password file may be read by its owner and group only. A replaced one keeps its group
+// and the owner's and group's read and write bits; what others or execute bits allowed before
+// is not carried over to a password.
+constexpr unsigned NewFileMode = 0640;
+constexpr unsigned KeptModeBits = 0660;
 
-std::optional<PasswordFileError> writeLine(const Settings &settings, const QString &windowsPath,
-                                           QByteArrayView line)
+// The bytes of a file before it is replaced, to put them back if its partner cannot be written.
+struct Previous
 {
-    if (auto reason = WriteOneLineFile(settings.Laufwerke.toLocalPath(windowsPath), line))
-        return PasswordFileError{windowsPath, *reason};
-    return std::nullopt;
+    bool existed = false;
+    bool readable = false;
+    QByteArray content;
+};
+
+Previous readPrevious(const QString &localPath)
+{
+    Previous previous;
+    QFile file(localPath);
+    previous.existed = file.exists();
+    if (previous.existed && file.open(QIODevice::ReadOnly)) {
+        previous.content = file.readAll();
+        previous.readable = file.error() == QFileDevice::NoError;
+    }
+    return previous;
+}
+
+// Puts the file back as it was; true when it is (again) what it was before.
+bool restore(const QString &localPath, const Previous &previous)
+{
+    const Previous now = readPrevious(localPath);
+    if (now.existed == previous.existed && now.content == previous.content)
+        return true;
+    if (!previous.existed)
+        return QFile::remove(localPath);
+    return previous.readable && !ReplaceFileContent(localPath, previous.content);
 }
 } // namespace
 
@@ -36,21 +66,25 @@ QByteArray AgentPasswordHash(QByteArrayView password)
     return QCryptographicHash::hash(password, QCryptographicHash::Md5).toHex();
 }
 
-QString PasswordFileError::message() const
-{
-    return QStringLiteral("Fehler!\r\rDie Datei konnte nicht geschrieben werden:\r\r") + path
-           + QStringLiteral("\r\r") + reason;
-}
 
-std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView line)
+std::optional<QString> ReplaceFileContent(const QString &localPath, QByteArrayView content)
 {
+    const std::optional<FileAccess> previous = ReadFileAccess(localPath);
+    const FileAccess access = previous ? FileAccess{previous->group, previous->mode & KeptModeBits}
+                                       : FileAccess{std::nullopt, NewFileMode};
     QSaveFile file(localPath);
+    // Where the folder does not let us create the temporary file but the file itself may be
+    // written, it is overwritten in place, as a plain write always did.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    // Narrowed before anything is written, so the content is never readable by others, not even
+    // Set before anything is written, so the content is never readable by others, not even
     // while the file is being replaced.
-    if (!file.setPermissions(OwnerAndGroupRead) || file.write(line.data(), line.size()) < 0
-        || file.write("\r\n", 2) < 0) {
+    if (const auto refused = ApplyFileAccess(file.handle(), access)) {
+        file.cancelWriting();
+        return *refused;
+    }
+    if (file.write(content.data(), content.size()) < 0) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return reason;
@@ -60,17 +94,65 @@ std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView
     return std::nullopt;
 }
 
+std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView line)
+{
+    return ReplaceFileContent(localPath, line.toByteArray() + "\r\n");
+}
+
+QString PasswordFileError::message() const
+{
+    QString text = QStringLiteral("Fehler!\r\rDie Datei konnte nicht geschrieben werden:\r\r") + path
+                   + QStringLiteral("\r\r") + reason;
+    if (!state.isEmpty())
+        text += QStringLiteral("\r\r") + state;
+    return text;
+}
+
 std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &settings,
                                                          QByteArrayView password)
 {
-    if (auto error = writeLine(settings, settings.ZWPassDatei, password))
-        return error;
-    return writeLine(settings, QString::fromLatin1(AgentPasswordHashFile),
-                     AgentPasswordHash(password));
+    // The pair belongs together: the console's next start uses the password, the PCs check the
+    // hash. Either both are replaced or both stay as they were.
+    struct Target
+    {
+        QString windowsPath;
+        QString localPath;
+        QByteArray line;
+        Previous previous;
+    };
+    std::array<Target, 2> targets{{{settings.ZWPassDatei, {}, password.toByteArray(), {}},
+                                   {QString::fromLatin1(AgentPasswordHashFile), {}, AgentPasswordHash(password), {}}}};
+    for (Target &target : targets) {
+        target.localPath = settings.Laufwerke.toLocalPath(target.windowsPath);
+        target.previous = readPrevious(target.localPath);
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const auto reason = WriteOneLineFile(targets[i].localPath, targets[i].line);
+        if (!reason)
+            continue;
+        QStringList changed;
+        for (std::size_t j = 0; j <= i; ++j) {
+            if (!restore(targets[j].localPath, targets[j].previous))
+                changed << targets[j].windowsPath;
+        }
+        const QString state =
+            changed.isEmpty()
+                ? QStringLiteral("Beide Dateien sind unverändert:\r") + targets[0].windowsPath + u'\r'
+                      + targets[1].windowsPath
+                : QStringLiteral("ACHTUNG! Neu geschrieben und nicht wiederhergestellt:\r")
+                      + changed.join(u'\r')
+                      + QStringLiteral("\rPasswort und Hash passen nicht zusammen. Bitte das Passwort erneut "
+                                       "setzen, bevor die mini-PT neu gestartet wird.");
+        return PasswordFileError{targets[i].windowsPath, *reason, state};
+    }
+    return std::nullopt;
 }
 
 std::optional<PasswordFileError> WriteVncTextPasswordFile(const Settings &settings,
                                                           const QString &password)
 {
-    return writeLine(settings, settings.VNCTextWinPfad, ReversePairs(password.toUtf8()));
+    const QString &path = settings.VNCTextWinPfad;
+    if (auto reason = WriteOneLineFile(settings.Laufwerke.toLocalPath(path), ReversePairs(password.toUtf8())))
+        return PasswordFileError{path, *reason, {}};
+    return std::nullopt;
 }

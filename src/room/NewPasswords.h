@@ -18,17 +18,20 @@ QByteArray NewAgentPassword();
 // What the PCs check the password against: the MD5 of exactly its bytes, lower-case hex.
 QByteArray AgentPasswordHash(QByteArrayView password);
 
-// Why a password file could not be written: the file as configured and the system's reason.
+// Why a password file could not be written: the file as configured, the system's reason, and
+// what state the files are left in.
 struct PasswordFileError
 {
     QString path;
     QString reason;
+    QString state;
     // The text of the error box that reports it.
     QString message() const;
 };
 
-// Writes the password to Settings.ZWPassDatei and its hash to the fixed hash file, in that
-// order, each as one CR LF terminated line that only the owner and the group may read.
+// Writes the password to Settings.ZWPassDatei and its hash to the fixed hash file, each as one
+// CR LF terminated line. When either cannot be written, both are put back as they were; the
+// error's state says whether that worked.
 std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &settings,
                                                          QByteArrayView password);
 // Writes the VNC password as typed (not trimmed) in its pair-reversed form to
@@ -36,6 +39,10 @@ std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &setting
 std::optional<PasswordFileError> WriteVncTextPasswordFile(const Settings &settings,
                                                           const QString &password);
 
-// Replaces the file at a local path with one CR LF terminated line, readable by owner and group
-// only. The old content stays when writing fails.
+// Replaces the file at a local path with exactly `content`: written under a temporary name and
+// renamed into place, or in place where the folder forbids the temporary file but the file may
+// be written. A replaced file keeps its group and its owner and group read/write bits; a new
+// one is readable by owner and group only. The old content stays when writing fails.
+std::optional<QString> ReplaceFileContent(const QString &localPath, QByteArrayView content);
+// The same with one CR LF terminated line.
 std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView line);

@@ -80,7 +80,8 @@ TEST(WriteOneLineFile, ReplacesTheFileWithOneCrLfLineForOwnerAndGroup)
     ::umask(oldMask);
     ASSERT_FALSE(error.has_value()) << qPrintable(*error);
     EXPECT_EQ(readAll(path), QByteArray("neu\r\n"));
-    EXPECT_EQ(modeOf(path), mode_t(0640));
+    // The owner's and group's read and write bits stay; nothing for others, nothing to execute.
+    EXPECT_EQ(modeOf(path), mode_t(0660));
 
     const QString fresh = dir.filePath(QStringLiteral("neu.pass"));
     ASSERT_FALSE(WriteOneLineFile(fresh, "").has_value());

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 const QString ZwQuestionCaption = QStringLiteral("Zeigwartdaemon / Zeigwart - Passwort neu setzen:");
 const QString ZwDone = QStringLiteral(
@@ -109,16 +112,34 @@ TEST_F(PasswordButtonsTest, AgentPasswordNotConfirmedWritesNothing)
     EXPECT_FALSE(QFile::exists(onK("zeigwart/zw.md5")));
 }
 
-TEST_F(PasswordButtonsTest, AgentPasswordWriteErrorIsReportedWithoutSuccess)
+void writeBytes(const QString &path, const QByteArray &content)
 {
-    struct Case { const char *name; const char *zwPassWinPfad; bool passwordWritten; };
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    file.write(content);
+}
+
+// The password and its hash belong together: when one cannot be written, neither changes, and
+// the error box says so.
+TEST_F(PasswordButtonsTest, AWriteErrorLeavesTheOldPairInPlace)
+{
+    struct Case
+    {
+        const char *name;
+        const char *zwPassWinPfad;
+        const char *failing;
+        const char *passwordFile; // below K; its old content, if any, must stay
+        bool existedBefore;
+    };
     const Case cases[] = {
-        {"password folder missing", "K:\\fehlt\\zw.pass", false},
-        // The password file comes first and stays written when the hash file fails.
-        {"hash folder missing", "K:\\andere\\zw.pass", true},
+        {"password folder missing", "K:\\fehlt\\zw.pass", "K:\\fehlt\\zw.pass", "fehlt/zw.pass", false},
+        {"hash folder is a file", "K:\\andere\\zw.pass", "K:\\zeigwart\\zw.md5", "andere/zw.pass", true},
+        {"new password file goes again", "K:\\andere\\neu.pass", "K:\\zeigwart\\zw.md5", "andere/neu.pass", false},
     };
     QDir(dir.path()).mkpath(QStringLiteral("K/andere"));
     QDir(onK("zeigwart")).removeRecursively();
+    writeBytes(onK("zeigwart"), "kein Ordner");
+    writeBytes(onK("andere/zw.pass"), "altesPasswort123\r\n");
     for (const Case &c : cases) {
         modal.shown.clear();
         settings.ZWPassWinPfad = QString::fromUtf8(c.zwPassWinPfad);
@@ -127,14 +148,74 @@ TEST_F(PasswordButtonsTest, AgentPasswordWriteErrorIsReportedWithoutSuccess)
         BT_zw_passClick(settings, modal);
 
         ASSERT_EQ(modal.messages().size(), 1) << c.name;
-        EXPECT_NE(modal.messages().first(), ZwDone) << c.name;
-        EXPECT_TRUE(modal.messages().first().startsWith(QStringLiteral("Fehler!\r\r"))) << c.name;
-        EXPECT_TRUE(modal.messages().first().contains(
-            c.passwordWritten ? QStringLiteral("K:\\zeigwart\\zw.md5") : settings.ZWPassDatei))
-            << c.name;
-        EXPECT_EQ(QFile::exists(settings.Laufwerke.toLocalPath(settings.ZWPassDatei)), c.passwordWritten)
-            << c.name;
+        const QString message = modal.messages().first();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Fehler!\r\rDie Datei konnte nicht geschrieben werden:\r\r")
+                                       + QString::fromUtf8(c.failing)))
+            << c.name << ": " << qPrintable(message);
+        EXPECT_TRUE(message.endsWith(QStringLiteral("Beide Dateien sind unverändert:\r") + settings.ZWPassDatei
+                                     + QStringLiteral("\rK:\\zeigwart\\zw.md5")))
+            << c.name << ": " << qPrintable(message);
+        EXPECT_EQ(QFile::exists(onK(c.passwordFile)), c.existedBefore) << c.name;
+        if (c.existedBefore) {
+            EXPECT_EQ(readAll(onK(c.passwordFile)), QByteArray("altesPasswort123\r\n")) << c.name;
+        }
     }
+}
+
+gid_t groupOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_gid : gid_t(-1);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The administrator gave the files on the share their group and mode, so that the teachers
+// (and only they) can read them; a new password changes neither.
+TEST_F(PasswordButtonsTest, ANewPairKeepsTheGroupAndModeOfTheOldOne)
+{
+    const bool root = ::geteuid() == 0;
+    const gid_t ownGroup = ::getegid();
+    const gid_t passGroup = root ? gid_t(4242) : ownGroup;
+    const gid_t hashGroup = root ? gid_t(4243) : ownGroup;
+    writeBytes(onK("zeigwart/zw.pass"), "altesPasswort123\r\n");
+    writeBytes(onK("zeigwart/zw.md5"), "alt\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(onK("zeigwart/zw.pass")).constData(), uid_t(-1), passGroup), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(onK("zeigwart/zw.md5")).constData(), uid_t(-1), hashGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(onK("zeigwart/zw.pass")).constData(), 0660), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(onK("zeigwart/zw.md5")).constData(), 0640), 0);
+    modal.questionAnswers.push_back(true);
+    BT_zw_passClick(settings, modal);
+
+    EXPECT_EQ(modal.messages(), QStringList{ZwDone});
+    EXPECT_NE(readAll(onK("zeigwart/zw.pass")), QByteArray("altesPasswort123\r\n"));
+    EXPECT_EQ(groupOf(onK("zeigwart/zw.pass")), passGroup);
+    EXPECT_EQ(groupOf(onK("zeigwart/zw.md5")), hashGroup);
+    EXPECT_EQ(modeOf(onK("zeigwart/zw.pass")), mode_t(0660));
+    EXPECT_EQ(modeOf(onK("zeigwart/zw.md5")), mode_t(0640));
+}
+
+// Where the share lets the files be written but not created in their folder, they are
+// overwritten in place, as a plain write always could.
+TEST_F(PasswordButtonsTest, AFolderClosedForNewFilesStillTakesTheNewPair)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root creates files in any folder, so the closed folder cannot be built";
+    writeBytes(onK("zeigwart/zw.pass"), "altesPasswort123\r\n");
+    writeBytes(onK("zeigwart/zw.md5"), "alt\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(onK("zeigwart")).constData(), 0555), 0);
+    modal.questionAnswers.push_back(true);
+    BT_zw_passClick(settings, modal);
+    ::chmod(QFile::encodeName(onK("zeigwart")).constData(), 0755);
+
+    EXPECT_EQ(modal.messages(), QStringList{ZwDone});
+    const QByteArray password = readAll(onK("zeigwart/zw.pass")).left(16);
+    EXPECT_EQ(readAll(onK("zeigwart/zw.md5")),
+              QCryptographicHash::hash(password, QCryptographicHash::Md5).toHex() + "\r\n");
 }
 
 // ---- new VNC text password -----------------------------------------------------------------
