@@ -101,6 +101,20 @@ TEST(MainWindow, SwitchedOffFunctionsAreHidden)
     EXPECT_EQ(console.program->settings().InternetButton, 2); // renumbered, so a save writes it
 }
 
+// Tab walks each place's buttons in turn; the green WLAN button, shown once a group is chosen,
+// sits in the chain right after the red one, before the next place.
+TEST(MainWindow, TabChainTakesEveryButtonOfAPlace)
+{
+    ConsoleFixture console(config({}));
+    console.start();
+    const ButtonPanel &panel = console.window().buttonPanel();
+    EXPECT_EQ(panel.PrimaryButton(6)->nextInFocusChain(), panel.AlternateButton(6));
+    EXPECT_EQ(panel.AlternateButton(6)->nextInFocusChain(), panel.wlanGreenButton());
+    EXPECT_EQ(panel.wlanGreenButton()->nextInFocusChain(), panel.PrimaryButton(7));
+    EXPECT_EQ(panel.PrimaryButton(5)->nextInFocusChain(), panel.AlternateButton(5));
+    EXPECT_EQ(panel.AlternateButton(5)->nextInFocusChain(), panel.PrimaryButton(6));
+}
+
 struct MenuCase
 {
     const char *name;

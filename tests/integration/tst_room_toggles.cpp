@@ -10,17 +10,22 @@
 #include "room/ui/RoomStatusDisplay.h"
 #include "server/ServerLink.h"
 #include "server/ServerReplies.h"
+#include "server/ui/TAuswahlForm.h"
 #include "support/CaseName.h"
 #include "support/RoomRig.h"
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 // Keeps the journal free of login polls; a short pause after the network toggles.
@@ -240,6 +245,53 @@ TEST(ScreenLock, PcFreigebenAlwaysFreesAndEndsWithTheScreensShownFree)
     EXPECT_FALSE(shown(rig, "BT_L_red"));
 }
 
+// A function switched off has no place on the panel; no menu entry or dialog may make one of its
+// buttons appear, at (0,0) over the first button.
+struct HiddenCase
+{
+    const char *name;
+    const char *config;
+    std::function<void(RoomRig &)> act;
+    std::vector<const char *> staysHidden;
+};
+
+class HiddenFunction : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(HiddenFunction, ShowsNoButtonWhateverPathAsks)
+{
+    const HiddenCase &c = GetParam();
+    RoomRig rig(QuietConsole + QStringList{"debug=1", QString::fromLatin1(c.config)});
+    ASSERT_TRUE(rig.start());
+    c.act(rig);
+    for (const char *name : c.staysHidden)
+        EXPECT_FALSE(shown(rig, name)) << name;
+    const QWidget *panel = rig.button(QStringLiteral("BT_I_green"))->parentWidget();
+    for (const QToolButton *button : panel->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+        if (!button->isHidden()) {
+            EXPECT_NE(button->pos(), QPoint(0, 0)) << qPrintable(button->objectName());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panel, HiddenFunction,
+    ::testing::Values(
+        HiddenCase{"screen lock freed from the menu", "ScreenLockButton=0",
+                   [](RoomRig &rig) { rig.window().mainMenu().IT_freigeben->trigger(); },
+                   {"BT_L_green", "BT_L_red"}},
+        HiddenCase{"WLAN group chosen from the menu", "WLANButton=0",
+                   [](RoomRig &rig) {
+                       rig.console().modal.dialogAnswers.push_back([](QDialog &dialog) {
+                           static_cast<TAuswahlForm &>(dialog).select(0);
+                           return TAuswahlForm::ResultSet;
+                       });
+                       rig.window().mainMenu().IT_WLAN->trigger();
+                       ASSERT_TRUE(ClassroomConsole::waitFor(
+                           [&] { return !rig.control->wlan().WlanGroup.isEmpty(); }));
+                   },
+                   {"bt_wlan_blau", "bt_wlan_red", "bt_wlan_green"}}),
+    CaseName());
+
 struct StatusCase
 {
     const char *name;
@@ -358,6 +410,19 @@ TEST(ResetRaumTimer, CountsFromTheFirstClickAndShowsTheLastRoomStatus)
     EXPECT_TRUE(shown(rig, "BT_U_aktiv"));
     QTest::qWait(100);
     EXPECT_EQ(rig.serverRequestsSinceStart().size(), sent) << "the tick asks the server nothing";
+}
+
+// The countdown runs from the first change, as the test above shows; the teachers' part of the
+// README must say that and not promise a reset only after a time without changes.
+TEST(ResetRaumTimer, TheReadmeSaysTheCountdownStartsAtTheFirstChange)
+{
+    QFile readme(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly)) << qPrintable(readme.fileName());
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    EXPECT_FALSE(text.contains(QStringLiteral("ohne Änderung")));
+    EXPECT_FALSE(text.contains(QStringLiteral("without a change")));
+    EXPECT_TRUE(text.contains(QStringLiteral("zählt ab der ersten Änderung")));
+    EXPECT_TRUE(text.contains(QStringLiteral("counts from the first change")));
 }
 
 TEST(ResetRaumTimer, ARoomStatusReplyStopsTheCountdown)

@@ -1,5 +1,5 @@
 // The WLAN toggle from the offscreen main window against the simulated classroom: the group
-// request, the choice dialog with its filtered and underscore-doubled groups, switching the
+// request, the choice dialog with its filtered groups shown as they are, switching the
 // chosen group, and the ways back to "no group".
 #include "base/ui/ButtonPanel.h"
 #include "base/ui/MainMenu.h"
@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -99,7 +100,7 @@ TEST(WlanGroup, ChosenGroupShowsBlockedThenSwitchesOnAndOff)
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.control->wlan().WlanGroup.isEmpty(); }));
 
     EXPECT_EQ(rig.serverRequestsSinceStart().constFirst(), rig.request(R"("BEFEHL" : "GGRP", "RAUM" : "R101")"));
-    EXPECT_EQ(choices, (QStringList{"klasse__5a", "klasse__6b", "ag__robotik"}));
+    EXPECT_EQ(choices, (QStringList{"klasse_5a", "klasse_6b", "ag_robotik"}));
     EXPECT_EQ(caption, QStringLiteral("WLAN Freigabe"));
     EXPECT_EQ(question, QStringLiteral("Welche Gruppe wollen Sie managen?"));
     EXPECT_EQ(buttonCaption, QStringLiteral("Festlegen"));
@@ -160,6 +161,31 @@ TEST_P(WlanMenuEntry, AsksForTheGroupsOfNoRoomAndACancelChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Wlan, WlanMenuEntry,
                          ::testing::Values(MenuCase{"configuration_menu", false}, MenuCase{"popup_menu", true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Underscores show as they are; an ampersand, the shortcut marker of the buttons, is doubled
+// for display so it shows too; the chosen name goes to the server unchanged.
+TEST(WlanGroup, NamesShowAsTheyAreAndAreSentUnchanged)
+{
+    sim::ClassroomOptions options = ClassroomConsole::testOptions();
+    options.wlanGroups = {QStringLiteral("klasse_5a"), QStringLiteral("Q&A__ag")};
+    WlanRig rig(options);
+    ASSERT_TRUE(rig.start());
+    QStringList shownTexts;
+    rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TAuswahlForm &>(dialog);
+        for (const QRadioButton *item : form.findChildren<QRadioButton *>())
+            shownTexts << item->text();
+        form.select(1);
+        return TAuswahlForm::ResultSet;
+    });
+    rig.button("bt_wlan_blau")->click();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.control->wlan().WlanGroup.isEmpty(); }));
+    EXPECT_EQ(shownTexts, (QStringList{"klasse_5a", "Q&&A__ag"}));
+    EXPECT_EQ(rig.control->wlan().WlanGroup, QStringLiteral("Q&A__ag"));
+    rig.button("bt_wlan_red")->click();
+    ASSERT_TRUE(rig.waitForServerRequests(2));
+    EXPECT_EQ(rig.serverRequestsSinceStart()[1], rig.request(R"("BEFEHL" : "WLON", "RAUM" : "Q&A__ag")"));
+}
 
 TEST(WlanGroup, NoGroupsLeftShowsTheMessageAndNoDialog)
 {

@@ -66,11 +66,21 @@ void ButtonPanel::setWlanPrimary(QToolButton *button)
     m_primary[WlanFunction - 1] = button;
 }
 
+bool ButtonPanel::isPlaced(int function) const
+{
+    return m_layout.buttonPos.at(function - 1).has_value();
+}
+
+void ButtonPanel::setButtonShown(int function, QToolButton *button, bool shown)
+{
+    if (button)
+        button->setVisible(shown && isPlaced(function));
+}
+
 void ButtonPanel::showToggleState(int function, bool primary)
 {
-    PrimaryButton(function)->setVisible(primary);
-    if (QToolButton *alternate = AlternateButton(function))
-        alternate->setVisible(!primary);
+    setButtonShown(function, PrimaryButton(function), primary);
+    setButtonShown(function, AlternateButton(function), !primary);
 }
 
 void ButtonPanel::setPairEnabled(int function, bool on)
@@ -102,7 +112,8 @@ void ButtonPanel::apply(const PanelLayout &layout)
         button->hide();
     }
 
-    std::map<int, QToolButton *> byTabOrder;
+    // The green WLAN button shares the red one's tab order: in the chain it comes right after it.
+    std::multimap<int, QToolButton *> byTabOrder;
     for (int f = 1; f <= PanelFunctionCount; ++f) {
         const auto &pos = layout.buttonPos[f - 1];
         if (!pos)
@@ -110,13 +121,15 @@ void ButtonPanel::apply(const PanelLayout &layout)
         QToolButton *primary = PrimaryButton(f);
         primary->move(*pos);
         primary->show();
-        byTabOrder[layout.tabOrder[f - 1]] = primary;
+        byTabOrder.emplace(layout.tabOrder[f - 1], primary);
         if (QToolButton *alternate = AlternateButton(f)) {
             alternate->move(*pos);
-            byTabOrder[layout.tabOrder[f - 1] + 1] = alternate;
+            byTabOrder.emplace(layout.tabOrder[f - 1] + 1, alternate);
         }
-        if (f == WlanFunction)
+        if (f == WlanFunction) {
             m_wlanGreen->move(*pos);
+            byTabOrder.emplace(layout.tabOrder[f - 1] + 1, m_wlanGreen);
+        }
     }
     QWidget *previous = nullptr;
     for (const auto &[order, button] : byTabOrder) {

@@ -29,7 +29,12 @@ public:
     QToolButton *AlternateButton(int function) const; // nullptr when the function has none
     QToolButton *wlanGreenButton() const { return m_wlanGreen; }
     // A toggle's state: its primary button shown and the alternate hidden, or the other way round.
+    // A function without a place shows neither.
     void showToggleState(int function, bool primary);
+    // Shows or hides one of the function's buttons; only a placed function's button ever shows,
+    // whatever path asks for it (a menu entry, a server reply, a timer).
+    void setButtonShown(int function, QToolButton *button, bool shown);
+    bool isPlaced(int function) const;
     // Both buttons of a function (the primary alone where there is no alternate).
     void setPairEnabled(int function, bool on);
 

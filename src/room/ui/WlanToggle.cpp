@@ -109,7 +109,7 @@ void WlanToggle::bt_wlan_blauClick()
     case WlanState::GroupOn:
         m_context.log.WriteLog(QStringLiteral("Befehl WLOF wird ausgeführt."));
         greenButton()->hide();
-        redButton()->show();
+        showButton(redButton());
         redButton()->setEnabled(true);
         redButton()->setFocus();
         m_link.SendKeepingPending(m_link.builder().BuildServerMessage(QStringLiteral("WLOF"), WlanGroup));
@@ -117,7 +117,7 @@ void WlanToggle::bt_wlan_blauClick()
         return;
     case WlanState::GroupOff:
         m_context.log.WriteLog(QStringLiteral("Befehl WLON wird ausgeführt."));
-        greenButton()->show();
+        showButton(greenButton());
         greenButton()->setEnabled(true);
         redButton()->hide();
         greenButton()->setFocus();
@@ -125,6 +125,11 @@ void WlanToggle::bt_wlan_blauClick()
         m_resetTimers.startWlanCountdown();
         return;
     }
+}
+
+void WlanToggle::showButton(QToolButton *button)
+{
+    m_panel.setButtonShown(::WlanFunction, button, true);
 }
 
 void WlanToggle::IT_WLANClick()
@@ -144,7 +149,7 @@ void WlanToggle::clearGroup()
     WlanGroup.clear();
     m_panel.setWlanPrimary(m_blue);
     if (m_blue) {
-        m_blue->show();
+        showButton(m_blue);
         m_blue->setEnabled(true);
     }
     greenButton()->hide();
@@ -165,9 +170,10 @@ void WlanToggle::WLAN_TimerTimer()
         return;
     }
 
+    // Shown as they are: "&" marks a shortcut on a button and is written twice to show itself.
     QStringList shown;
     for (const QString &group : groups)
-        shown << QString(group).replace(QStringLiteral("_"), QStringLiteral("__"));
+        shown << QString(group).replace(QStringLiteral("&"), QStringLiteral("&&"));
     m_chooser.setChoices(shown);
     m_chooser.setWindowTitle(QStringLiteral("WLAN Freigabe"));
     m_chooser.select(-1);
@@ -187,7 +193,7 @@ void WlanToggle::WLAN_TimerTimer()
                 m_blue->hide();
             greenButton()->hide();
             greenButton()->setEnabled(true);
-            redButton()->show();
+            showButton(redButton());
             redButton()->setEnabled(true);
             redButton()->setFocus();
         }

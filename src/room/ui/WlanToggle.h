@@ -49,6 +49,8 @@ public:
 
 private:
     void requestGroups(const QString &room);
+    // Shown only where the WLAN function has a place on the panel.
+    void showButton(QToolButton *button);
     void restorePolling();
 
     ConsoleContext m_context;
