@@ -1,5 +1,6 @@
 #include "base/Settings.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -21,4 +22,10 @@ int *buttonOrderField(Settings &settings, int function)
 int buttonOrderValue(const Settings &settings, int function)
 {
     return settings.*buttonKeys.at(function - 1);
+}
+
+void clampThumbnailSize(Settings &settings)
+{
+    settings.ThumbnailWidth = std::clamp(settings.ThumbnailWidth, MinThumbnailWidth, MaxThumbnailWidth);
+    settings.ThumbnailHeight = std::clamp(settings.ThumbnailHeight, MinThumbnailHeight, MaxThumbnailHeight);
 }

@@ -106,3 +106,12 @@ struct Settings
 inline constexpr int PanelFunctionCount = 13;
 int *buttonOrderField(Settings &settings, int function);
 int buttonOrderValue(const Settings &settings, int function);
+
+// The thumbnail sizes that still draw: the picture is the cell less 20 pixels for its check box,
+// and the grid divides by the cell width. Any user may type these two keys, so every path that
+// takes them (the files, the dialog) keeps them inside these bounds.
+inline constexpr int MinThumbnailWidth = 40;
+inline constexpr int MaxThumbnailWidth = 1920;
+inline constexpr int MinThumbnailHeight = 30;
+inline constexpr int MaxThumbnailHeight = 1200;
+void clampThumbnailSize(Settings &settings);

@@ -218,6 +218,7 @@ void loadMainSettings(Settings &settings, const IniFile &ini)
     const Settings defaults;
     for (const SettingsKey &entry : keyTable)
         readKey(entry, settings, defaults, ini);
+    clampThumbnailSize(settings);
 
     const QString drives = QStringLiteral("Laufwerke");
     for (const QString &name : ini.keys(drives)) {
@@ -241,6 +242,7 @@ void applyUserOverlay(Settings &settings, const IniFile &ini)
     fallback.ThumbnailHeight = defaults.ThumbnailHeight;
     for (const SettingsKey *entry : overlayOrder)
         readKey(*entry, settings, fallback, ini);
+    clampThumbnailSize(settings);
 }
 
 bool applyUserOverlayFile(Settings &settings, const QString &path)

@@ -12,8 +12,8 @@
 struct ThumbnailGrid
 {
     int columns = 1;
-    int buttonWidth = 20;                // "Alle", "Keine", "Angemeldet"
-    std::array<int, 3> buttonLefts{};    // their lefts; all at top 5
+    std::array<QRect, 3> buttons;        // "Alle", "Keine", "Angemeldet"
+    int buttonStrip = 35;                // the strip they take above the first row of thumbnails
     QList<QRect> images;                 // ThumbImage[i], in scroll-box coordinates
     QList<QRect> checks;                 // ThumbCheck[i]
     int scrollRange = 0;                 // height of the scrolled contents
@@ -21,9 +21,22 @@ struct ThumbnailGrid
     int clientHeight = 0;                // Panel1 and window: scrollHeight + BaseHeight
 };
 
+// What the selection buttons need: the width each needs to show its whole caption, and the room
+// at the right edge that the scroll bar may take.
+struct SelectionButtonNeeds
+{
+    std::array<int, 3> widths{};
+    int reservedRight = 0;
+};
+
+inline constexpr int SelectionButtonHeight = 25;
+
 // scrollWidth is the scroll box's width (the window's); desktopHeight that of all monitors.
+// The selection buttons share the row's width equally, as wide as the thumbnails above them;
+// where a caption does not fit that share, each button takes the width its caption needs and
+// they wrap onto further rows, moving the thumbnails down.
 ThumbnailGrid ComputeThumbnailGrid(int scrollWidth, int thumbWidth, int thumbHeight, int pcCount,
-                                   int desktopHeight, int baseHeight);
+                                   int desktopHeight, int baseHeight, const SelectionButtonNeeds &needs = {});
 
 struct ListPanelSize
 {

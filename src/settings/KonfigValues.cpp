@@ -91,4 +91,5 @@ void clampKonfigNumbers(Settings &settings)
         settings.Spalten = 13;
     if (settings.Skalierung < 30 || settings.Skalierung > 200)
         settings.Skalierung = 100;
+    clampThumbnailSize(settings);
 }

@@ -410,7 +410,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ClampCase{"Ed_Ypos", "-5", "ypos", -5},
                       ClampCase{"Ed_Ypos", "", "ypos", 30},
                       ClampCase{"Ed_SC_Breite", "", "ThumbnailWidth", 200},
-                      ClampCase{"Ed_SC_Hoehe", "", "ThumbnailHeight", 150}),
+                      ClampCase{"Ed_SC_Hoehe", "", "ThumbnailHeight", 150},
+                      // Any user may type the thumbnail size; it is saved where the panel draws.
+                      ClampCase{"Ed_SC_Breite", "-10", "ThumbnailWidth", 40},
+                      ClampCase{"Ed_SC_Breite", "0", "ThumbnailWidth", 40},
+                      ClampCase{"Ed_SC_Breite", "99999", "ThumbnailWidth", 1920},
+                      ClampCase{"Ed_SC_Hoehe", "20", "ThumbnailHeight", 30},
+                      ClampCase{"Ed_SC_Hoehe", "-1", "ThumbnailHeight", 30},
+                      ClampCase{"Ed_SC_Hoehe", "99999", "ThumbnailHeight", 1200}),
     [](const ::testing::TestParamInfo<ClampCase> &info) {
         return std::string(info.param.field) + "_" + std::to_string(info.index);
     });

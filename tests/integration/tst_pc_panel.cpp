@@ -21,10 +21,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -47,10 +51,12 @@ TEST(PcPanel, ThumbnailGridInTheDefaultWindow)
     EXPECT_TRUE(panel.ScrollBox->isVisible());
     EXPECT_EQ(panel.ScrollBox->geometry().topLeft(), QPoint(0, w.panelLayout().panelTop - 1));
     EXPECT_EQ(panel.ScrollBox->width(), 234);
-    // (234 - 30) div 210 = 0, so one column; buttons 210 div 3 - 10 = 60 wide.
-    EXPECT_EQ(panel.BT_alle->geometry(), QRect(10, 5, 60, panel.BT_alle->height()));
-    EXPECT_EQ(panel.BT_Keine->x(), 80);
-    EXPECT_EQ(panel.BT_Angemeldet->x(), 150);
+    // (234 - 30) div 210 = 0, so one column. A share of 210 div 3 - 10 = 60 cuts "Angemeldet",
+    // so each button is as wide as its caption, in one row 10 apart.
+    EXPECT_EQ(panel.BT_alle->pos(), QPoint(10, 5));
+    EXPECT_EQ(panel.BT_Keine->pos(), QPoint(panel.BT_alle->geometry().right() + 11, 5));
+    EXPECT_EQ(panel.BT_Angemeldet->pos(), QPoint(panel.BT_Keine->geometry().right() + 11, 5));
+    EXPECT_LE(panel.BT_Angemeldet->geometry().right(), 234 - 10);
     EXPECT_EQ(panel.ThumbImage[4]->geometry(), QRect(10, 4 * 160 + 35, 200, 130));
     EXPECT_EQ(panel.ThumbImage[4]->bitmap().size(), QSize(200, 130));
     EXPECT_EQ(panel.ThumbCheck[4]->geometry(), QRect(10, 4 * 160 + 35 + 130, 200, 20));
@@ -149,6 +155,90 @@ TEST(PcPanel, SelectionButtonsAndANewThumbnailList)
     EXPECT_EQ(panel.CollectSelectedAddresses(), rig.rooms().PcAddresses);
     panel.BT_untenClick();
     EXPECT_TRUE(panel.ThumbCheck[3]->isChecked());
+}
+
+// Every scale the dialog allows, in the default two columns and in one: the three selection
+// buttons show their whole captions (as the style lays out a button's contents), inside the
+// window and clear of each other.
+TEST(PcPanel, SelectionButtonsShowTheirWholeCaptionsAtEveryScale)
+{
+    struct Case { const char *scale, *columns; };
+    const Case cases[] = {{"30", "2"}, {"50", "2"}, {"100", "2"}, {"200", "2"}, {"100", "1"}, {"200", "1"}, {"50", "3"}};
+    for (const Case &c : cases) {
+        PcRig rig(30, {QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("Skalierung=") + QLatin1String(c.scale),
+                       QStringLiteral("Spalten=") + QLatin1String(c.columns)});
+        rig.loadRoom();
+        PcPanel &panel = rig.pcs().panel();
+        panel.BT_untenClick();
+        const std::string name = std::string(c.scale) + "% " + c.columns + " columns";
+        const QWidget *contents = panel.BT_alle->parentWidget();
+        QRect taken;
+        for (const QPushButton *button : {panel.BT_alle, panel.BT_Keine, panel.BT_Angemeldet}) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            EXPECT_GE(room.width(), button->fontMetrics().horizontalAdvance(button->text()))
+                << name << ": " << qPrintable(button->text());
+            EXPECT_TRUE(contents->rect().contains(button->geometry())) << name << ": " << qPrintable(button->text());
+            EXPECT_FALSE(taken.intersects(button->geometry())) << name << ": " << qPrintable(button->text());
+            taken |= button->geometry();
+        }
+        // The thumbnails start below the buttons.
+        EXPECT_GT(panel.ThumbImage[0]->y(), taken.bottom()) << name;
+    }
+}
+
+// Thumbnail sizes any user may type into the file: the panel opens and draws every picture.
+TEST(PcPanel, ExtremeThumbnailSizesStillDraw)
+{
+    struct Case { const char *width, *height; QSize bitmap; };
+    const Case cases[] = {
+        {"-10", "20", QSize(40, 10)},
+        {"0", "0", QSize(40, 10)},
+        {"100000", "100000", QSize(1920, 1180)},
+    };
+    for (const Case &c : cases) {
+        PcRig rig(3, {QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("ThumbnailWidth=") + QLatin1String(c.width),
+                      QStringLiteral("ThumbnailHeight=") + QLatin1String(c.height)});
+        rig.loadRoom();
+        PcPanel &panel = rig.pcs().panel();
+        panel.BT_untenClick();
+        ASSERT_TRUE(panel.ThumbnailsBuilt) << c.width;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(panel.ThumbImage[i]->bitmap().size(), c.bitmap) << c.width << " " << i;
+            EXPECT_GE(panel.ThumbCheck[i]->y(), panel.ThumbImage[i]->geometry().bottom()) << c.width;
+        }
+        ASSERT_TRUE(rig.tick()) << c.width;
+        EXPECT_FALSE(rig.log().join(u'|').contains(QStringLiteral("FEHLER: Darstellen"))) << c.width;
+    }
+}
+
+// The list was built, then the dialog switched thumbnails on (and back off): whichever form is
+// on screen, its ticks alone pick the PCs.
+TEST(PcPanel, TheTicksOfTheFormOnScreenDecide)
+{
+    PcRig rig(4);
+    rig.loadRoom();
+    PcPanel &panel = rig.pcs().panel();
+    panel.BT_untenClick();
+    ASSERT_TRUE(panel.ListBuilt);
+    panel.BT_untenClick();
+
+    rig.console.program->settings().GetScreenAbfragen = true;
+    panel.BT_untenClick();
+    ASSERT_TRUE(panel.ThumbnailsBuilt);
+    EXPECT_FALSE(panel.CLB_PC->isVisible());
+    panel.BT_Keine->click();
+    EXPECT_EQ(panel.CollectSelectedAddresses(), QStringList());
+    panel.BT_untenClick(); // closed, the thumbnails' ticks still count
+    EXPECT_EQ(panel.CollectSelectedAddresses(), QStringList());
+
+    rig.console.program->settings().GetScreenAbfragen = false;
+    panel.BT_untenClick();
+    EXPECT_FALSE(panel.ScrollBox->isVisible());
+    panel.CLB_PC->setTicked(1, false);
+    EXPECT_EQ(panel.CollectSelectedAddresses(), (QStringList{rig.address(0), rig.address(2), rig.address(3)}));
 }
 
 QStringList captions(const QMenu *menu)
@@ -275,9 +365,62 @@ TEST(PcMenu, ViewerStartsWithAnArgumentList)
                                                    QStringLiteral("pass word;$(x)")}));
 }
 
+// A viewer that was there at start but is gone or no longer executable: the teacher sees why
+// nothing opens, and the log says it failed instead of only showing the command line.
+TEST(PcMenu, AViewerThatDoesNotStartIsReported)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &viewer)> breakIt;
+    };
+    const Case cases[] = {
+        {"missing", [](const QString &viewer) { QFile::remove(viewer); }},
+        {"not executable",
+         [](const QString &viewer) {
+             QFile::setPermissions(viewer, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+         }},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir scriptDir;
+        const QString viewer = writeViewerScript(scriptDir.path());
+        PcRig rig(2, {QStringLiteral("PCMenueVNCVisible=1"), QStringLiteral("UltraVNCPfad=") + viewer});
+        ASSERT_TRUE(rig.console.program->run().ViewerFound) << c.name;
+        rig.loadRoom();
+        c.breakIt(viewer);
+        QMenu *pc1 = rig.window().mainMenu().Menu_PC->actions()[1]->menu();
+        pc1->actions()[1]->trigger(); // Verbinden
+        const QStringList messages = rig.console.modal.messages();
+        ASSERT_EQ(messages.size(), 1) << c.name;
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Fehler\r\r") + viewer + QStringLiteral(": ")))
+            << c.name << ": " << qPrintable(messages.first());
+        EXPECT_EQ(rig.logCount(QStringLiteral("FEHLER: Viewer nicht gestartet: ") + viewer), 1) << c.name;
+    }
+}
+
 } // namespace
 
 namespace {
+
+// Not a check: the top of the thumbnail panel, with its selection buttons, at 50, 100 and 200 %,
+// to look at. Run with --gtest_also_run_disabled_tests and MINIPT_SCREENSHOT_DIR=<folder>.
+TEST(PcPanelScreenshot, DISABLED_SelectionButtonsAtThreeScales)
+{
+    const QString folder = qEnvironmentVariable("MINIPT_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    for (int scale : {50, 100, 200}) {
+        PcRig rig(6, {QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("Skalierung=%1").arg(scale)});
+        rig.loadRoom();
+        rig.rooms().setPcLogin(1, QStringLiteral("anna.101"));
+        rig.pcs().panel().BT_untenClick();
+        for (int t = 0; t < 6; ++t)
+            ASSERT_TRUE(rig.tick());
+        const QScrollArea *box = rig.pcs().panel().ScrollBox;
+        const QRect strip(box->mapTo(&rig.window(), QPoint(0, 0)), QSize(box->width(), std::min(box->height(), 260)));
+        const QString file = QStringLiteral("%1/selection-buttons-%2.png").arg(folder).arg(scale, 3, 10, QLatin1Char('0'));
+        EXPECT_TRUE(rig.window().grab(strip).save(file)) << qPrintable(file);
+    }
+}
 
 // Not a check: renders the thumbnail panel of a polled room of 24 PCs for the documentation.
 // Run with --gtest_also_run_disabled_tests and MINIPT_SCREENSHOT=<png path>.

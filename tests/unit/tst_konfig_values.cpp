@@ -43,6 +43,25 @@ TEST(KonfigValues, ClampsOfTheSave)
     }
 }
 
+// Typed into the dialog by any user: the thumbnail size ends up where the panel can draw it.
+TEST(KonfigValues, ThumbnailSizeIsKeptDrawable)
+{
+    struct Case { int widthIn, widthOut, heightIn, heightOut; };
+    const Case cases[] = {
+        {-10, 40, 20, 30}, {0, 40, 0, 30}, {39, 40, 29, 30}, {40, 40, 30, 30},
+        {200, 200, 150, 150}, {1920, 1920, 1200, 1200}, {1921, 1920, 1201, 1200},
+        {2147483647, 1920, -2147483647 - 1, 30},
+    };
+    for (const Case &c : cases) {
+        Settings settings;
+        settings.ThumbnailWidth = c.widthIn;
+        settings.ThumbnailHeight = c.heightIn;
+        clampKonfigNumbers(settings);
+        EXPECT_EQ(settings.ThumbnailWidth, c.widthOut) << c.widthIn;
+        EXPECT_EQ(settings.ThumbnailHeight, c.heightOut) << c.heightIn;
+    }
+}
+
 // Every number and flag a save writes must have exactly one control, or a save would write back
 // a value the administrator cannot see; and no control may be bound to a key a save never writes.
 TEST(KonfigValues, ControlsCoverExactlyTheWrittenKeys)

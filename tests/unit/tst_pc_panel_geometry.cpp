@@ -23,8 +23,9 @@ TEST_P(ThumbnailGridTable, ColumnsButtonsAndHeight)
     const GridCase &c = GetParam();
     const ThumbnailGrid grid = ComputeThumbnailGrid(c.scrollWidth, c.tw, c.th, c.pcs, c.desktop, c.base);
     EXPECT_EQ(grid.columns, c.columns) << c.name;
-    EXPECT_EQ(grid.buttonWidth, c.buttonWidth) << c.name;
-    EXPECT_EQ(grid.buttonLefts, (std::array<int, 3>{10, c.buttonWidth + 20, 2 * c.buttonWidth + 30})) << c.name;
+    const int b = c.buttonWidth;
+    EXPECT_EQ(grid.buttons, (std::array<QRect, 3>{QRect(10, 5, b, 25), QRect(b + 20, 5, b, 25), QRect(2 * b + 30, 5, b, 25)}))
+        << c.name;
     EXPECT_EQ(grid.scrollRange, c.scrollRange) << c.name;
     EXPECT_EQ(grid.scrollHeight, c.scrollHeight) << c.name;
     EXPECT_EQ(grid.clientHeight, c.scrollHeight + c.base) << c.name;
@@ -36,13 +37,40 @@ INSTANTIATE_TEST_SUITE_P(
         // (250 - 30) div 210 = 1 column; 210 div 3 - 10 = 60. Two PCs: range 160 + 35 + 150 + 10.
         GridCase{"window 250 wide", 250, 200, 150, 2, 2000, 673, 1, 60, 195 + 160, 355},
         GridCase{"narrower than TW + 40", 234, 200, 150, 1, 1080, 673, 1, 60, 195, 195},
-        GridCase{"tiny thumbnails keep buttons at 20", 40, 10, 40, 1, 1080, 673, 1, 20, 85, 85},
+        GridCase{"tiny thumbnails keep buttons at 20", 100, 10, 40, 1, 1080, 673, 3, 20, 85, 85},
         GridCase{"three columns", 700, 200, 150, 7, 2000, 600, 3, 200, 35 + 2 * 160 + 160, 515},
         // 41 PCs in one column: range 35 + 40 * 160 + 160; the desktop stops it at 1080-140-673.
         GridCase{"tall room stops at the desktop", 234, 200, 150, 41, 1080, 673, 1, 60, 6595, 267},
         GridCase{"never below 80", 234, 200, 150, 41, 800, 673, 1, 60, 6595, 80},
         GridCase{"empty room", 234, 200, 150, 0, 1080, 673, 1, 60, 35, 80}),
     CaseName());
+
+// A caption wider than its share of the row: each button takes the width its caption needs,
+// wrapping onto a new row where the window ends; the thumbnails move down below the strip.
+TEST(ThumbnailGrid, SelectionButtonsShowTheirWholeCaptions)
+{
+    struct Case
+    {
+        const char *name;
+        int scrollWidth;
+        std::array<int, 3> needs;
+        std::array<QRect, 3> buttons;
+        int strip;
+    };
+    const Case cases[] = {
+        {"captions fit the share", 234, {30, 40, 60}, {QRect(10, 5, 60, 25), QRect(80, 5, 60, 25), QRect(150, 5, 60, 25)}, 35},
+        {"one row of own widths", 234, {30, 40, 90}, {QRect(10, 5, 30, 25), QRect(50, 5, 40, 25), QRect(100, 5, 90, 25)}, 35},
+        {"the last wraps", 160, {30, 40, 90}, {QRect(10, 5, 30, 25), QRect(50, 5, 40, 25), QRect(10, 35, 90, 25)}, 65},
+        {"one per row", 80, {50, 55, 60}, {QRect(10, 5, 50, 25), QRect(10, 35, 55, 25), QRect(10, 65, 60, 25)}, 95},
+    };
+    for (const Case &c : cases) {
+        const ThumbnailGrid grid = ComputeThumbnailGrid(c.scrollWidth, 200, 150, 2, 2000, 600, {c.needs, 15});
+        EXPECT_EQ(grid.buttons, c.buttons) << c.name;
+        EXPECT_EQ(grid.buttonStrip, c.strip) << c.name;
+        EXPECT_EQ(grid.images.first().top(), c.strip) << c.name;
+        EXPECT_EQ(grid.scrollRange, c.strip + 160 + 160) << c.name;
+    }
+}
 
 TEST(ThumbnailGrid, PlacesRowByRow)
 {
