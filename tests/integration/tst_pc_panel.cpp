@@ -157,6 +157,15 @@ TEST(PcPanel, SelectionButtonsAndANewThumbnailList)
     EXPECT_TRUE(panel.ThumbCheck[3]->isChecked());
 }
 
+// The rig's room loaded and its PC panel opened.
+PcPanel &openPanel(PcRig &rig)
+{
+    rig.loadRoom();
+    PcPanel &panel = rig.pcs().panel();
+    panel.BT_untenClick();
+    return panel;
+}
+
 // Every scale the dialog allows, in the default two columns and in one: the three selection
 // buttons show their whole captions (as the style lays out a button's contents), inside the
 // window and clear of each other.
@@ -167,9 +176,7 @@ TEST(PcPanel, SelectionButtonsShowTheirWholeCaptionsAtEveryScale)
     for (const Case &c : cases) {
         PcRig rig(30, {QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("Skalierung=") + QLatin1String(c.scale),
                        QStringLiteral("Spalten=") + QLatin1String(c.columns)});
-        rig.loadRoom();
-        PcPanel &panel = rig.pcs().panel();
-        panel.BT_untenClick();
+        PcPanel &panel = openPanel(rig);
         const std::string name = std::string(c.scale) + "% " + c.columns + " columns";
         const QWidget *contents = panel.BT_alle->parentWidget();
         QRect taken;
@@ -201,9 +208,7 @@ TEST(PcPanel, ExtremeThumbnailSizesStillDraw)
     for (const Case &c : cases) {
         PcRig rig(3, {QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("ThumbnailWidth=") + QLatin1String(c.width),
                       QStringLiteral("ThumbnailHeight=") + QLatin1String(c.height)});
-        rig.loadRoom();
-        PcPanel &panel = rig.pcs().panel();
-        panel.BT_untenClick();
+        PcPanel &panel = openPanel(rig);
         ASSERT_TRUE(panel.ThumbnailsBuilt) << c.width;
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(panel.ThumbImage[i]->bitmap().size(), c.bitmap) << c.width << " " << i;
