@@ -416,7 +416,10 @@ TEST(ResetRaumTimer, CountsFromTheFirstClickAndShowsTheLastRoomStatus)
 // README must say that and not promise a reset only after a time without changes.
 TEST(ResetRaumTimer, TheReadmeSaysTheCountdownStartsAtTheFirstChange)
 {
-    QFile readme(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../README.md"));
+    const QString sourceDir = qEnvironmentVariable("MINIPT_SOURCE_DIR");
+    if (sourceDir.isEmpty())
+        GTEST_SKIP() << "needs MINIPT_SOURCE_DIR (set by ctest)";
+    QFile readme(sourceDir + QStringLiteral("/README.md"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly)) << qPrintable(readme.fileName());
     const QString text = QString::fromUtf8(readme.readAll()).simplified();
     EXPECT_FALSE(text.contains(QStringLiteral("ohne Änderung")));
