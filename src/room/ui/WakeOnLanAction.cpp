@@ -12,6 +12,9 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
@@ -100,25 +103,43 @@ void WakeOnLanAction::wakeDirectly()
 
 void WakeOnLanAction::wakeNext()
 {
-    const Settings &settings = m_context.settings;
-    while (!m_macs.isEmpty()) {
-        const LaunchResult started = RunHidden(m_program, m_macs.first());
-        if (!started.started) {
-            // The remaining PCs stay asleep; the teacher learns why.
-            m_context.modal.showMessage(QStringLiteral("Fehler\r\r") + settings.WOLPfadAbsolut + QStringLiteral(": ")
-                                            + started.error,
-                                        ModalUi::Icon::Error);
-            break;
-        }
-        // PCs that all power up in the same moment strain the room's power circuits; the pause
-        // spreads them out. The next PC follows when it is over.
-        if (settings.WOLDelay > 0) {
-            m_pause->start(settings.WOLDelay);
-            return;
-        }
-        m_context.log.WriteLog(QStringLiteral("Ausführen: ") + settings.WOLPfadAbsolut + u' ' + m_macs.takeFirst());
+    if (m_macs.isEmpty()) {
+        finishWaking();
+        return;
     }
-    finishWaking();
+    // Starting a program costs the system tens of milliseconds, long enough to be felt in the
+    // window; a worker thread waits for it and reports back here.
+    QPointer<WakeOnLanAction> self(this);
+    QThreadPool::globalInstance()->start([self, program = m_program, mac = m_macs.first()] {
+        const LaunchResult started = RunHidden(program, mac);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [self, started] {
+                if (self)
+                    self->launched(started);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WakeOnLanAction::launched(const LaunchResult &started)
+{
+    const Settings &settings = m_context.settings;
+    if (!started.started) {
+        // The remaining PCs stay asleep; the teacher learns why.
+        m_context.modal.showMessage(QStringLiteral("Fehler\r\r") + settings.WOLPfadAbsolut + QStringLiteral(": ")
+                                        + started.error,
+                                    ModalUi::Icon::Error);
+        finishWaking();
+        return;
+    }
+    // PCs that all power up in the same moment strain the room's power circuits; the pause
+    // spreads them out. The next PC follows when it is over.
+    if (settings.WOLDelay > 0) {
+        m_pause->start(settings.WOLDelay);
+        return;
+    }
+    m_context.log.WriteLog(QStringLiteral("Ausführen: ") + settings.WOLPfadAbsolut + u' ' + m_macs.takeFirst());
+    wakeNext();
 }
 
 void WakeOnLanAction::finishWaking()

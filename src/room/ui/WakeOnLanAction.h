@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ConsoleContext.h"
+#include "platform/ProgramLauncher.h"
 
 #include <QObject>
 #include <QStringList>
@@ -31,6 +32,7 @@ private:
     void wakeDirectly();
     void setWakeControlsEnabled(bool on);
     void wakeNext();
+    void launched(const LaunchResult &started);
     void finishWaking();
 
     ConsoleContext m_context;
