@@ -10,7 +10,6 @@
 // (1000 ms) per PC.
 #include "base/Settings.h"
 #include "base/ui/ButtonPanel.h"
-#include "base/ui/ModalUi.h"
 #include "base/PanelFunctions.h"
 #include "pcs/AgentPoller.h"
 #include "pcs/ui/PcSubsystem.h"
@@ -19,11 +18,11 @@
 #include "program/ui/THauptfenster.h"
 #include "server/HostIdentity.h"
 #include "server/RoomModel.h"
+#include "FixedAnswerModalUi.h"
 #include "ScreenPicture.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,21 +46,6 @@
 namespace {
 
 constexpr int RoomPcs = 41;
-
-// Every question is answered Yes (the Wake-on-LAN confirmation); nothing else comes up.
-class YesModalUi final : public ModalUi
-{
-public:
-    void showMessage(const QString &text, Icon) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-    bool askQuestion(const QString &, const QString &, Buttons) override { return true; }
-    std::optional<QString> askText(const QString &, const QString &, const QString &, bool) override
-    {
-        return std::nullopt;
-    }
-    QStringList chooseFiles(const QString &, const QString &, bool) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-    int runDialog(QDialog &) override { return QDialog::Rejected; }
-};
 
 // The longest gap between two ticks of a 5 ms timer: how long the event loop stood still.
 class StallProbe
@@ -271,7 +255,7 @@ int main(int argc, char **argv)
                    .toUtf8());
     file.close();
 
-    YesModalUi modal;
+    FixedAnswerModalUi modal(true); // the Wake-on-LAN question
     StartEnvironment environment{dir.path() + QStringLiteral("/"), config, dir.path(), dir.path()};
     MiniPtProgram program(environment, modal);
     if (!program.create()) {
