@@ -3,11 +3,10 @@
 // simulated server on loopback. The connect step itself pauses 200 ms by design.
 #include "Classroom.h"
 #include "program/ui/MiniPtProgram.h"
-#include "base/ui/ModalUi.h"
+#include "FixedAnswerModalUi.h"
 #include "server/HostIdentity.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,21 +14,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-// No modal ever appears on this path; should one, it is answered at once.
-class SilentModalUi final : public ModalUi
-{
-public:
-    void showMessage(const QString &, Icon) override {}
-    bool askQuestion(const QString &, const QString &, Buttons) override { return false; }
-    std::optional<QString> askText(const QString &, const QString &, const QString &, bool) override
-    {
-        return std::nullopt;
-    }
-    QStringList chooseFiles(const QString &, const QString &, bool) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-    int runDialog(QDialog &) override { return QDialog::Rejected; }
-};
-
 void BM_ShowToRoomFunctions(benchmark::State &state)
 {
     sim::ClassroomOptions options = sim::ClassroomOptions::defaults();
@@ -53,7 +37,7 @@ void BM_ShowToRoomFunctions(benchmark::State &state)
                    .toUtf8());
     file.close();
 
-    SilentModalUi modal;
+    FixedAnswerModalUi modal(false); // no modal ever appears on this path
     for (auto _ : state) {
         StartEnvironment environment{dir.path() + QStringLiteral("/"), config, dir.path(), dir.path()};
         MiniPtProgram program(environment, modal);

@@ -29,14 +29,38 @@ QString Agent::address() const
     return m_world.pcs()[m_pcIndex].address;
 }
 
+Agent::Listening Agent::wantedListening() const
+{
+    if (!m_world.pcs()[m_pcIndex].poweredOn || m_faults.testFlag(Fault::Refuse))
+        return Listening::Off;
+    return m_faults.testFlag(Fault::Unreachable) ? Listening::Unreachable : Listening::Normal;
+}
+
 bool Agent::listen(quint16 port, QString *error)
 {
     m_port = port;
-    if (!m_world.pcs()[m_pcIndex].poweredOn || m_faults.testFlag(Fault::Refuse))
+    return startListening(wantedListening(), error);
+}
+
+bool Agent::startListening(Listening mode, QString *error)
+{
+    close();
+    if (mode == Listening::Off)
         return true;
-    if (!m_server.listen(QHostAddress(address()), port)) {
-        *error = QStringLiteral("agent %1:%2: %3").arg(address()).arg(port).arg(m_server.errorString());
+    // A queue of one place; an unreachable agent never takes from it.
+    m_server.setListenBacklogSize(mode == Listening::Unreachable ? 0 : 50);
+    if (!m_server.listen(QHostAddress(address()), m_port)) {
+        *error = QStringLiteral("agent %1:%2: %3").arg(address()).arg(m_port).arg(m_server.errorString());
         return false;
+    }
+    m_listening = mode;
+    if (mode == Listening::Unreachable) {
+        m_server.pauseAccepting();
+        m_queueFiller = new QTcpSocket(this);
+        m_queueFiller->connectToHost(QHostAddress(address()), m_server.serverPort());
+        // On loopback the system completes this at once; it must be in the queue before the
+        // console's first attempt.
+        m_queueFiller->waitForConnected(1000);
     }
     return true;
 }
@@ -44,6 +68,12 @@ bool Agent::listen(quint16 port, QString *error)
 void Agent::close()
 {
     m_server.close();
+    if (m_queueFiller) {
+        m_queueFiller->abort();
+        m_queueFiller->deleteLater();
+        m_queueFiller = nullptr;
+    }
+    m_listening = Listening::Off;
 }
 
 void Agent::setFaults(Faults faults)
@@ -54,15 +84,12 @@ void Agent::setFaults(Faults faults)
 
 void Agent::updateListening()
 {
-    const bool wanted = m_world.pcs()[m_pcIndex].poweredOn && !m_faults.testFlag(Fault::Refuse);
-    if (wanted == m_server.isListening() || m_port == 0)
+    const Listening wanted = wantedListening();
+    if (wanted == m_listening || m_port == 0)
         return;
-    if (wanted) {
-        if (!m_server.listen(QHostAddress(address()), m_port))
-            Q_EMIT logLine(QStringLiteral("agent %1: cannot listen again: %2").arg(address(), m_server.errorString()));
-    } else {
-        m_server.close();
-    }
+    QString error;
+    if (!startListening(wanted, &error))
+        Q_EMIT logLine(QStringLiteral("agent %1: cannot listen again: %2").arg(address(), error));
 }
 
 void Agent::onNewConnection()

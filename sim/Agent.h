@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 namespace sim {
 
@@ -36,14 +37,21 @@ Q_SIGNALS:
     void droppedAll();
 
 private:
+    enum class Listening { Off, Normal, Unreachable };
+    Listening wantedListening() const;
     void onNewConnection();
     void updateListening();
+    bool startListening(Listening mode, QString *error);
 
     int m_pcIndex;
     World &m_world;
     Journal &m_journal;
     const ClassroomOptions &m_options;
     QTcpServer m_server;
+    // Fills the one place of an unreachable agent's queue, so the system takes no further
+    // connection: the console's attempts hang as they do for a PC that is switched off.
+    QTcpSocket *m_queueFiller = nullptr;
+    Listening m_listening = Listening::Off;
     quint16 m_port = 0;
     Faults m_faults;
 };

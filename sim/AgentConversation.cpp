@@ -74,6 +74,13 @@ void AgentConversation::handle(const QByteArray &text)
         log(QStringLiteral("request ignored (fault no-answer): %1").arg(QString::fromUtf8(text)));
         return;
     }
+    if (faults & (Fault::Flood | Fault::EndlessObject)) {
+        const bool flood = faults.testFlag(Fault::Flood);
+        log(flood ? QStringLiteral("answered with a flood (fault flood)")
+                  : QStringLiteral("answered with an object without end (fault endless-object)"));
+        streamWithoutEnd(flood ? QByteArray("garbage ") : QByteArray(R"({ "BENUTZER" : ")"), flood ? '#' : 'a');
+        return;
+    }
     const auto request = readMessage(text);
     if (!request) {
         log(QStringLiteral("not a JSON object, ignored: %1").arg(QString::fromUtf8(text)));
@@ -94,6 +101,21 @@ void AgentConversation::reply(const QByteArray &text)
     const QByteArray sent = faults.testFlag(Fault::InvalidJson) ? breakJson(text) : text;
     const int firstPause = faults.testFlag(Fault::Slow) ? m_options.slowReplyMs : 0;
     m_writer->writeInPieces(sent, faults.testFlag(Fault::Pieces) ? ReplyPieces : 1, m_options.faultPauseMs, firstPause);
+}
+
+void AgentConversation::streamWithoutEnd(const QByteArray &head, char filler)
+{
+    constexpr qsizetype Chunk = 65536;
+    m_idle.stop();
+    m_socket->write(head);
+    const QByteArray chunk(Chunk, filler);
+    // Topped up as the bytes leave, so the sender never piles up more than two chunks.
+    const auto topUp = [this, chunk] {
+        if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->bytesToWrite() < chunk.size())
+            m_socket->write(chunk);
+    };
+    connect(m_socket, &QTcpSocket::bytesWritten, this, topUp);
+    topUp();
 }
 
 void AgentConversation::handleRequest(const QString &command, const QJsonObject &request)

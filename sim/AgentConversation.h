@@ -33,6 +33,8 @@ private:
     void handle(const QByteArray &text);
     void handleRequest(const QString &command, const QJsonObject &request);
     void reply(const QByteArray &text);
+    // Writes `head`, then `filler` bytes for as long as the connection takes them.
+    void streamWithoutEnd(const QByteArray &head, char filler);
     void log(const QString &line);
     const PcState &pc() const;
 

@@ -6,7 +6,7 @@
 namespace sim {
 namespace {
 
-const std::array<std::pair<Fault, const char *>, 10> names{{
+const std::array<std::pair<Fault, const char *>, 13> names{{
     {Fault::NoAnswer, "no-answer"},
     {Fault::Pieces, "pieces"},
     {Fault::Slow, "slow"},
@@ -17,6 +17,9 @@ const std::array<std::pair<Fault, const char *>, 10> names{{
     {Fault::Refuse, "refuse"},
     {Fault::CloseConnection, "close"},
     {Fault::SplitReply, "split-reply"},
+    {Fault::Flood, "flood"},
+    {Fault::EndlessObject, "endless-object"},
+    {Fault::Unreachable, "unreachable"},
 }};
 
 } // namespace

@@ -23,12 +23,15 @@ enum class Fault {
     Refuse = 0x080,       // stop listening: connections are refused
     CloseConnection = 0x100, // the server drops the connection when a request arrives
     SplitReply = 0x200,   // the server writes each reply in two writes with a pause between
+    Flood = 0x400,        // answer with bytes that are no JSON, as fast as the connection takes them, without end
+    EndlessObject = 0x800, // answer with a JSON object that is never closed, streamed without end
+    Unreachable = 0x1000, // take no connection at all: attempts hang, as with a PC that is switched off
 };
 Q_DECLARE_FLAGS(Faults, Fault)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Faults)
 
 // Names used on the command line: no-answer, pieces, slow, invalid-json, datei-larger,
-// datei-smaller, corrupt-jpeg, refuse, close, split-reply.
+// datei-smaller, corrupt-jpeg, refuse, close, split-reply, flood, endless-object, unreachable.
 QStringList faultNames();
 std::optional<Faults> parseFaults(const QString &commaList);
 QString formatFaults(Faults faults);

@@ -84,6 +84,7 @@ constexpr auto comments = std::to_array<KeyComment>({
     {P, "FallbackServerIP", "Serveradresse, wenn ServerIP leer ist und sich nicht ermitteln lässt"},
     {P, "TestScreenIP", "Ziel des Debug-Eintrags GETSCREEN"},
     {P, "SSLTrustStore", "PEM-Datei mit den CA-Zertifikaten für TLS; leer = Zertifikatsspeicher des Systems"},
+    {Z, "Verbindungen", "gleichzeitige Verbindungen zu den Schüler-PCs je Auftrag (1 = ein PC nach dem anderen)"},
 });
 
 QString keyLabel(const char *section, const char *name)

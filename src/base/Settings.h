@@ -83,6 +83,7 @@ struct Settings
     bool mitUhr = true;
     bool SendeNachrichtVisible = true;
     bool SendeBefehlVisible = false;
+    int Verbindungen = 16; // agent connections of one delivery open at once
 
     // Section "Programm" again
     bool WakeOnLANVisible = true;

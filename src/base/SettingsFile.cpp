@@ -92,6 +92,7 @@ constexpr auto keyTable = std::to_array<SettingsKey>({
     {P, "FallbackServerIP", &S::FallbackServerIP, N},
     {P, "TestScreenIP", &S::TestScreenIP, N},
     {P, "SSLTrustStore", &S::SSLTrustStore, N},
+    {Z, "Verbindungen", &S::Verbindungen, N},
 });
 
 // Resolved at compile time, so a misspelt name in the orders below does not build.

@@ -10,11 +10,15 @@ LTCP_Client::LTCP_Client(QObject *parent)
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::connected, this, &LTCP_Client::OnConnect);
     connect(m_socket, &QTcpSocket::readyRead, this, &LTCP_Client::OnReceive);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (!m_closing)
+            Q_EMIT OnError();
+    });
 }
 
 bool LTCP_Client::Connect(const QString &address, quint16 port)
 {
-    m_socket->abort();
+    Disconnect();
     QHostAddress host;
     if (!host.setAddress(address.trimmed()) || host.protocol() != QAbstractSocket::IPv4Protocol)
         return false;
@@ -33,14 +37,16 @@ bool LTCP_Client::SendMessage(const QByteArray &text)
         return false;
     const bool written = m_socket->write(text) == text.size();
     m_socket->flush();
-    return written;
+    return written && m_socket->bytesToWrite() == 0;
 }
 
 void LTCP_Client::Disconnect()
 {
+    m_closing = true;
     if (m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->flush();
     m_socket->abort();
+    m_closing = false;
 }
 
 QByteArray LTCP_Client::GetMessage()

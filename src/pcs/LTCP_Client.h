@@ -7,10 +7,9 @@
 class QTcpSocket;
 
 // Our thin connection component for the agents on the student PCs, over QTcpSocket: one short
-// connection at a time, IPv4 only. It reports a completed connection and arrived data; a refused
-// or unreachable PC reports nothing, and the poller's next tick notices the silence. The data is
-// left in the socket until the owner reads it, so the picture transfer can take it in bounded
-// pieces.
+// connection to one PC, IPv4 only. It reports a completed connection, arrived data and a
+// connection that failed or went away. The data is left in the socket until the owner reads it,
+// so the picture transfer can take it in bounded pieces.
 class LTCP_Client : public QObject
 {
     Q_OBJECT
@@ -21,7 +20,8 @@ public:
     // address, so no attempt was started.
     bool Connect(const QString &address, quint16 port);
     bool isConnected() const;
-    // Sends the whole text on the open connection; false when there is none.
+    // Sends the whole text on the open connection; false when there is none or the system did
+    // not take all of it.
     bool SendMessage(const QByteArray &text);
     // Closes at once, without waiting for the peer. What was sent is handed to the system first.
     void Disconnect();
@@ -34,7 +34,10 @@ public:
 Q_SIGNALS:
     void OnConnect();
     void OnReceive();
+    // Refused, unreachable, or closed by the peer; not emitted for our own Disconnect.
+    void OnError();
 
 private:
     QTcpSocket *m_socket;
+    bool m_closing = false;
 };

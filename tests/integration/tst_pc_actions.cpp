@@ -120,7 +120,7 @@ TEST_P(PowerAction, ConfirmsAndSendsOnTheConfiguredChannel)
     } else {
         EXPECT_EQ(questions, 0) << c.name;
     }
-    EXPECT_TRUE(rig.actionButtonsEnabled()) << c.name;
+    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return rig.actionButtonsEnabled(); })) << c.name;
 
     if (!c.code) {
         QTest::qWait(300);
@@ -190,7 +190,7 @@ TEST_P(MessageToPcs, CleansJoinsAndSends)
         return TNachrichtenForm::ResultSend;
     });
     rig.button("BT_Nachricht")->click();
-    EXPECT_TRUE(rig.actionButtonsEnabled());
+    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return rig.actionButtonsEnabled(); }));
     const QString expected = QString::fromUtf8(c.expected);
     if (throughServer) {
         ASSERT_TRUE(rig.waitForServerRequests(1));

@@ -1,15 +1,22 @@
-// Polling the simulated agents from the real main window: whole cycles, users, screen pictures
-// in their thumbnails, PCs that are off or slow, commands that meet a poll, and broken pictures.
+// Polling the simulated agents and delivering commands from the real main window: whole cycles,
+// users, screen pictures in their thumbnails, the connection limit, PCs that are off, mute,
+// flooding or endless, commands that meet polls and other commands, and broken pictures.
+#include "base/Settings.h"
 #include "pcs/AgentPoller.h"
 #include "pcs/ui/PcPanel.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "pcs/ui/PictureWindow.h"
 #include "pcs/ui/ThumbnailImage.h"
 #include "pcs/ui/ThumbnailPainter.h"
+#include "program/ui/THauptfenster.h"
 #include "server/RoomModel.h"
+#include "support/CaseName.h"
 #include "support/PcRig.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,6 +25,7 @@ namespace {
 
 const QStringList Ginf{QStringLiteral("GINF")};
 const QStringList Picture{QStringLiteral("GSCR"), QStringLiteral("STARTE"), QStringLiteral("ENDE")};
+const QString OneAtATime = QStringLiteral("1");
 
 QString expectedUser(const sim::PcState &pc)
 {
@@ -34,33 +42,61 @@ bool isBlank(const QImage &bitmap)
     return bitmap == blank;
 }
 
-TEST(PcPolling, WholeCycleSkipsTheOwnAddress)
+// The PCs (by index) in the order their agents received `command`, over the whole classroom.
+QList<int> receivedInOrder(PcRig &rig, const QString &command)
+{
+    QList<int> order;
+    for (const QJsonObject &entry : rig.classroom().journal()) {
+        const QString listener = entry.value(QStringLiteral("listener")).toString();
+        const QJsonObject request =
+            QJsonDocument::fromJson(entry.value(QStringLiteral("request")).toString().toUtf8()).object();
+        if (request.value(QStringLiteral("BEFEHL")).toString() != command)
+            continue;
+        for (int pc = 0; pc < int(rig.world().pcs().size()); ++pc)
+            if (listener == QStringLiteral("agent ") + rig.address(pc))
+                order << pc;
+    }
+    return order;
+}
+
+TEST(PcPolling, OneConnectionPollsOnePcPerStepInRoomOrder)
 {
     PcRig rig(4);
+    rig.settings().Verbindungen = 1;
     rig.world().setUser(3, QStringLiteral("dora"), false);
     rig.loadRoom();
     rig.pcs().poller().setOwnAddress(rig.address(2));
 
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < 4; ++t)
         ASSERT_TRUE(rig.tick()) << t;
-        EXPECT_EQ(rig.pcs().poller().PollIndex, t);
-    }
-    ASSERT_TRUE(rig.tick());
-    EXPECT_EQ(rig.pcs().poller().PollIndex, -1); // the fifth tick wraps
-
-    EXPECT_EQ(rig.agentCommands(0), Ginf);
-    EXPECT_EQ(rig.agentCommands(1), Ginf);
-    EXPECT_EQ(rig.agentCommands(2), QStringList()); // the console's own PC
-    EXPECT_EQ(rig.agentCommands(3), Ginf);
+    // The console's own PC is skipped; the fourth step starts the next cycle.
+    EXPECT_EQ(receivedInOrder(rig, QStringLiteral("GINF")), (QList<int>{0, 1, 3, 0}));
+    EXPECT_EQ(rig.agentCommands(2), QStringList());
     const auto &pcs = rig.world().pcs();
     EXPECT_EQ(rig.rooms().PcUsers[0], expectedUser(pcs[0]));
     EXPECT_EQ(rig.rooms().PcUsers[1], expectedUser(pcs[1]));
     EXPECT_EQ(rig.rooms().PcUsers[3], QStringLiteral("dora*"));
-    EXPECT_EQ(rig.logCount(QStringLiteral("Verbindungsaufbau (GINF) - 127.42.1.")), 3);
+    EXPECT_EQ(rig.logCount(QStringLiteral("Verbindungsaufbau (GINF) - 127.42.1.")), 4);
+    EXPECT_EQ(rig.pcs().poller().nextPollIndex(), 1);
+}
 
-    // The next cycle starts at the first PC again.
-    ASSERT_TRUE(rig.tick());
-    EXPECT_EQ(rig.agentCommands(0), (QStringList{QStringLiteral("GINF"), QStringLiteral("GINF")}));
+TEST(PcPolling, FortyOnePcsAreFetchedInThreeStepsWithTheDefaults)
+{
+    PcRig rig(41, {QStringLiteral("GetScreenAbfragen=1")});
+    ASSERT_EQ(rig.settings().Verbindungen, 16);
+    rig.loadRoom();
+    PcPanel &panel = rig.pcs().panel();
+    panel.BT_untenClick();
+    for (int t = 0; t < 3; ++t) {
+        rig.pcs().poller().Timer_GetinfoAbfragenTimer();
+        EXPECT_LE(rig.pcs().poller().pollsUnderWay(), 16) << t;
+        ASSERT_TRUE(rig.waitIdle()) << t;
+    }
+    for (int i = 0; i < 41; ++i)
+        EXPECT_FALSE(isBlank(panel.ThumbImage[i]->bitmap())) << i;
+    // (The rig has no server; its refused connection is no agent's business.)
+    for (const char *failure : {"FEHLER!", "FEHLER,", "FEHLER: Darstellen"})
+        EXPECT_EQ(rig.logCount(QString::fromLatin1(failure)), 0) << failure;
 }
 
 TEST(PcPolling, UsersWithoutNameOrUnknownLeaveTheEntry)
@@ -71,8 +107,7 @@ TEST(PcPolling, UsersWithoutNameOrUnknownLeaveTheEntry)
     rig.world().setUser(2, QStringLiteral("emil"), true);
     rig.loadRoom();
     rig.rooms().setPcLogin(0, QStringLiteral("srv.login"));
-    for (int t = 0; t < 3; ++t)
-        ASSERT_TRUE(rig.tick());
+    ASSERT_TRUE(rig.tick());
     EXPECT_EQ(rig.rooms().PcUsers, (QStringList{QString(), QString(), QStringLiteral("emil")}));
     EXPECT_TRUE(rig.log().contains(QStringLiteral("Login Received: emil")));
 }
@@ -83,6 +118,7 @@ TEST(PcPolling, PicturesGoIntoTheirOwnThumbnails)
         // The second PC answers in pieces, reply and picture alike.
         options.agentFaults.insert(QStringLiteral("127.42.1.2"), sim::Fault::Pieces);
     });
+    rig.settings().Verbindungen = 1;
     rig.world().setUser(0, QStringLiteral("anna"));
     rig.world().setUser(1, QStringLiteral("bert"));
     rig.world().setUser(2, QStringLiteral("cleo"));
@@ -120,94 +156,154 @@ TEST(PcPolling, PicturesGoIntoTheirOwnThumbnails)
     EXPECT_TRUE(panel.pictureWindow()->windowTitle().contains(QStringLiteral("bert")));
 }
 
-TEST(PcPolling, SwitchedOffPcShowsAsNotAnsweringOnTheNextTick)
+struct FaultCase
 {
-    PcRig rig(3, {QStringLiteral("GetScreenAbfragen=1")});
-    rig.world().setUser(1, QStringLiteral("bert"));
+    const char *name;
+    sim::Faults fault;
+    const char *failureLog; // how the faulty PC's poll ends
+};
+
+class FaultyPc : public ::testing::TestWithParam<FaultCase> {};
+
+// One PC misbehaves; the other PCs' polls and a lock of the whole room are on time all the
+// same, and the faulty PC ends up shown as not answering.
+TEST_P(FaultyPc, HoldsUpNoOtherPcAndShowsAsNotAnswering)
+{
+    const FaultCase &c = GetParam();
+    PcRig rig(4, {QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("TCPTimeout_CL=1500"),
+                  QStringLiteral("SocketTimeout_CL=1500")},
+              [&c](sim::ClassroomOptions &options) { options.agentFaults.insert(QStringLiteral("127.42.1.2"), c.fault); });
+    for (int i = 0; i < 4; ++i)
+        rig.world().setUser(i, QStringLiteral("user%1").arg(i));
     rig.loadRoom();
-    rig.rooms().setPcLogin(1, QStringLiteral("srv.bert"));
+    rig.rooms().setPcLogin(1, QStringLiteral("srv.user1"));
     PcPanel &panel = rig.pcs().panel();
     panel.BT_untenClick();
-
-    ASSERT_TRUE(rig.tick()); // PC 0
-    ASSERT_TRUE(rig.tick()); // PC 1 has its picture
-    ASSERT_FALSE(isBlank(panel.ThumbImage[1]->bitmap()));
-    ASSERT_TRUE(rig.tick()); // PC 2
-    ASSERT_TRUE(rig.tick()); // wrap
-    rig.world().powerOff(1);
-    rig.rooms().setPcUser(1, QStringLiteral("bert")); // as the last cycle left it
-
-    ASSERT_TRUE(rig.tick()); // PC 0
-    ASSERT_TRUE(rig.tick()); // PC 1: the connection is never taken
-    EXPECT_TRUE(rig.pcs().poller().ConnectPending);
-    EXPECT_TRUE(rig.rooms().PcUsers[1].isEmpty());
-    EXPECT_FALSE(isBlank(panel.ThumbImage[1]->bitmap())); // nothing shown yet
-
-    ASSERT_TRUE(rig.tick()); // PC 2, and PC 1 is given up
-    EXPECT_TRUE(isBlank(panel.ThumbImage[1]->bitmap()));
-    EXPECT_EQ(panel.ThumbCheck[1]->text(), rig.world().pcs()[1].name + QStringLiteral(" (srv.bert)"));
-    // The attempt that never connected did not hold up the next PC.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.agentCommands(2) == Picture + Picture; }, 2000));
-    EXPECT_EQ(rig.logCount(QStringLiteral(">>>>> ABBRUCH")), 0);
-}
-
-TEST(PcPolling, CommandDuringAPollWaitsForTheNextTick)
-{
-    PcRig rig(3, {}, [](sim::ClassroomOptions &options) {
-        options.agentFaults.insert(QStringLiteral("127.42.1.1"), sim::Fault::NoAnswer);
-    });
-    rig.loadRoom();
     AgentPoller &poller = rig.pcs().poller();
 
-    poller.Timer_GetinfoAbfragenTimer(); // PC 0 takes the request and stays silent
-    ASSERT_EQ(poller.SendeStatus_client, QStringLiteral("GINF"));
-    ASSERT_FALSE(poller.ConnectPending);
-    rig.pcs().SendToPCs({rig.address(1)}, QStringLiteral("SPER"), QString());
-    rig.pcs().SendToPCs({rig.address(2)}, QStringLiteral("SPEU"), QString());
-    EXPECT_TRUE(rig.log().contains(QStringLiteral(">>>>> WARTE (SPER): wegen SendeStatus_client: GINF")));
-    EXPECT_TRUE(rig.log().contains(QStringLiteral(">>>>> WARTE (SPEU): wegen SendeStatus_client: GINF")));
+    poller.Timer_GetinfoAbfragenTimer();
+    rig.pcs().SendToPCs(rig.rooms().PcAddresses, QStringLiteral("SPEU"), QString());
+    const auto othersDone = [&] {
+        for (int i : {0, 2, 3})
+            if (isBlank(panel.ThumbImage[i]->bitmap()) || rig.world().pcs()[std::size_t(i)].lock != sim::ScreenLock::WithClock)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(othersDone, 1200)) << c.name; // well within the faulty PC's time-outs
 
-    ASSERT_TRUE(rig.waitIdle());
-    EXPECT_TRUE(rig.log().contains(QStringLiteral("FEHLER, TIMEOUT! Getinfo fehlgeschlagen! (400 ms)")));
-
-    ASSERT_TRUE(rig.tick()); // runs the waiting command, polls nothing
-    EXPECT_TRUE(rig.log().contains(QStringLiteral(">>>>> Wartender Befehl wird ausgeführt: SPEU")));
-    EXPECT_TRUE(poller.WaitingCommand.command.isEmpty());
-    EXPECT_TRUE(rig.log().contains(QStringLiteral("Befehl SPEU wird an ") + rig.address(2) + QStringLiteral(" ausgeführt.")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.world().pcs()[2].lock == sim::ScreenLock::WithClock; }, 2000));
-    EXPECT_EQ(rig.world().pcs()[1].lock, sim::ScreenLock::None); // replaced, never sent
-    EXPECT_EQ(rig.agentCommands(1), QStringList());
-    EXPECT_EQ(poller.PollIndex, 0);
-
-    ASSERT_TRUE(rig.tick()); // polling goes on where it was
-    EXPECT_EQ(poller.PollIndex, 1);
-    EXPECT_EQ(rig.agentCommands(1), Ginf);
+    // A step while the faulty PC's poll is still under way polls the others again, not it.
+    if (poller.pollsUnderWay() == 1) {
+        poller.Timer_GetinfoAbfragenTimer();
+        EXPECT_EQ(poller.pollsUnderWay(), 4) << c.name;
+    }
+    ASSERT_TRUE(rig.waitIdle(5000)) << c.name;
+    EXPECT_EQ(rig.logCount(QString::fromUtf8(c.failureLog)), 1) << c.name << "\n"
+                                                                 << qPrintable(rig.log().join(u'\n'));
+    EXPECT_TRUE(isBlank(panel.ThumbImage[1]->bitmap())) << c.name;
+    EXPECT_EQ(panel.ThumbCheck[1]->text(), rig.world().pcs()[1].name + QStringLiteral(" (srv.user1)")) << c.name;
+    EXPECT_EQ(rig.logCount(QStringLiteral(">>>>> ")), 0) << c.name;
 }
 
-TEST(PcPolling, TickWhileAReplyIsAwaitedDropsThatPoll)
+INSTANTIATE_TEST_SUITE_P(
+    Table, FaultyPc,
+    ::testing::Values(
+        FaultCase{"switched off", sim::Fault::Unreachable,
+                  "FEHLER, TIMEOUT! Verbindungsaufbau (GSCR) - 127.42.1.2 fehlgeschlagen! (1500 ms)"},
+        FaultCase{"refusing", sim::Fault::Refuse, "FEHLER! Keine Verbindung (GSCR) - 127.42.1.2"},
+        FaultCase{"mute", sim::Fault::NoAnswer, "FEHLER, TIMEOUT! Getinfo fehlgeschlagen! (1500 ms)"},
+        FaultCase{"flooding", sim::Fault::Flood, "Login Received:  Filesize: 0"},
+        FaultCase{"endless object", sim::Fault::EndlessObject, "Login Received:  Filesize: 0"}),
+    CaseName());
+
+TEST(PcPolling, EachConnectionHasItsOwnReplyTimeOut)
 {
-    PcRig rig(3, {QStringLiteral("GetScreenAbfragen=1")}, [](sim::ClassroomOptions &options) {
+    PcRig rig(3, {QStringLiteral("TCPTimeout_CL=800")}, [](sim::ClassroomOptions &options) {
         options.agentFaults.insert(QStringLiteral("127.42.1.1"), sim::Fault::NoAnswer);
+        options.agentFaults.insert(QStringLiteral("127.42.1.3"), sim::Fault::NoAnswer);
     });
-    rig.world().setUser(1, QStringLiteral("bert"));
     rig.loadRoom();
-    rig.pcs().panel().BT_untenClick();
-    AgentPoller &poller = rig.pcs().poller();
-    poller.Timer_GetinfoAbfragenTimer(); // PC 0 stays silent
-    rig.rooms().setPcUser(1, QStringLiteral("bert"));
-    ASSERT_EQ(rig.pcs().panel().ThumbCheck[1]->text(), rig.world().pcs()[1].name + QStringLiteral(" (bert)"));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(rig.tick());
+    // Both mute PCs were given up after one reply time-out, side by side, not one after the other.
+    EXPECT_EQ(rig.logCount(QStringLiteral("FEHLER, TIMEOUT! Getinfo fehlgeschlagen! (800 ms)")), 2);
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_EQ(rig.rooms().PcUsers[1], expectedUser(rig.world().pcs()[1]));
+}
 
-    poller.Timer_GetinfoAbfragenTimer(); // PC 1's poll meets the busy connection
-    EXPECT_TRUE(rig.log().contains(QStringLiteral(">>>>> ABBRUCH (GSCR): wegen SendeStatus_client: GSCR")));
-    EXPECT_EQ(poller.PollIndex, 1);
-    EXPECT_TRUE(rig.rooms().PcUsers[1].isEmpty());
-    EXPECT_EQ(rig.agentCommands(1), QStringList());
+TEST(PcPolling, EachCommandKeepsItsOwnBytes)
+{
+    // One PC at a time and a PC that is switched off: the case in which a power-off from the PC
+    // menu during a room lock once went to the PCs the lock had not reached yet.
+    PcRig rig(4, {QStringLiteral("SocketTimeout_CL=300"), QStringLiteral("Netzwerk_delayTime=50")},
+              [](sim::ClassroomOptions &options) {
+                  options.agentFaults.insert(QStringLiteral("127.42.1.1"), sim::Fault::Unreachable);
+              });
+    rig.settings().Verbindungen = 1;
+    rig.loadRoom();
+    rig.pcs().SendToPCs(rig.rooms().PcAddresses, QStringLiteral("SPEU"), QString());
+    rig.pcs().SendToPCs({rig.address(3)}, QStringLiteral("POFF"), QString());
+    ASSERT_TRUE(rig.waitIdle(5000));
 
+    EXPECT_EQ(rig.agentCommands(1), QStringList{QStringLiteral("SPEU")});
+    EXPECT_EQ(rig.agentCommands(2), QStringList{QStringLiteral("SPEU")});
+    // The lock may find PC 3 already off; what matters is that it alone got the power-off.
+    EXPECT_EQ(rig.agentCommands(3).count(QStringLiteral("POFF")), 1);
+    EXPECT_EQ(rig.world().pcs()[1].lock, sim::ScreenLock::WithClock);
+    EXPECT_EQ(rig.world().pcs()[2].lock, sim::ScreenLock::WithClock);
+    EXPECT_TRUE(rig.world().pcs()[1].poweredOn);
+    EXPECT_TRUE(rig.world().pcs()[2].poweredOn);
+    EXPECT_FALSE(rig.world().pcs()[3].poweredOn);
+    // One slot keeps the room order.
+    EXPECT_EQ(receivedInOrder(rig, QStringLiteral("SPEU")).mid(0, 2), (QList<int>{1, 2}));
+}
+
+TEST(PcPolling, TheTeacherSeesProgressAndThePcsACommandMissed)
+{
+    PcRig rig(5, {QStringLiteral("SocketTimeout_CL=300")}, [](sim::ClassroomOptions &options) {
+        options.agentFaults.insert(QStringLiteral("127.42.1.2"), sim::Fault::Unreachable);
+        options.agentFaults.insert(QStringLiteral("127.42.1.4"), sim::Fault::Refuse);
+    });
+    rig.loadRoom();
+    QStringList texts;
+    QObject::connect(&rig.pcs(), &PcSubsystem::statusTextRequested, [&](const QString &text) { texts << text; });
+    rig.pcs().SendToPCs(rig.rooms().PcAddresses, QStringLiteral("SPER"), QString());
     ASSERT_TRUE(rig.waitIdle());
-    ASSERT_TRUE(rig.tick()); // PC 1 shows as not answering; PC 2 is polled
-    EXPECT_EQ(rig.pcs().panel().ThumbCheck[1]->text(), rig.world().pcs()[1].name);
-    EXPECT_EQ(poller.PollIndex, 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.agentCommands(2) == Picture; }, 2000));
+
+    const QString missed = rig.world().pcs()[1].name + QStringLiteral(", ") + rig.world().pcs()[3].name;
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first(), QStringLiteral("Sperren: 0/5 PCs"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Sperren: 3/5 PCs")));
+    EXPECT_EQ(texts.last(), QStringLiteral("Sperren: 3/5 PCs – nicht erreicht: ") + missed);
+    EXPECT_EQ(rig.window().statusText(), texts.last());
+    EXPECT_EQ(rig.logCount(QStringLiteral("Befehl SPER nicht erreicht: 127.42.1.2 (") + rig.world().pcs()[1].name
+                           + QStringLiteral("), 127.42.1.4 (")),
+              1);
+
+    // Nothing missed: the count alone.
+    rig.pcs().SendToPCs({rig.address(0)}, QStringLiteral("FREI"), QString());
+    ASSERT_TRUE(rig.waitIdle());
+    EXPECT_EQ(rig.window().statusText(), QStringLiteral("Freigeben: 1/1 PCs"));
+}
+
+TEST(PcPolling, LateReplyAfterARoomChangeIsDropped)
+{
+    PcRig rig(2, {}, [](sim::ClassroomOptions &options) {
+        options.slowReplyMs = 300;
+        options.agentFaults.insert(QStringLiteral("127.42.1.1"), sim::Fault::Slow);
+    });
+    rig.world().setUser(0, QStringLiteral("old.room.user"), true);
+    rig.loadRoom();
+    rig.pcs().poller().Timer_GetinfoAbfragenTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.agentCommands(0) == Ginf; }, 2000));
+
+    // The room changes while PC 0's reply is still on its way.
+    rig.rooms().replaceCurrentRoomPcs({{QStringLiteral("r102-pc01"), QStringLiteral("127.42.2.1"), QString()},
+                                       {QStringLiteral("r102-pc02"), QStringLiteral("127.42.2.2"), QString()}});
+    QTest::qWait(500); // the slow reply would have come by now
+    EXPECT_EQ(rig.rooms().PcUsers, (QStringList{QString(), QString()}));
+    EXPECT_EQ(rig.logCount(QStringLiteral("Login Received: old.room.user")), 0);
+    EXPECT_EQ(rig.pcs().poller().nextPollIndex(), 0); // the new room is polled from its first PC
 }
 
 TEST(PcPolling, PictureFaults)
@@ -216,6 +312,7 @@ TEST(PcPolling, PictureFaults)
         options.agentFaults.insert(QStringLiteral("127.42.1.1"), sim::Fault::DateiLarger);
         options.agentFaults.insert(QStringLiteral("127.42.1.2"), sim::Fault::DateiSmaller);
     });
+    rig.settings().Verbindungen = 1;
     for (int i = 0; i < 3; ++i)
         rig.world().setUser(i, QStringLiteral("user%1").arg(i));
     rig.loadRoom();
@@ -227,7 +324,6 @@ TEST(PcPolling, PictureFaults)
     EXPECT_TRUE(rig.log().contains(QStringLiteral("FEHLER, TIMEOUT! Getinfo fehlgeschlagen! (800 ms)")));
     EXPECT_EQ(rig.agentCommands(0), (QStringList{QStringLiteral("GSCR"), QStringLiteral("STARTE")}));
     EXPECT_TRUE(isBlank(panel.ThumbImage[0]->bitmap()));
-    EXPECT_EQ(rig.pcs().poller().Timer_GetinfoTimeout()->interval(), 400);
 
     // Fewer announced than sent: exactly the announced bytes are kept, ENDE goes once; the cut
     // picture does not decode and leaves the thumbnail as it was.
@@ -236,7 +332,8 @@ TEST(PcPolling, PictureFaults)
     EXPECT_EQ(rig.agentCommands(1), Picture);
     EXPECT_EQ(rig.logCount(QStringLiteral("Datei-Übertragung beendet.")), 1);
     const QString screenFile = rig.console.program->run().ScreenTempFile;
-    EXPECT_TRUE(rig.log().contains(QStringLiteral("FEHLER: Darstellen von JPEG-Bild ") + screenFile));
+    const QString pictureFiles = screenFile.left(screenFile.size() - 4) + QLatin1Char('-');
+    EXPECT_EQ(rig.logCount(QStringLiteral("FEHLER: Darstellen von JPEG-Bild ") + pictureFiles), 1);
     EXPECT_TRUE(isBlank(panel.ThumbImage[1]->bitmap()));
 }
 
@@ -248,7 +345,6 @@ TEST(PcPolling, CorruptPictureKeepsTheLastGoodOne)
     PcPanel &panel = rig.pcs().panel();
     panel.BT_untenClick();
     ASSERT_TRUE(rig.tick());
-    ASSERT_TRUE(rig.tick()); // wrap
     const QImage good = panel.ThumbImage[0]->bitmap();
     ASSERT_FALSE(isBlank(good));
 
@@ -267,7 +363,6 @@ TEST(PcPolling, GetscreenShowsTheTestPcInTheFirstEntry)
     PcPanel &panel = rig.pcs().panel();
     panel.BT_untenClick();
     rig.pcs().IT_GetscreenClick();
-    EXPECT_EQ(rig.pcs().poller().PollIndex, 0);
     ASSERT_TRUE(rig.waitIdle());
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.agentCommands(2) == Picture; }, 2000));
     EXPECT_EQ(rig.rooms().PcUsers[0], QStringLiteral("testuser"));

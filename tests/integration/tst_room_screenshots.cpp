@@ -58,8 +58,13 @@ TEST(RoomScreenshots, DISABLED_PanelAndDialogs)
     });
     rig.button("bt_wlan_blau")->click();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.control->wlan().WlanGroup.isEmpty(); }));
+    const auto afterThePause = [&] {
+        ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.button("BT_D_Green")->isEnabled(); }));
+    };
     rig.button("BT_I_green")->click();
+    afterThePause();
     rig.button("BT_U_aktiv")->click();
+    afterThePause();
     rig.button("BT_D_Green")->click();
     rig.button("BT_L_green")->click();
     QTest::qWait(200);

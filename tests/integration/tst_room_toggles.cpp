@@ -59,10 +59,14 @@ TEST_P(ToggleClicks, SendTheRequestAndFlip)
     rig.console().program->rooms().SecondRoom = QString::fromLatin1(c.secondRoom);
     for (const char *name : c.clicks) {
         QToolButton *button = rig.button(QString::fromLatin1(name));
-        ASSERT_TRUE(button && button->isEnabled() && !button->isHidden()) << c.name << " " << name;
+        ASSERT_TRUE(button);
+        // The next click of the pair comes once the pause after the last has ended.
+        ASSERT_TRUE(ClassroomConsole::waitFor([&] { return button->isEnabled() && !button->isHidden(); }))
+            << c.name << " " << name;
         button->click();
     }
     ASSERT_TRUE(rig.waitForServerRequests(int(c.clicks.size()))) << c.name;
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return shown(rig, c.shownAfter); })) << c.name;
     EXPECT_EQ(rig.serverRequestsSinceStart().constLast(), rig.request(QString::fromUtf8(c.expectedLast))) << c.name;
     EXPECT_TRUE(shown(rig, c.shownAfter)) << c.name;
     EXPECT_FALSE(shown(rig, c.hiddenAfter)) << c.name;
@@ -107,22 +111,24 @@ TEST(NetworkToggle, PausesWithTheEightButtonsDisabledAndEnablesThePrinterPairAft
 
     const QStringList eight{"BT_I_green", "BT_I_red", "BT_R_green", "BT_R_red",
                             "BT_U_aktiv", "BT_U_frei", "BT_D_Green", "BT_D_red"};
-    QStringList enabledDuring;
-    bool lockUsableDuring = false;
-    QTimer::singleShot(0, [&] {
-        for (const QString &name : eight)
-            if (rig.button(name)->isEnabled())
-                enabledDuring << name;
-        lockUsableDuring = rig.button("BT_L_green")->isEnabled();
-        // A second click while the first runs goes nowhere.
-        rig.button("BT_R_green")->click();
-    });
     QElapsedTimer clock;
     clock.start();
     rig.button("BT_I_green")->click();
-    EXPECT_GE(clock.elapsed(), 300);
+    // The click returns at once: the window is not frozen for the pause, only the eight are off.
+    EXPECT_LT(clock.elapsed(), 300);
+    QStringList enabledDuring;
+    for (const QString &name : eight)
+        if (rig.button(name)->isEnabled())
+            enabledDuring << name;
     EXPECT_TRUE(enabledDuring.isEmpty()) << enabledDuring.join(u',').toStdString();
-    EXPECT_TRUE(lockUsableDuring);
+    EXPECT_TRUE(rig.button("BT_L_green")->isEnabled());
+    // A second click while the first runs goes nowhere.
+    rig.button("BT_R_green")->click();
+    EXPECT_TRUE(shown(rig, "BT_I_green")); // flipped only when the pause is over
+
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.button("BT_I_green")->isEnabled(); }));
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_TRUE(shown(rig, "BT_I_red"));
     for (const QString &name : eight)
         EXPECT_TRUE(rig.button(name)->isEnabled()) << name.toStdString();
     EXPECT_TRUE(rig.control->resetTimers().ResetRaum_Timer()->isActive());
@@ -162,7 +168,8 @@ TEST_P(ScreenLock, LocksAndFreesTheRoomsPcsAndFlips)
     ASSERT_EQ(addresses.size(), 3);
 
     rig.button("BT_L_green")->click();
-    EXPECT_TRUE(shown(rig, "BT_L_red")) << c.name;
+    // Directly, the pair flips and the buttons come back once every PC has had its turn.
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return shown(rig, "BT_L_red"); })) << c.name;
     EXPECT_FALSE(shown(rig, "BT_L_green")) << c.name;
     for (const char *name : {"BT_L_red", "BT_Nachricht", "BT_Power", "BT_Befehl"})
         EXPECT_TRUE(rig.button(QString::fromLatin1(name))->isEnabled()) << c.name << " " << name;
@@ -173,7 +180,7 @@ TEST_P(ScreenLock, LocksAndFreesTheRoomsPcsAndFlips)
     })) << c.name;
 
     rig.button("BT_L_red")->click();
-    EXPECT_TRUE(shown(rig, "BT_L_green")) << c.name;
+    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return shown(rig, "BT_L_green"); })) << c.name;
     EXPECT_TRUE(ClassroomConsole::waitFor([&] {
         return std::all_of(addresses.begin(), addresses.end(),
                            [&](const QString &a) { return lockOf(a) == sim::ScreenLock::None; });
@@ -221,7 +228,7 @@ TEST(ScreenLock, TheNextPictureOfALockedPcShowsTheLockPicture)
             picture = QImage(file);
     });
     ASSERT_TRUE(ClassroomConsole::waitFor([&] {
-        if (poller.SendeStatus_client.isEmpty())
+        if (poller.isIdle())
             poller.Timer_GetinfoAbfragenTimer();
         return !picture.isNull();
     }, 8000));
@@ -398,7 +405,7 @@ TEST(ResetRaumTimer, CountsFromTheFirstClickAndShowsTheLastRoomStatus)
     QTest::qWait(350);
     rig.button("BT_R_green")->click();
     EXPECT_TRUE(shown(rig, "BT_I_red"));
-    EXPECT_TRUE(shown(rig, "BT_R_red"));
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return shown(rig, "BT_R_red"); }));
     ASSERT_TRUE(rig.waitForServerRequests(2));
     const int sent = int(rig.serverRequestsSinceStart().size());
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return fired; }, 3000));
@@ -436,7 +443,7 @@ TEST(ResetRaumTimer, ARoomStatusReplyStopsTheCountdown)
     // Longer than the test waits: only the reply can stop it.
     timer->setInterval(20'000);
     rig.button("BT_I_green")->click();
-    ASSERT_TRUE(timer->isActive());
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return timer->isActive(); }));
     // The toggle's own reply is only logged; a room query sent before it arrived would take it
     // for its answer.
     ASSERT_TRUE(ClassroomConsole::waitFor(

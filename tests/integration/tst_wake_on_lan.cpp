@@ -1,6 +1,7 @@
 // Wake-on-LAN from the offscreen main window: the wake-up program run once per PC against the
 // simulator's loopback listener, the pause between PCs, the checks before a run, the argument
 // list that keeps a MAC one argument, and the request through the server.
+#include "base/Log.h"
 #include "base/Settings.h"
 #include "base/ui/ButtonPanel.h"
 #include "base/ui/MainMenu.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QFile>
@@ -86,6 +88,7 @@ TEST(WakeOnLanDirect, WakesEveryPoweredOffPcOfTheRoom)
                   + listing);
     for (const QString &address : addresses)
         EXPECT_TRUE(ClassroomConsole::waitFor([&] { return rig.poweredOn(address); })) << address.toStdString();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.button("BT_WOL")->isEnabled(); }));
     QStringList expectedLines;
     for (const QString &mac : macs)
         expectedLines << QStringLiteral("Ausführen: ") + wolProgram() + u' ' + mac;
@@ -109,13 +112,57 @@ TEST(WakeOnLanDirect, OnlyPcsWithAMacAreWokenEachWithOnePause)
     QElapsedTimer clock;
     clock.start();
     rig.window().mainMenu().IT_WOL->trigger();
+    // The pause runs on a timer: the window is back at once, the button and entry wait.
+    EXPECT_LT(clock.elapsed(), 300);
+    EXPECT_FALSE(rig.button("BT_WOL")->isEnabled());
+    EXPECT_FALSE(rig.window().mainMenu().IT_WOL->isEnabled());
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.button("BT_WOL")->isEnabled(); }));
     const qint64 elapsed = clock.elapsed();
     EXPECT_GE(elapsed, 300);
     EXPECT_LT(elapsed, 600) << "one pause only";
+    EXPECT_TRUE(rig.window().mainMenu().IT_WOL->isEnabled());
     EXPECT_EQ(rig.startLines(), QStringList{QStringLiteral("Ausführen: ") + wolProgram() + u' ' + second});
     EXPECT_TRUE(ClassroomConsole::waitFor([&] { return rig.poweredOn(rooms.PcAddresses[1]); }));
     QTest::qWait(200);
     EXPECT_FALSE(rig.poweredOn(rooms.PcAddresses[0]));
+}
+
+TEST(WakeOnLanDirect, KeepsThePauseBetweenPcsWhileTheWindowGoesOn)
+{
+    if (!QFile::exists(wolProgram()))
+        GTEST_SKIP() << "minipt-wol is not built";
+    constexpr int Delay = 400;
+    WolRig rig({"debug=1", QStringLiteral("WOLDelay=%1").arg(Delay), "WOLPfad=" + wolProgram()}, withWakeListener(3));
+    ASSERT_TRUE(rig.start());
+    rig.powerOffRoom();
+    QElapsedTimer clock;
+    QList<qint64> logged; // when each PC's pause was over
+    QObject::connect(&rig.console().program->log(), &Log::entryWritten, [&](const QString &text) {
+        if (text.startsWith(QStringLiteral("Ausführen: ")))
+            logged << clock.elapsed();
+    });
+    // The event loop's longest stand-still while the room wakes.
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    rig.modal().questionAnswers.push_back(true);
+    clock.start();
+    probe.start(10);
+    rig.button("BT_WOL")->click();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return logged.size() == 3; }, 5000));
+    probe.stop();
+    // Never shorter than the setting, which is in milliseconds; never a second pause per PC.
+    EXPECT_GE(logged[0], Delay);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_GE(logged[i] - logged[i - 1], Delay) << i;
+        EXPECT_LT(logged[i] - logged[i - 1], 2 * Delay) << i;
+    }
+    EXPECT_LT(longestGap, Delay / 2) << "the window stood still during a pause";
+    EXPECT_TRUE(rig.button("BT_WOL")->isEnabled());
 }
 
 TEST(WakeOnLanDirect, ADelayOfZeroStartsAllProgramsBackToBack)

@@ -96,7 +96,9 @@ TEST(WlanGroup, ChosenGroupShowsBlockedThenSwitchesOnAndOff)
     rig.button("bt_wlan_blau")->click();
     // While the group request is pending no poll may take its reply.
     EXPECT_TRUE(rig.pollingOff());
-    EXPECT_EQ(rig.console().program->serverLink().pendingRequest(), ServerRequest::GGRP);
+    // Sent on the next turn of the event loop, after what had already arrived.
+    EXPECT_TRUE(ClassroomConsole::waitFor(
+        [&] { return rig.console().program->serverLink().pendingRequest() == ServerRequest::GGRP; }));
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.control->wlan().WlanGroup.isEmpty(); }));
 
     EXPECT_EQ(rig.serverRequestsSinceStart().constFirst(), rig.request(R"("BEFEHL" : "GGRP", "RAUM" : "R101")"));

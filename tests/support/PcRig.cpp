@@ -109,7 +109,7 @@ QString PcRig::address(int pc) const
 bool PcRig::waitIdle(int waitMs)
 {
     const AgentPoller &poller = m_pcs->poller();
-    return QTest::qWaitFor([&] { return poller.SendeStatus_client.isEmpty() || poller.ConnectPending; }, waitMs);
+    return QTest::qWaitFor([&] { return poller.isIdle(); }, waitMs);
 }
 
 bool PcRig::tick(int waitMs)

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+struct Settings;
+
 #include <functional>
 #include <memory>
 
@@ -28,12 +30,14 @@ public:
     THauptfenster &window() const { return console.window(); }
     PcSubsystem &pcs() const { return *m_pcs; }
     RoomModel &rooms() const;
+    Settings &settings() const { return console.program->settings(); }
 
     // Puts the simulated room's PCs into the room model, as a PC-list reply would.
     void loadRoom();
     QString address(int pc) const;
-    // One polling tick, then waits until the poll has been answered or given up.
+    // One polling step, then waits until its polls have been answered or given up.
     bool tick(int waitMs = 3000);
+    // Until no poll and no command is under way.
     bool waitIdle(int waitMs = 3000);
     // Requests the agent of PC i received, by command ("GINF", "STARTE", …), in order.
     QStringList agentCommands(int pc) const;

@@ -1,5 +1,5 @@
-// The agent conversation against a scripted agent on 127.0.0.1: busy check, log forms, replies
-// in pieces, the picture transfer and its time-outs, and the password kept out of the log.
+// The agent conversation against a scripted agent on 127.0.0.1: log forms, replies in pieces,
+// the picture transfer and its time-outs, and the password kept out of the log.
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "pcs/AgentPoller.h"
@@ -8,6 +8,8 @@
 #include "server/RoomModel.h"
 #include "support/LoopbackAgent.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTcpServer>
@@ -64,6 +66,7 @@ protected:
         settings.ZeigWartUseAuth = false;
         settings.Netzwerk_delayTime = 5;
         settings.TCPTimeout_CL = 300;
+        settings.Verbindungen = 1; // one poll per step: PC 0, then PC 1
         QObject::connect(&log, &Log::entryWritten, [this](const QString &text) { entries << text; });
         rooms.replaceCurrentRoomPcs({{QStringLiteral("pc01"), Local, QString()},
                                      {QStringLiteral("pc02"), Local, QString()}});
@@ -76,7 +79,13 @@ protected:
 
     bool waitIdle(int ms = 3000)
     {
-        return QTest::qWaitFor([this] { return poller->SendeStatus_client.isEmpty(); }, ms);
+        return QTest::qWaitFor([this] { return poller->isIdle(); }, ms);
+    }
+    // Polls the next PC (PC 0 first) and waits until that poll has ended.
+    bool poll()
+    {
+        poller->Timer_GetinfoAbfragenTimer();
+        return waitIdle();
     }
     bool logged(const QString &line) const { return entries.contains(line); }
     int loggedCount(const QString &prefix) const
@@ -102,83 +111,26 @@ protected:
     std::vector<Shown> shown;
 };
 
-struct BusyCase
-{
-    const char *name;
-    const char *state;
-    bool connectPending;
-    const char *command;
-    const char *expectedLog;
-    bool waits;
-};
-
-class BusyCheck : public AgentPollerTest, public ::testing::WithParamInterface<BusyCase> {};
-
-TEST_P(BusyCheck, DecidesWhatACallMeanwhileDoes)
-{
-    const BusyCase &c = GetParam();
-    poller->SendeStatus_client = QString::fromLatin1(c.state);
-    poller->ConnectPending = c.connectPending;
-    poller->SendToPCs({}, QString::fromLatin1(c.command), QStringLiteral("hallo"));
-    EXPECT_TRUE(logged(QString::fromUtf8(c.expectedLog))) << c.name << "\n" << qPrintable(entries.join(QLatin1Char('\n')));
-    EXPECT_EQ(poller->WaitingCommand.command, c.waits ? QString::fromLatin1(c.command) : QString()) << c.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, BusyCheck,
-    ::testing::Values(
-        BusyCase{"poll during poll", "GINF", false, "GSCR", ">>>>> ABBRUCH (GSCR): wegen SendeStatus_client: GINF", false},
-        BusyCase{"command during poll", "GSCR", false, "NACH", ">>>>> WARTE (NACH): wegen SendeStatus_client: GSCR", true},
-        BusyCase{"command during picture", "EMPFANGE", false, "SPER", ">>>>> WARTE (SPER): wegen SendeStatus_client: EMPFANGE", true},
-        BusyCase{"poll during command", "NACH", false, "GINF", ">>>>> ABBRUCH (GINF): wegen SendeStatus_client: NACH", false},
-        BusyCase{"command during command", "NACH", false, "LOUT", ">>>>> ABBRUCH (LOUT): wegen SendeStatus_client: NACH", false},
-        BusyCase{"pending connect is replaced", "GINF", true, "SPER", "Befehl SPER wird an 0 PCs ausgeführt.", false},
-        BusyCase{"idle", "", false, "FREI", "Befehl FREI wird an 0 PCs ausgeführt.", false}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
-
-TEST_F(AgentPollerTest, SecondWaitingCommandReplacesTheFirst)
-{
-    poller->SendeStatus_client = QStringLiteral("GINF");
-    poller->SendToPCs({QStringLiteral("127.42.1.1")}, QStringLiteral("SPER"), QString());
-    poller->SendToPCs({QStringLiteral("127.42.1.2"), QStringLiteral("127.42.1.3")}, QStringLiteral("NACH"),
-                      QStringLiteral("Pause"));
-    EXPECT_EQ(poller->WaitingCommand.command, QStringLiteral("NACH"));
-    EXPECT_EQ(poller->WaitingCommand.text, QStringLiteral("Pause"));
-    EXPECT_EQ(poller->WaitingCommand.addresses, QStringLiteral("127.42.1.2\n127.42.1.3"));
-    EXPECT_EQ(agent.connections, 0);
-}
-
 TEST_F(AgentPollerTest, CommandLogFormsAndDelivery)
 {
-    settings.GetinfoAbfragen = true;
-    poller->Timer_GetinfoAbfragen()->start(60000);
-
     poller->SendToPCs({Local}, QStringLiteral("NACH"), QStringLiteral("Hallo"));
     EXPECT_TRUE(logged(QStringLiteral("Befehl NACH wird an 127.0.0.1 ausgeführt.")));
     poller->SendToPCs({Local, Local, Local}, QStringLiteral("SPER"), QString());
     EXPECT_TRUE(logged(QStringLiteral("Befehl SPER wird an 3 PCs ausgeführt.")));
-    EXPECT_EQ(loggedCount(QStringLiteral("Verbindungsaufbau (SPER) - 127.0.0.1:")), 3);
     poller->SendToPCs({}, QStringLiteral("FREI"), QString());
     EXPECT_TRUE(logged(QStringLiteral("Befehl FREI wird an 0 PCs ausgeführt.")));
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return agent.requests.size() == 4; }, 3000));
+    EXPECT_EQ(loggedCount(QStringLiteral("Verbindungsaufbau (SPER) - 127.0.0.1:")), 3);
     EXPECT_EQ(agent.commands(), (QStringList{QStringLiteral("NACH"), QStringLiteral("SPER"), QStringLiteral("SPER"),
                                              QStringLiteral("SPER")}));
     EXPECT_EQ(agent.requests[0], QByteArray(R"({ "BEFEHL" : "NACH", "TEXT" : "Hallo" })"));
     EXPECT_EQ(agent.connections, 4); // nothing for the empty list
-    EXPECT_TRUE(poller->SendeStatus_client.isEmpty());
-    // Commands pause the polling timer and switch it back on afterwards.
-    EXPECT_EQ(loggedCount(QStringLiteral("GetInfoTimer -> disabled")), 3);
-    EXPECT_EQ(loggedCount(QStringLiteral("GetInfoTimer -> enabled")), 3);
-    EXPECT_TRUE(poller->Timer_GetinfoAbfragen()->isActive());
+    ASSERT_TRUE(waitIdle());
 
-    // A single-address poll logs no job line.
+    // A poll logs no job line.
     entries.clear();
-    poller->SendToPCs({Local}, QStringLiteral("GINF"), QString());
+    ASSERT_TRUE(poll());
     EXPECT_EQ(loggedCount(QStringLiteral("Befehl ")), 0);
 }
 
@@ -195,14 +147,12 @@ TEST_P(GinfReplies, UserTakenFromTheReply)
 {
     const ReplyCase &c = GetParam();
     agent.script = [&c](QTcpSocket &socket, const QByteArray &) { writePieces(socket, c.pieces); };
+    // The step empties the agent user before it asks; a reply without a user leaves it so.
     rooms.PcUsers[0] = QStringLiteral("vorher");
-    poller->PollIndex = 0;
-    poller->SendToPCs({Local}, QStringLiteral("GINF"), QString());
-    ASSERT_TRUE(waitIdle()) << c.name;
+    ASSERT_TRUE(poll()) << c.name;
     EXPECT_EQ(rooms.PcUsers[0], QString::fromUtf8(c.user)) << c.name;
     EXPECT_TRUE(logged(QStringLiteral("Login Received: ") + QString::fromUtf8(c.user))) << c.name;
-    EXPECT_EQ(loggedCount(QStringLiteral("FEHLER, TIMEOUT!")), 0) << c.name;
-    EXPECT_FALSE(poller->Timer_GetinfoTimeout()->isActive()) << c.name;
+    EXPECT_EQ(loggedCount(QStringLiteral("FEHLER")), 0) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"Reg in any case", {R"({ "BENUTZER" : "anna", "REG" : "Reg" })"}, "anna"},
         ReplyCase{"without REG", {R"({ "BENUTZER" : "bob" })"}, "bob*"},
         ReplyCase{"not registered", {R"({ "BENUTZER" : "bob", "REG" : "" })"}, "bob*"},
-        ReplyCase{"question marks", {R"({ "BENUTZER" : "???", "REG" : "reg" })"}, "vorher"},
-        ReplyCase{"empty user", {R"({ "BENUTZER" : "", "REG" : "reg" })"}, "vorher"},
-        ReplyCase{"not JSON", {R"({ BENUTZER : anna })"}, "vorher"},
+        ReplyCase{"question marks", {R"({ "BENUTZER" : "???", "REG" : "reg" })"}, ""},
+        ReplyCase{"empty user", {R"({ "BENUTZER" : "", "REG" : "reg" })"}, ""},
+        ReplyCase{"not JSON", {R"({ BENUTZER : anna })"}, ""},
         ReplyCase{"in three pieces", {R"({ "BENUTZER")", R"( : "carla", )", R"("REG" : "reg" })"}, "carla"},
         ReplyCase{"brace inside a string", {R"({ "BENUTZER" : "d}a", )", R"("REG" : "reg" })"}, "d}a"}),
     [](const auto &info) {
@@ -226,12 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AgentPollerTest, IncompleteReplyEndsAtTheTimeOut)
 {
     agent.script = [](QTcpSocket &socket, const QByteArray &) { socket.write(R"({ "BENUTZER" : "anna")"); };
-    poller->PollIndex = 0;
-    poller->SendToPCs({Local}, QStringLiteral("GINF"), QString());
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(poll());
     EXPECT_TRUE(logged(QStringLiteral("FEHLER, TIMEOUT! Getinfo fehlgeschlagen! (300 ms)")));
     EXPECT_EQ(loggedCount(QStringLiteral("Received: ")), 0);
-    EXPECT_FALSE(poller->ConnectPending);
+    // Shown as not answering: entry redrawn, thumbnail blanked.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].file.isEmpty());
 }
 
 QByteArray pictureBytes(int size)
@@ -258,9 +208,10 @@ TEST_F(AgentPollerTest, PictureWithExcessBytesKeepsExactlyTheAnnouncedOnes)
 {
     const QByteArray picture = pictureBytes(50000);
     agent.script = pictureAgent(50000, picture + QByteArray(10, 'X'));
-    poller->PollIndex = 1;
-    poller->SendToPCs({Local}, QStringLiteral("GSCR"), QString());
-    ASSERT_TRUE(waitIdle());
+    settings.GetScreenAbfragen = true;
+    rooms.PcAddresses[0] = QStringLiteral("127.0.0.9"); // the console's own: skipped
+    poller->setOwnAddress(QStringLiteral("127.0.0.9"));
+    ASSERT_TRUE(poll());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].index, 1);
     EXPECT_EQ(shown[0].bytes, picture);
@@ -271,21 +222,22 @@ TEST_F(AgentPollerTest, PictureWithExcessBytesKeepsExactlyTheAnnouncedOnes)
     ASSERT_TRUE(QTest::qWaitFor([this] { return agent.requests.size() == 3; }, 2000));
     QTest::qWait(100); // proves that no second ENDE follows
     EXPECT_EQ(agent.commands(), (QStringList{QStringLiteral("GSCR"), QStringLiteral("STARTE"), QStringLiteral("ENDE")}));
-    EXPECT_FALSE(poller->Timer_GetinfoTimeout()->isActive());
+    EXPECT_EQ(loggedCount(QStringLiteral("FEHLER")), 0);
 }
 
 TEST_F(AgentPollerTest, PictureShorterThanAnnouncedTimesOutAfterTwiceTheReplyTime)
 {
     agent.script = pictureAgent(50000, pictureBytes(49000));
-    poller->PollIndex = 0;
-    poller->SendToPCs({Local}, QStringLiteral("GSCR"), QString());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return poller->SendeStatus_client == QStringLiteral("EMPFANGE"); }, 2000));
-    EXPECT_EQ(poller->Timer_GetinfoTimeout()->interval(), 600);
-    ASSERT_TRUE(waitIdle());
+    settings.GetScreenAbfragen = true;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(poll());
+    EXPECT_GE(clock.elapsed(), 600);
     EXPECT_TRUE(logged(QStringLiteral("FEHLER, TIMEOUT! Getinfo fehlgeschlagen! (600 ms)")));
-    EXPECT_TRUE(shown.empty()); // the thumbnail keeps its previous picture
-    EXPECT_EQ(poller->Timer_GetinfoTimeout()->interval(), 300);
+    ASSERT_EQ(shown.size(), 1u); // shown as not answering
+    EXPECT_TRUE(shown[0].file.isEmpty());
     EXPECT_FALSE(agent.commands().contains(QStringLiteral("ENDE")));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()); // the cut picture is gone
 }
 
 TEST_F(AgentPollerTest, NoPictureBlanksTheThumbnail)
@@ -294,9 +246,10 @@ TEST_F(AgentPollerTest, NoPictureBlanksTheThumbnail)
                                     QByteArray(R"({ "BENUTZER" : "emil" })"), QByteArray(R"({ kaputt })")}) {
         shown.clear();
         agent.script = [reply](QTcpSocket &socket, const QByteArray &) { socket.write(reply); };
-        poller->PollIndex = 0;
-        poller->SendToPCs({Local}, QStringLiteral("GSCR"), QString());
-        ASSERT_TRUE(waitIdle()) << reply.constData();
+        settings.GetScreenAbfragen = true;
+        rooms.PcAddresses[1] = QStringLiteral("127.0.0.9"); // only PC 0 is polled
+        poller->setOwnAddress(QStringLiteral("127.0.0.9"));
+        ASSERT_TRUE(poll()) << reply.constData();
         ASSERT_EQ(shown.size(), 1u) << reply.constData();
         EXPECT_EQ(shown[0].index, 0);
         EXPECT_TRUE(shown[0].file.isEmpty());
@@ -310,9 +263,8 @@ TEST_F(AgentPollerTest, AgentPasswordIsSentButNeverLogged)
     login.ZWPasswort = "Xq7pLm2Rt9Vw4Yz1";
     const QByteArray wire = ReversePairs(login.ZWPasswort);
     agent.script = pictureAgent(3, "abc");
-    poller->PollIndex = 0;
-    poller->SendToPCs({Local}, QStringLiteral("GSCR"), QString());
-    ASSERT_TRUE(waitIdle());
+    settings.GetScreenAbfragen = true;
+    ASSERT_TRUE(poll());
     ASSERT_TRUE(QTest::qWaitFor([this] { return agent.requests.size() == 3; }, 2000));
     for (const QByteArray &request : agent.requests)
         EXPECT_TRUE(request.contains("\"PASS\" : \"" + wire + "\"")) << request.constData();
@@ -333,7 +285,7 @@ TEST_F(AgentPollerTest, PausedWhileFilesAreCollected)
     pending = ServerRequest::GGRP;
     poller->Timer_GetinfoAbfragenTimer();
     EXPECT_EQ(loggedCount(QStringLiteral("ABBRUCH GetInfo/GetScreen wegen Einsammeln/Groupabfrage")), 3);
-    EXPECT_EQ(poller->PollIndex, -1);
+    EXPECT_EQ(poller->nextPollIndex(), 0);
     EXPECT_EQ(agent.connections, 0);
 }
 

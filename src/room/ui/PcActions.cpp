@@ -5,8 +5,7 @@
 #include "base/TextTrim.h"
 #include "base/ui/MainMenu.h"
 #include "base/ui/ModalUi.h"
-#include "base/Log.h"
-#include "base/Settings.h"
+#include "pcs/AgentDelivery.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/MessageText.h"
 #include "room/RoomCommands.h"
@@ -55,14 +54,16 @@ void PcActions::deliver(bool throughServer, const QString &serverCode, const QSt
 {
     m_toggles.SetPcActionButtonsEnabled(false);
     const QStringList addresses = m_pcs.CollectSelectedAddresses();
-    if (throughServer) {
-        const QString list = JoinCommaText(addresses);
-        m_context.log.WriteLog(CommandForLogLine(serverCode, list));
-        const QString serverText = textAsBase64 ? ServerTextEncoding(text) : QString();
-        m_link.SendKeepingPending(m_link.builder().BuildServerMessage(serverCode, list, serverText));
-    } else {
-        m_pcs.SendToPCs(addresses, directCode, text);
+    if (!throughServer) {
+        // The buttons come back once every chosen PC has had its turn.
+        connect(m_pcs.SendToPCs(addresses, directCode, text), &AgentDelivery::finished, this,
+                [this] { m_toggles.SetPcActionButtonsEnabled(true); });
+        return;
     }
+    const QString list = JoinCommaText(addresses);
+    m_context.log.WriteLog(CommandForLogLine(serverCode, list));
+    const QString serverText = textAsBase64 ? ServerTextEncoding(text) : QString();
+    m_link.SendKeepingPending(m_link.builder().BuildServerMessage(serverCode, list, serverText));
     m_toggles.SetPcActionButtonsEnabled(true);
 }
 

@@ -3,16 +3,14 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/ui/ButtonPanel.h"
-#include "base/Log.h"
-#include "base/Settings.h"
+#include "pcs/AgentDelivery.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/ResetTimers.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
 #include "base/SplitList.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -52,7 +50,6 @@ void RoomToggles::SetPcActionButtonsEnabled(bool on)
 void RoomToggles::switchRoomToggle(int function, const ToggleCodes &codes)
 {
     SetLockButtonsEnabled(false);
-    QCoreApplication::processEvents();
 
     const bool allowedShown = !m_panel.PrimaryButton(function)->isHidden();
     m_context.log.WriteLog(QString::fromUtf8(allowedShown ? codes.offLog : codes.onLog));
@@ -60,12 +57,13 @@ void RoomToggles::switchRoomToggle(int function, const ToggleCodes &codes)
     m_link.SendKeepingPending(m_link.builder().BuildTwoRoomMessage(code, m_rooms.CurrentRoom, m_rooms.SecondRoom));
 
     // The server daemon takes a moment to switch the room's network; a second click before it
-    // has done so would overtake the first. The eight buttons stay disabled for that moment.
-    QThread::msleep(static_cast<unsigned long>(std::max(0, m_context.settings.SocketTimeout_SE)));
-    QCoreApplication::processEvents();
-    SetLockButtonsEnabled(true);
-    m_resetTimers.startRoomCountdown();
-    ShowToggleButton(m_panel, function, !allowedShown);
+    // has done so would overtake the first. The eight buttons stay disabled for that moment,
+    // while the rest of the window goes on working.
+    QTimer::singleShot(std::max(0, m_context.settings.SocketTimeout_SE), this, [this, function, allowedShown] {
+        SetLockButtonsEnabled(true);
+        m_resetTimers.startRoomCountdown();
+        ShowToggleButton(m_panel, function, !allowedShown);
+    });
 }
 
 void RoomToggles::BT_I_Click()
@@ -99,15 +97,20 @@ void RoomToggles::BT_L_Click()
     const bool lock = !m_panel.PrimaryButton(ScreenLockFunction)->isHidden();
     const Settings &settings = m_context.settings;
     const QString command = ScreenLockCommand(lock, settings.ServerProxy, settings.mitUhr);
+    const auto handedOn = [this, lock] {
+        SetPcActionButtonsEnabled(true);
+        ShowToggleButton(m_panel, ScreenLockFunction, !lock);
+    };
     if (settings.ServerProxy) {
         const QString list = JoinCommaText(addresses);
         m_context.log.WriteLog(CommandForLogLine(command, list));
         m_link.SendKeepingPending(m_link.builder().BuildServerMessage(command, list));
-    } else {
-        m_pcs.SendToPCs(addresses, command, QString());
+        handedOn();
+        return;
     }
-    SetPcActionButtonsEnabled(true);
-    ShowToggleButton(m_panel, ScreenLockFunction, !lock);
+    // The PC-action buttons stay off until every chosen PC has had its turn, so a second lock
+    // or unlock cannot overtake this one.
+    connect(m_pcs.SendToPCs(addresses, command, QString()), &AgentDelivery::finished, this, handedOn);
 }
 
 void RoomToggles::IT_freigebenClick()

@@ -5,10 +5,6 @@
 #include "base/ui/ButtonPanel.h"
 #include "base/ui/MainMenu.h"
 #include "base/ui/ModalUi.h"
-#include "base/Log.h"
-#include "base/Settings.h"
-#include "base/ui/ButtonPanel.h"
-#include "base/ui/MainMenu.h"
 #include "room/RunHidden.h"
 #include "room/WakeOnLanTexts.h"
 #include "server/RoomModel.h"
@@ -16,7 +12,10 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QThread>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -29,11 +28,23 @@ WakeOnLanAction::WakeOnLanAction(const ConsoleContext &context, ButtonPanel &pan
     , m_menu(menu)
     , m_rooms(rooms)
     , m_link(link)
+    , m_pause(new QTimer(this))
 {
+    m_pause->setObjectName(QStringLiteral("WakeOnLanPause"));
+    m_pause->setSingleShot(true);
+    // The pause is a promise to the room's power circuits; a coarse timer could shorten it.
+    m_pause->setTimerType(Qt::PreciseTimer);
+    connect(m_pause, &QTimer::timeout, this, [this] {
+        m_context.log.WriteLog(QStringLiteral("Ausführen: ") + m_context.settings.WOLPfadAbsolut + u' '
+                               + m_macs.takeFirst());
+        wakeNext();
+    });
 }
 
 void WakeOnLanAction::BT()
 {
+    if (isWaking())
+        return;
     if (m_context.settings.ServerWOL) {
         m_context.log.WriteLog(QStringLiteral("WakeOnLan Room über server ..."));
         m_link.SendServerRequest(ServerRequest::RWOL,
@@ -82,22 +93,57 @@ void WakeOnLanAction::wakeDirectly()
     }
 
     setWakeControlsEnabled(false);
+    m_program = program;
     for (const QString &mac : macs) {
-        if (mac.isEmpty())
-            continue;
-        const LaunchResult started = RunHidden(program, mac);
-        if (!started.started) {
-            // The remaining PCs stay asleep; the teacher learns why.
-            modal.showMessage(QStringLiteral("Fehler\r\r") + settings.WOLPfadAbsolut + QStringLiteral(": ")
-                                  + started.error,
-                              ModalUi::Icon::Error);
-            break;
-        }
-        // PCs that all power up in the same moment strain the room's power circuits; the pause
-        // spreads them out.
-        if (settings.WOLDelay > 0)
-            QThread::msleep(static_cast<unsigned long>(settings.WOLDelay));
-        log.WriteLog(QStringLiteral("Ausführen: ") + settings.WOLPfadAbsolut + u' ' + mac);
+        if (!mac.isEmpty())
+            m_macs << mac;
     }
+    wakeNext();
+}
+
+void WakeOnLanAction::wakeNext()
+{
+    if (m_macs.isEmpty()) {
+        finishWaking();
+        return;
+    }
+    // Starting a program costs the system tens of milliseconds, long enough to be felt in the
+    // window; a worker thread waits for it and reports back here.
+    QPointer<WakeOnLanAction> self(this);
+    QThreadPool::globalInstance()->start([self, program = m_program, mac = m_macs.first()] {
+        const LaunchResult started = RunHidden(program, mac);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [self, started] {
+                if (self)
+                    self->launched(started);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WakeOnLanAction::launched(const LaunchResult &started)
+{
+    const Settings &settings = m_context.settings;
+    if (!started.started) {
+        // The remaining PCs stay asleep; the teacher learns why.
+        m_context.modal.showMessage(QStringLiteral("Fehler\r\r") + settings.WOLPfadAbsolut + QStringLiteral(": ")
+                                        + started.error,
+                                    ModalUi::Icon::Error);
+        finishWaking();
+        return;
+    }
+    // PCs that all power up in the same moment strain the room's power circuits; the pause
+    // spreads them out. The next PC follows when it is over.
+    if (settings.WOLDelay > 0) {
+        m_pause->start(settings.WOLDelay);
+        return;
+    }
+    m_context.log.WriteLog(QStringLiteral("Ausführen: ") + settings.WOLPfadAbsolut + u' ' + m_macs.takeFirst());
+    wakeNext();
+}
+
+void WakeOnLanAction::finishWaking()
+{
+    m_macs.clear();
     setWakeControlsEnabled(true);
 }

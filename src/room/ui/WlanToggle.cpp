@@ -4,8 +4,6 @@
 #include "base/Settings.h"
 #include "base/ui/ButtonPanel.h"
 #include "base/ui/ModalUi.h"
-#include "base/Log.h"
-#include "base/Settings.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/ResetTimers.h"
 #include "server/LoginPolling.h"
@@ -16,7 +14,6 @@
 #include "server/ui/TAuswahlForm.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -94,10 +91,13 @@ void WlanToggle::requestGroups(const QString &room)
     // No polling request may take the group reply for its own while it is awaited.
     m_pcs.Timer_GetinfoAbfragen()->stop();
     m_logins.Timer_LoginsAbfragen()->stop();
-    QCoreApplication::processEvents();
-    const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GGRP"), room);
-    m_context.log.WriteLog(QStringLiteral("Befehl GGRP fuer WLAN wird ausgeführt."));
-    m_link.SendServerRequest(ServerRequest::GGRP, request, true);
+    // Sent on the next turn of the event loop: a login reply that has already arrived is
+    // handled as what it is before the group request becomes the awaited one.
+    QTimer::singleShot(0, this, [this, room] {
+        const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GGRP"), room);
+        m_context.log.WriteLog(QStringLiteral("Befehl GGRP fuer WLAN wird ausgeführt."));
+        m_link.SendServerRequest(ServerRequest::GGRP, request, true);
+    });
 }
 
 void WlanToggle::bt_wlan_blauClick()

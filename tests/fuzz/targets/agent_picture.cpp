@@ -7,11 +7,12 @@
 #include "FuzzTargets.h"
 #include "base/Log.h"
 #include "base/Settings.h"
-#include "pcs/AgentPoller.h"
+#include "pcs/AgentExchange.h"
+#include "pcs/AgentLimits.h"
 #include "pcs/JpegDecoder.h"
 #include "pcs/PictureFit.h"
 #include "base/LoginValues.h"
-#include "server/RoomModel.h"
+#include "server/MessageBuilder.h"
 #include "support/LoopbackAgent.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,6 @@ public:
 
 struct Shown
 {
-    int index = -1;
     QString file;
     QByteArray bytes;
     bool existed = false;
@@ -100,37 +100,37 @@ int fuzz::agent_picture(const uint8_t *data, size_t size)
     settings.Netzwerk_delayTime = 0;
     settings.TCPTimeout_CL = 40;
     Log log(settings);
-    RoomModel rooms;
-    rooms.replaceCurrentRoomPcs({{QStringLiteral("pc01"), Local, QString()}});
     LoginValues login;
-    AgentPoller poller(settings, log, rooms, login, folder.filePath(QStringLiteral("sc00000.tmp")));
+    const MessageBuilder builder(settings, login);
+    AgentExchange exchange(Local, QStringLiteral("GSCR"), builder.BuildAgentMessage(QStringLiteral("GSCR")),
+                           AgentExchange::Kind::Screen, AgentLimits::fromSettings(settings), builder, log,
+                           folder.filePath(QStringLiteral("sc00000-1.tmp")));
 
     std::vector<Shown> shown;
-    QObject::connect(&poller, &AgentPoller::screenPicture, [&](int index, const QString &file) {
-        Shown s{index, file, {}, false};
+    QObject::connect(&exchange, &AgentExchange::pictureReceived, [&](const QString &file) {
+        Shown s{file, {}, false};
         QFile picture(file);
         s.existed = !file.isEmpty() && picture.open(QIODevice::ReadOnly);
         if (s.existed)
             s.bytes = picture.readAll();
         shown.push_back(s);
     });
+    int ends = 0;
+    QObject::connect(&exchange, &AgentExchange::finished, [&ends] { ++ends; });
 
-    poller.PollIndex = 0;
-    poller.SendToPCs({Local}, QStringLiteral("GSCR"), QString());
-    // Reply and picture time-outs together stay far below this.
+    exchange.start();
+    // Connect, reply and picture time-outs together stay far below this.
     QDeadlineTimer deadline(5000);
-    while (!(poller.SendeStatus_client.isEmpty() && !poller.ConnectPending) && !deadline.hasExpired())
+    while (ends == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    FUZZ_CHECK(poller.SendeStatus_client.isEmpty(), poller.SendeStatus_client + QStringLiteral(": the poll never ended"));
-    FUZZ_CHECK(!poller.Timer_GetinfoTimeout()->isActive(), "time-out still running after the poll");
+    FUZZ_CHECK(ends == 1, "the poll never ended");
 
     FUZZ_CHECK(shown.size() <= 1, "more than one picture for one poll");
     if (!shown.empty() && !shown[0].file.isEmpty()) {
         const Shown &s = shown[0];
-        FUZZ_CHECK(s.index == 0, QByteArray::number(s.index));
         FUZZ_CHECK(s.existed, s.file);
-        FUZZ_CHECK(s.bytes.size() == poller.Transfer.FileSize && s.bytes.size() > 0,
-                   QByteArray::number(s.bytes.size()) + " of " + QByteArray::number(poller.Transfer.FileSize));
+        FUZZ_CHECK(s.bytes.size() == exchange.pictureSize() && s.bytes.size() > 0,
+                   QByteArray::number(s.bytes.size()) + " of " + QByteArray::number(exchange.pictureSize()));
         FUZZ_CHECK(s.bytes == agent.picture.left(s.bytes.size()), "picture bytes differ from those sent");
         FUZZ_CHECK(!QFile::exists(s.file), s.file + QStringLiteral(" left behind"));
         checkThumbnail(s.bytes, bitmap);

@@ -1,0 +1,354 @@
+// The console against a whole simulated room of 41 PCs on loopback, as a teacher uses it, and
+// one table of what the teacher waits for and what the machine pays: a room lock from the
+// click to the last agent, the PC list from opening to all 41 screens, the longest time the
+// window's event loop stood still in each phase, the console's CPU while it polls 41 screens,
+// and its memory. The simulator runs as a child process, so the figures are the console's own.
+//
+//   build/bench/bench_pc_link [--poll-seconds N] [--wol-pcs N] [--screen WIDTHxHEIGHT]
+//
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise. The Wake-on-LAN phase takes WOLDelay
+// (1000 ms) per PC.
+#include "base/Settings.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/PanelFunctions.h"
+#include "pcs/AgentPoller.h"
+#include "pcs/ui/PcSubsystem.h"
+#include "pcs/ui/ThumbnailPainter.h"
+#include "program/ui/MiniPtProgram.h"
+#include "program/ui/THauptfenster.h"
+#include "server/HostIdentity.h"
+#include "server/RoomModel.h"
+#include "FixedAnswerModalUi.h"
+#include "ScreenPicture.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QUdpSocket>
+
+#include <cstdio>
+#include <functional>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <csignal>
+
+namespace {
+
+constexpr int RoomPcs = 41;
+
+// The longest gap between two ticks of a 5 ms timer: how long the event loop stood still.
+class StallProbe
+{
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+        });
+    }
+    void restart()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_timer.start(5);
+    }
+    qint64 longestMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// Runs the event loop until done() or the time-out. It sleeps between events: processEvents
+// with a time limit would drop WaitForMoreEvents and spin, which the CPU figure would show.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wakeUp;
+    wakeUp.start(10);
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void runFor(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double statusMegabytes(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+quint16 freeUdpPort()
+{
+    QUdpSocket socket;
+    socket.bind(QHostAddress::LocalHost, 0);
+    return socket.localPort();
+}
+
+// The simulator as a child process; what it prints goes to a file, so reading it costs the
+// console nothing while it is measured.
+struct Simulator
+{
+    QProcess process;
+    quint16 serverPort = 0;
+    quint16 agentPort = 0;
+
+    bool start(const QString &program, const QStringList &arguments, const QString &outputFile)
+    {
+        process.setStandardOutputFile(outputFile);
+        process.setStandardErrorFile(outputFile, QIODevice::Append);
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        process.start(program, arguments);
+        if (!process.waitForStarted(10000))
+            return false;
+        static const QRegularExpression server(QStringLiteral("server 127\\.0\\.0\\.1 port (\\d+)"));
+        static const QRegularExpression agents(QStringLiteral("agents on port (\\d+)"));
+        return waitUntil(
+            [&] {
+                QFile file(outputFile);
+                if (!file.open(QIODevice::ReadOnly))
+                    return false;
+                const QString text = QString::fromUtf8(file.readAll());
+                serverPort = quint16(server.match(text).captured(1).toUInt());
+                agentPort = quint16(agents.match(text).captured(1).toUInt());
+                return serverPort != 0 && agentPort != 0;
+            },
+            20000);
+    }
+    ~Simulator()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+    }
+};
+
+// When the last agent received `command`, by the simulator's journal (same machine clock).
+QDateTime lastReceived(const QString &journalFile, const QString &command, int *count)
+{
+    QFile file(journalFile);
+    QDateTime last;
+    *count = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return last;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (!entry.value(QStringLiteral("listener")).toString().startsWith(QStringLiteral("agent ")))
+            continue;
+        if (!entry.value(QStringLiteral("request")).toString().contains(QStringLiteral("\"") + command + u'"'))
+            continue;
+        ++*count;
+        const QDateTime time = QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+        last = std::max(last, time);
+    }
+    return last;
+}
+
+// Decoding and drawing one 3840 × 2160 screen into a thumbnail, as the panel does for each
+// picture that arrives: the longest single piece of work a picture puts on the event loop.
+qint64 fourKDrawMs()
+{
+    sim::PcState pc;
+    pc.name = QStringLiteral("r101-pc01");
+    pc.user = QStringLiteral("anna.101");
+    const QByteArray jpeg = sim::encodeJpeg(sim::drawScreen(pc, QSize(3840, 2160), QDateTime::currentDateTime()), 90);
+    QImage bitmap(QSize(200, 130), QImage::Format_RGB32);
+    qint64 longest = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        ThumbnailPainter::Draw(bitmap, jpeg);
+        longest = std::max(longest, clock.elapsed());
+    }
+    return longest;
+}
+
+struct Row
+{
+    QString what;
+    QString value;
+    QString goal;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const auto option = [&](const QString &name, int fallback) {
+        const qsizetype at = arguments.indexOf(name);
+        return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt() : fallback;
+    };
+    const int pollSeconds = option(QStringLiteral("--poll-seconds"), 30);
+    const int wolPcs = std::clamp(option(QStringLiteral("--wol-pcs"), RoomPcs), 0, RoomPcs);
+    const qsizetype screenAt = arguments.indexOf(QStringLiteral("--screen"));
+    const QString screen = screenAt >= 0 ? arguments.value(screenAt + 1) : QStringLiteral("1024x768");
+
+    const QString buildDir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
+    QTemporaryDir dir;
+    const QString journal = dir.filePath(QStringLiteral("journal.jsonl"));
+    const QString user = ReadUserName();
+    const quint16 wolPort = freeUdpPort();
+    qputenv("MINIPT_WOL_PORT", QByteArray::number(wolPort)); // inherited by every wake-up program
+
+    Simulator simulator;
+    const QStringList simArguments{
+        QStringLiteral("--room"), QStringLiteral("R101:%1").arg(RoomPcs), QStringLiteral("--port"), QStringLiteral("0"),
+        QStringLiteral("--tls-port"), QStringLiteral("-1"), QStringLiteral("--agent-port"), QStringLiteral("0"),
+        QStringLiteral("--wol-port"), QString::number(wolPort), QStringLiteral("--account"), user + QLatin1Char(':'),
+        QStringLiteral("--agent-password"), QString(), QStringLiteral("--login-churn"), QStringLiteral("0"),
+        QStringLiteral("--journal"), journal, QStringLiteral("--screen"), screen};
+    if (!simulator.start(buildDir + QStringLiteral("/minipt-classroom"), simArguments,
+                         dir.filePath(QStringLiteral("classroom.log")))) {
+        std::fprintf(stderr, "bench_pc_link: the simulator did not start\n");
+        return 1;
+    }
+
+    // Default settings, except what the room needs: loopback addresses, polling with pictures.
+    const QString config = dir.filePath(QStringLiteral("mini_pt.cfg"));
+    QFile file(config);
+    (void)file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("[Programm]\nServerIP=127.0.0.1\nTestScreenIP=127.0.0.1\nPort=%1\nUseAuth=0\n"
+                              "LoginsAbfragen=0\nGetinfoAbfragen=1\nGetScreenAbfragen=1\nWOLPfad=%2\n"
+                              "[ZeigWart]\nPort=%3\nUseAuth=0\n")
+                   .arg(simulator.serverPort)
+                   .arg(buildDir + QStringLiteral("/minipt-wol"))
+                   .arg(simulator.agentPort)
+                   .toUtf8());
+    file.close();
+
+    FixedAnswerModalUi modal(true); // the Wake-on-LAN question
+    StartEnvironment environment{dir.path() + QStringLiteral("/"), config, dir.path(), dir.path()};
+    MiniPtProgram program(environment, modal);
+    if (!program.create()) {
+        std::fprintf(stderr, "bench_pc_link: start refused\n");
+        return 1;
+    }
+    QList<Row> rows;
+    StallProbe probe;
+
+    // Start-up: from showing the window to the room functions.
+    bool ready = false;
+    QObject::connect(&program.window(), &THauptfenster::roomFunctionsEnabled, [&] { ready = true; });
+    probe.restart();
+    program.show();
+    if (!waitUntil([&] { return ready && program.rooms().pcCount() == RoomPcs; }, 20000)) {
+        std::fprintf(stderr, "bench_pc_link: the start-up chain did not finish\n");
+        return 1;
+    }
+    runFor(1000);
+    const qint64 startStall = probe.longestMs();
+
+    // Screen lock of the room, straight to the PCs.
+    ButtonPanel &panel = program.window().buttonPanel();
+    QToolButton *lock = panel.PrimaryButton(ScreenLockFunction);
+    if (!waitUntil([&] { return lock->isEnabled(); }, 5000)) {
+        std::fprintf(stderr, "bench_pc_link: the lock button never came on\n");
+        return 1;
+    }
+    probe.restart();
+    const QDateTime clicked = QDateTime::currentDateTime();
+    lock->click();
+    int locked = 0;
+    waitUntil([&] { return lastReceived(journal, QStringLiteral("SPEU"), &locked).isValid() && locked == RoomPcs; }, 20000);
+    const qint64 lockMs = clicked.msecsTo(lastReceived(journal, QStringLiteral("SPEU"), &locked));
+    runFor(500);
+    const qint64 lockStall = probe.longestMs();
+
+    // The PC list with thumbnails: from opening to every screen drawn once more.
+    QSet<int> fetched;
+    QObject::connect(&program.pcSubsystem().poller(), &AgentPoller::screenPicture,
+                     [&](int index, const QString &picture) {
+                         if (!picture.isEmpty())
+                             fetched.insert(index);
+                     });
+    probe.restart();
+    QElapsedTimer listClock;
+    listClock.start();
+    panel.PrimaryButton(PcListFunction)->click();
+    const bool allFetched = waitUntil([&] { return fetched.size() == RoomPcs; }, 60000);
+    const qint64 listMs = listClock.elapsed();
+
+    // Polling 41 PCs with thumbnails: CPU and memory of the console alone.
+    probe.restart();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer pollClock;
+    pollClock.start();
+    runFor(pollSeconds * 1000);
+    const double cpuPercent = 100.0 * (cpuSeconds() - cpuBefore) / (double(pollClock.elapsed()) / 1000.0);
+    const qint64 pollStall = probe.longestMs();
+    const double rss = statusMegabytes("VmRSS:");
+    const double peakRss = statusMegabytes("VmHWM:");
+
+    // Wake-on-LAN of the room with the wake-up program, WOLDelay 1000 ms between PCs.
+    program.rooms().PcMacs = program.rooms().PcMacs.mid(0, wolPcs) + QStringList(RoomPcs - wolPcs, QString());
+    QToolButton *wake = panel.PrimaryButton(WolFunction);
+    probe.restart();
+    wake->click();
+    waitUntil([&] { return !wake->isEnabled(); }, 2000);
+    waitUntil([&] { return wake->isEnabled(); }, wolPcs * 1000 + 20000);
+    const qint64 wolStall = probe.longestMs();
+
+    const qint64 drawMs = fourKDrawMs();
+
+    const auto ms = [](qint64 value) { return QStringLiteral("%1 ms").arg(value); };
+    std::printf("41 PCs on loopback, screens %s, defaults but polling with thumbnails\n\n", qPrintable(screen));
+    rows << Row{QStringLiteral("room lock: click → last of 41 agents reached"),
+                locked == RoomPcs ? ms(lockMs) : QStringLiteral("only %1 reached").arg(locked), QStringLiteral("≤ 1000 ms")}
+         << Row{QStringLiteral("PC list opened → all 41 screens fetched"),
+                allFetched ? ms(listMs) : QStringLiteral("%1 of 41 in %2 ms").arg(fetched.size()).arg(listMs),
+                QStringLiteral("≤ 10000 ms")}
+         << Row{QStringLiteral("longest stall: start-up"), ms(startStall), QStringLiteral("≤ 50 ms")}
+         << Row{QStringLiteral("longest stall: room lock"), ms(lockStall), QStringLiteral("≤ 50 ms")}
+         << Row{QStringLiteral("longest stall: polling (%1 s)").arg(pollSeconds), ms(pollStall), QStringLiteral("≤ 50 ms")}
+         << Row{QStringLiteral("longest stall: Wake-on-LAN (%1 PCs, 1000 ms)").arg(wolPcs), ms(wolStall),
+                QStringLiteral("≤ 50 ms")}
+         << Row{QStringLiteral("one 3840×2160 picture into a thumbnail"), ms(drawMs), QStringLiteral("≤ 50 ms")}
+         << Row{QStringLiteral("CPU while polling 41 PCs with thumbnails"),
+                QStringLiteral("%1 % of one core").arg(cpuPercent, 0, 'f', 1), QStringLiteral("≤ 5 %")}
+         << Row{QStringLiteral("RSS while polling (peak)"),
+                QStringLiteral("%1 MB (%2 MB)").arg(rss, 0, 'f', 1).arg(peakRss, 0, 'f', 1), QStringLiteral("≤ 80 MB")};
+
+    std::printf("| measure | result | goal |\n|---|---|---|\n");
+    for (const Row &row : rows)
+        std::printf("| %s | %s | %s |\n", qPrintable(row.what), qPrintable(row.value), qPrintable(row.goal));
+    return 0;
+}
