@@ -5,7 +5,6 @@
 #include <QSysInfo>
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -42,23 +41,24 @@ QString firstSet(const QProcessEnvironment &environment, std::initializer_list<c
     }
     return {};
 }
+} // namespace
 
 QString accountName()
 {
     const passwd *entry = getpwuid(getuid());
     return entry && entry->pw_name ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
-} // namespace
 
-QString userName(const QProcessEnvironment &environment)
+QString userName(const QString &account, const QProcessEnvironment &environment)
 {
-    const QString fromEnvironment = firstSet(environment, {"USERNAME", "USER", "LOGNAME"});
-    return fromEnvironment.isEmpty() ? accountName() : fromEnvironment;
+    if (!account.isEmpty())
+        return account;
+    return firstSet(environment, {"USERNAME", "USER", "LOGNAME"});
 }
 
 QString userName()
 {
-    return userName(QProcessEnvironment::systemEnvironment());
+    return userName(accountName(), QProcessEnvironment::systemEnvironment());
 }
 
 QString computerName(const QProcessEnvironment &environment)
@@ -72,31 +72,73 @@ QString computerName()
     return computerName(QProcessEnvironment::systemEnvironment());
 }
 
-QString ownAddress()
+namespace {
+bool isLoopback(const QString &address)
 {
-    std::array<char, 256> hostName{};
-    if (gethostname(hostName.data(), hostName.size() - 1) != 0)
-        return {};
+    return address.startsWith(QLatin1String("127."));
+}
+} // namespace
 
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *results = nullptr;
-    if (getaddrinfo(hostName.data(), nullptr, &hints, &results) != 0 || !results)
-        return {};
-
-    QString address;
-    for (const addrinfo *entry = results; entry; entry = entry->ai_next) {
-        if (entry->ai_family != AF_INET || !entry->ai_addr)
-            continue;
-        const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(entry->ai_addr);
-        std::array<char, INET_ADDRSTRLEN> dotted{};
-        if (inet_ntop(AF_INET, &ipv4->sin_addr, dotted.data(), dotted.size()))
-            address = QString::fromLatin1(dotted.data());
-        break;
+QList<InterfaceAddress> interfaceIPv4Addresses()
+{
+    QList<InterfaceAddress> addresses;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &networkInterface : interfaces) {
+        const auto flags = networkInterface.flags();
+        const QList<QNetworkAddressEntry> entries = networkInterface.addressEntries();
+        for (const QNetworkAddressEntry &entry : entries) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                addresses.append({entry.ip().toString(), flags.testFlag(QNetworkInterface::IsUp),
+                                  flags.testFlag(QNetworkInterface::IsLoopBack)});
+        }
     }
-    freeaddrinfo(results);
+    return addresses;
+}
+
+QString routeAddressTo(const QString &server)
+{
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(9); // any port: a UDP connect only picks the route, nothing is sent
+    if (inet_pton(AF_INET, server.trimmed().toLatin1().constData(), &target.sin_addr) != 1)
+        return {};
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return {};
+    QString address;
+    sockaddr_in local{};
+    socklen_t length = sizeof(local);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&target), sizeof(target)) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) == 0) {
+        std::array<char, INET_ADDRSTRLEN> dotted{};
+        if (local.sin_addr.s_addr != htonl(INADDR_ANY)
+            && inet_ntop(AF_INET, &local.sin_addr, dotted.data(), dotted.size()))
+            address = QString::fromLatin1(dotted.data());
+    }
+    ::close(fd);
     return address;
+}
+
+QString chooseOwnAddress(const QString &routeAddress, const QList<InterfaceAddress> &interfaces)
+{
+    if (!routeAddress.isEmpty() && !isLoopback(routeAddress))
+        return routeAddress;
+    for (const InterfaceAddress &entry : interfaces) {
+        if (entry.up && !entry.loopback && !isLoopback(entry.address))
+            return entry.address;
+    }
+    if (!routeAddress.isEmpty())
+        return routeAddress;
+    for (const InterfaceAddress &entry : interfaces) {
+        if (entry.up)
+            return entry.address;
+    }
+    return {};
+}
+
+QString ownAddress(const QString &server)
+{
+    return chooseOwnAddress(routeAddressTo(server), interfaceIPv4Addresses());
 }
 
 QStringList interfaceAddresses()

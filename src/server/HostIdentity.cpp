@@ -46,9 +46,9 @@ QString ReadComputerName()
     return ReadComputerName(QProcessEnvironment::systemEnvironment());
 }
 
-QString ReadUserName(const QProcessEnvironment &environment)
+QString ReadUserName(const QString &accountName, const QProcessEnvironment &environment)
 {
-    return HostInfo::userName(environment);
+    return HostInfo::userName(accountName, environment);
 }
 
 QString ReadUserName()
@@ -56,9 +56,14 @@ QString ReadUserName()
     return HostInfo::userName();
 }
 
+QString FindOwnAddressFor(const QString &serverAddress)
+{
+    return HostInfo::ownAddress(serverAddress);
+}
+
 QString FindOwnAddress()
 {
-    return HostInfo::ownAddress();
+    return FindOwnAddressFor(QString());
 }
 
 QString JoinIPv4Addresses(const QStringList &candidates)

@@ -9,8 +9,12 @@
 
 QString ReadComputerName(); // letters A–Z lowered, every other character kept
 QString ReadComputerName(const QProcessEnvironment &environment);
+// The account name of the running process; the environment only for an account without a name.
 QString ReadUserName();
-QString ReadUserName(const QProcessEnvironment &environment);
+QString ReadUserName(const QString &accountName, const QProcessEnvironment &environment);
+// The address that routes to the server (a dotted address; empty: not known yet), else the first
+// non-loopback interface address; loopback only when there is nothing else.
+QString FindOwnAddressFor(const QString &serverAddress);
 QString FindOwnAddress();
 
 // The interface addresses joined by ","; for comparing with FindOwnAddress when diagnosing.

@@ -132,34 +132,88 @@ TEST(HostEnvironment, ComputerNameLowersOnlyAsciiCapitals)
 struct UserNameCase
 {
     const char *name;
+    QString account;
     std::vector<std::pair<QString, QString>> variables;
     QString expected;
 };
 
 class UserNameTable : public ::testing::TestWithParam<UserNameCase> {};
 
-TEST_P(UserNameTable, TakesTheFirstVariableThatIsSet)
+TEST_P(UserNameTable, TheAccountDecidesTheEnvironmentOnlyStandsIn)
 {
     QProcessEnvironment env;
     for (const auto &[name, value] : GetParam().variables)
         env.insert(name, value);
-    EXPECT_EQ(ReadUserName(env), GetParam().expected);
+    EXPECT_EQ(ReadUserName(GetParam().account, env), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UserNameTable,
     ::testing::Values(
-        UserNameCase{"username", {{u"USERNAME"_s, u"Lehrer"_s}, {u"USER"_s, u"u"_s}}, u"Lehrer"_s},
-        UserNameCase{"userWhenNoUsername", {{u"USER"_s, u"u"_s}, {u"LOGNAME"_s, u"l"_s}}, u"u"_s},
-        UserNameCase{"emptyUsernameSkipped", {{u"USERNAME"_s, {}}, {u"LOGNAME"_s, u"l"_s}}, u"l"_s},
-        UserNameCase{"caseUnchanged", {{u"UserName"_s, u"KursLeit"_s}}, u"KursLeit"_s}),
+        // Anyone can set USERNAME to an administrator's name; the account is what counts.
+        UserNameCase{"accountWinsOverUsername", u"schueler7"_s, {{u"USERNAME"_s, u"admin"_s}}, u"schueler7"_s},
+        UserNameCase{"accountWithoutEnvironment", u"lehrer"_s, {}, u"lehrer"_s},
+        UserNameCase{"namelessAccountTakesUsername", {}, {{u"USERNAME"_s, u"Lehrer"_s}, {u"USER"_s, u"u"_s}}, u"Lehrer"_s},
+        UserNameCase{"namelessAccountTakesUser", {}, {{u"USER"_s, u"u"_s}, {u"LOGNAME"_s, u"l"_s}}, u"u"_s},
+        UserNameCase{"emptyUsernameSkipped", {}, {{u"USERNAME"_s, {}}, {u"LOGNAME"_s, u"l"_s}}, u"l"_s},
+        UserNameCase{"caseUnchanged", {}, {{u"UserName"_s, u"KursLeit"_s}}, u"KursLeit"_s},
+        UserNameCase{"nothingAtAll", {}, {}, QString()}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(HostEnvironment, UserNameFallsBackToTheAccount)
+TEST(HostEnvironment, UserNameIsTheAccountWhateverTheEnvironmentSays)
 {
     const passwd *entry = getpwuid(getuid());
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(ReadUserName(QProcessEnvironment()), QString::fromLocal8Bit(entry->pw_name));
+    const QString account = QString::fromLocal8Bit(entry->pw_name);
+    const QByteArray before = qgetenv("USERNAME");
+    qputenv("USERNAME", "not-" + QByteArray(entry->pw_name));
+    const QString read = ReadUserName();
+    if (before.isNull())
+        qunsetenv("USERNAME");
+    else
+        qputenv("USERNAME", before);
+    EXPECT_EQ(read, account);
+}
+
+struct OwnAddressCase
+{
+    const char *name;
+    QString route;
+    QList<HostInfo::InterfaceAddress> interfaces;
+    QString expected;
+};
+
+class OwnAddressTable : public ::testing::TestWithParam<OwnAddressCase> {};
+
+TEST_P(OwnAddressTable, PrefersTheRouteToTheServerThenARealInterface)
+{
+    EXPECT_EQ(HostInfo::chooseOwnAddress(GetParam().route, GetParam().interfaces), GetParam().expected);
+}
+
+const HostInfo::InterfaceAddress Lo{u"127.0.0.1"_s, true, true};
+const HostInfo::InterfaceAddress Eth0{u"10.33.0.5"_s, true, false};
+const HostInfo::InterfaceAddress Wlan0{u"172.16.70.7"_s, true, false};
+const HostInfo::InterfaceAddress Eth1Down{u"10.48.0.9"_s, false, false};
+// Debian writes 127.0.1.1 for the host name; an interface carrying such an address is no answer.
+const HostInfo::InterfaceAddress OddLoopback{u"127.0.1.1"_s, true, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OwnAddressTable,
+    ::testing::Values(
+        OwnAddressCase{"routeToTheServer", u"172.16.70.7"_s, {Lo, Eth0, Wlan0}, u"172.16.70.7"_s},
+        OwnAddressCase{"noRouteFirstRealInterface", {}, {Lo, Eth1Down, Eth0, Wlan0}, u"10.33.0.5"_s},
+        OwnAddressCase{"loopbackRouteIsPassedOver", u"127.0.0.1"_s, {Lo, Eth0}, u"10.33.0.5"_s},
+        OwnAddressCase{"hostNameLoopbackIsPassedOver", {}, {Lo, OddLoopback, Wlan0}, u"172.16.70.7"_s},
+        OwnAddressCase{"interfaceDownIsPassedOver", {}, {Lo, Eth1Down}, u"127.0.0.1"_s},
+        OwnAddressCase{"onlyLoopbackLeft", u"127.0.0.1"_s, {Lo}, u"127.0.0.1"_s},
+        OwnAddressCase{"nothingAtAll", {}, {}, QString()}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HostAddresses, RouteToLoopbackIsLoopbackAndNoAddressIsNoRoute)
+{
+    EXPECT_EQ(HostInfo::routeAddressTo(u"127.0.0.1"_s), u"127.0.0.1"_s);
+    EXPECT_TRUE(HostInfo::routeAddressTo(u"schulserver"_s).isEmpty());
+    EXPECT_TRUE(HostInfo::routeAddressTo(QString()).isEmpty());
 }
 
 TEST(HostAddresses, AreDottedIPv4OrEmpty)
