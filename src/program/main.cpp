@@ -1,17 +1,25 @@
 #include "program/ui/MiniPtApplication.h"
 #include "program/ui/MiniPtProgram.h"
+#include "program/ui/QtTranslations.h"
 #include "base/ui/QtModalUi.h"
 #include "platform/ConfigLocation.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 
-int main(int argc, char **argv)
+namespace {
+void nameApplication()
 {
-    MiniPtApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("minipt"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MINIPT_VERSION));
+}
 
+// The command line is read before any window system is touched, so --help and --version answer
+// on a text console too (they print and end the process here).
+QString configFileFromCommandLine(int &argc, char **argv)
+{
+    QCoreApplication console(argc, argv);
+    nameApplication();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Mini-Pultora (miniPT): the teacher's console for one school computer room."));
@@ -23,13 +31,23 @@ int main(int argc, char **argv)
                        "/etc/minipt/mini_pt.cfg."),
         QStringLiteral("FILE"));
     parser.addOption(configOption);
-    parser.process(app);
+    parser.process(console);
+    return parser.isSet(configOption) ? QDir::current().absoluteFilePath(parser.value(configOption)) : QString();
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString configFile = configFileFromCommandLine(argc, argv);
+
+    MiniPtApplication app(argc, argv);
+    nameApplication();
+    installQtGermanTranslations(app);
 
     StartEnvironment environment;
     environment.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     ConfigSearch search;
-    if (parser.isSet(configOption))
-        search.commandLineFile = QDir::current().absoluteFilePath(parser.value(configOption));
+    search.commandLineFile = configFile;
     search.programDir = environment.programDir;
     search.systemFile = QString::fromLatin1(SystemConfigFile);
     environment.configFilePath = FindConfigFile(search);
