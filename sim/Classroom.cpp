@@ -186,6 +186,16 @@ quint16 Classroom::wolPort() const
     return m_wol ? m_wol->port() : 0;
 }
 
+void Classroom::stopServer()
+{
+    m_server->stop();
+}
+
+void Classroom::startServer()
+{
+    m_server->start();
+}
+
 void Classroom::setServerFaults(Faults faults)
 {
     m_options.serverFaults = faults;

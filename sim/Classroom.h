@@ -48,6 +48,10 @@ public:
     const World &world() const { return *m_world; }
     const QList<QJsonObject> &journal() const { return m_journal.entries(); }
 
+    // The server daemon goes away (every connection closed, nothing listening) and comes back.
+    void stopServer();
+    void startServer();
+
     void setServerFaults(Faults faults);
     Faults serverFaults() const;
     // false when no PC has that address

@@ -85,9 +85,26 @@ void ServerDaemon::setFaults(Faults faults)
     updateListening();
 }
 
+void ServerDaemon::stop()
+{
+    m_stopped = true;
+    updateListening();
+    const QList<QTcpSocket *> sockets = findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly);
+    for (QTcpSocket *socket : sockets)
+        socket->abort();
+    Q_EMIT logLine(QStringLiteral("server: stopped, %1 connections closed").arg(sockets.size()));
+}
+
+void ServerDaemon::start()
+{
+    m_stopped = false;
+    updateListening();
+    Q_EMIT logLine(QStringLiteral("server: started"));
+}
+
 void ServerDaemon::updateListening()
 {
-    const bool refuse = m_faults.testFlag(Fault::Refuse);
+    const bool refuse = m_stopped || m_faults.testFlag(Fault::Refuse);
     const QHostAddress address(m_options.listenAddress);
     auto apply = [&](QTcpServer &server, bool wanted, quint16 port) {
         if (!wanted || port == 0)

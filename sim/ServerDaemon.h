@@ -30,6 +30,12 @@ public:
     void setFaults(Faults faults);
     Faults faults() const { return m_faults; }
 
+    // A server that goes away mid-lesson: stopping closes every open connection and stops
+    // listening; starting listens again on the same ports.
+    void stop();
+    void start();
+    bool isStopped() const { return m_stopped; }
+
 Q_SIGNALS:
     void logLine(const QString &line);
 
@@ -50,6 +56,7 @@ private:
     bool m_plainWanted = false;
     bool m_tlsWanted = false;
     Faults m_faults;
+    bool m_stopped = false;
 };
 
 } // namespace sim

@@ -50,6 +50,13 @@ bool JsonObjectFramer::hasPendingObject() const
     return m_depth > 0;
 }
 
+QByteArray JsonObjectFramer::takeUnfinished()
+{
+    QByteArray rest = m_buffer.sliced(m_head);
+    clear();
+    return rest;
+}
+
 std::optional<JsonObjectFramer::Frame> JsonObjectFramer::next()
 {
     if (m_depth == 0) {

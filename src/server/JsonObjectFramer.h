@@ -31,6 +31,9 @@ public:
     std::optional<Frame> next();
     // True while an object has begun but not yet closed.
     bool hasPendingObject() const;
+    // Gives up the unfinished object (everything still buffered) and starts afresh. A peer whose
+    // object never closes, say after an unbalanced quote, would otherwise hide every later reply.
+    QByteArray takeUnfinished();
     qsizetype bufferedBytes() const { return m_buffer.size() - m_head; }
     void clear();
 

@@ -22,18 +22,24 @@ LTCP_Server::LTCP_Server(QObject *parent)
     });
     connect(m_socket, &QSslSocket::readyRead, this,
             [this] { Q_EMIT OnReceive(m_socket->readAll()); });
-    connect(m_socket, &QSslSocket::disconnected, this, [this] { m_ready = false; });
+    connect(m_socket, &QSslSocket::disconnected, this, [this] {
+        if (std::exchange(m_ready, false))
+            Q_EMIT OnDisconnect();
+    });
     connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
         QStringList reasons;
         for (const QSslError &error : errors)
             reasons << error.errorString();
         m_failed = true; // the handshake error that follows says less; this is the reason
+        Q_EMIT OnTlsRefused(errors);
         Q_EMIT OnError(QStringLiteral("TLS: ") + reasons.join(QStringLiteral("; ")));
     });
     connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        m_ready = false;
+        const bool wasOpen = std::exchange(m_ready, false);
         if (!std::exchange(m_failed, true))
             Q_EMIT OnError(m_socket->errorString());
+        if (wasOpen)
+            Q_EMIT OnDisconnect();
     });
 }
 

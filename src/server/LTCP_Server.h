@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QSslError>
 #include <QString>
 
 class QSslSocket;
@@ -34,6 +36,11 @@ Q_SIGNALS:
     void OnReceive(const QByteArray &bytes);
     // A failed attempt or a lost connection, with the reason (TLS failures say why).
     void OnError(const QString &reason);
+    // An open connection has gone (the peer closed it or the network failed); not emitted for
+    // our own Disconnect().
+    void OnDisconnect();
+    // The server's certificate was refused; the reasons as Qt names them.
+    void OnTlsRefused(const QList<QSslError> &errors);
 
 private:
     QSslSocket *m_socket;

@@ -1,6 +1,7 @@
 #include "server/LoginPolling.h"
 
 #include "base/Log.h"
+#include "base/PollingIntervals.h"
 #include "base/Settings.h"
 #include "server/MessageRecord.h"
 #include "server/RoomModel.h"
@@ -25,7 +26,7 @@ LoginPolling::LoginPolling(Settings &settings, Log &log, ServerLink &link, RoomM
 
 void LoginPolling::restoreFromSettings()
 {
-    if (m_settings.LoginsAbfragen)
+    if (loginPollingOn(m_settings))
         m_timer->start();
     else
         m_timer->stop();
@@ -33,6 +34,13 @@ void LoginPolling::restoreFromSettings()
 
 void LoginPolling::Timer_LoginsAbfragenTimer()
 {
+    if (m_settings.LoginLoop <= 0) {
+        m_timer->stop(); // switched off while running; said in the log when it was set
+        return;
+    }
+    // Without a connection there is nobody to ask; the link says so once, and mends it.
+    if (!m_link.isConnected())
+        return;
     if (!m_link.isIdle()) {
         m_log.WriteLog(QStringLiteral("Logins-Abfragen konnte nicht durchgeführt werden wegen: ")
                        + serverRequestName(m_link.pendingRequest()));
@@ -44,7 +52,7 @@ void LoginPolling::Timer_LoginsAbfragenTimer()
                        + QStringLiteral(" Sekunden gesetzt."));
         // The interval rule of QTimer: a running timer restarts with the new period, so the
         // next tick comes one new period from now.
-        m_timer->setInterval(std::max(m_settings.LoginLoop, 0));
+        m_timer->setInterval(m_settings.LoginLoop);
     }
     sendQuery(m_rooms.SecondRoom.isEmpty() ? ServerRequest::GLIN : ServerRequest::GLIN2, m_rooms.CurrentRoom);
     m_log.WriteLog(QStringLiteral("Sende: ") + MaskCredentials(QString::fromUtf8(m_link.lastRequestText()))

@@ -42,6 +42,8 @@ int RoomModel::replaceCurrentRoomPcs(const std::vector<PcEntry> &pcs)
     truncateTo(0);
     const int dropped = append(pcs);
     FirstRoomPcCount = pcCount();
+    m_droppedCurrent = dropped;
+    m_droppedSecond = 0;
     Q_EMIT pcListChanged();
     return dropped;
 }
@@ -51,6 +53,7 @@ int RoomModel::replaceSecondRoomPcs(const std::vector<PcEntry> &pcs)
     Q_EMIT pcListAboutToChange();
     truncateTo(FirstRoomPcCount);
     const int dropped = append(pcs);
+    m_droppedSecond = dropped;
     Q_EMIT pcListChanged();
     return dropped;
 }
@@ -58,6 +61,7 @@ int RoomModel::replaceSecondRoomPcs(const std::vector<PcEntry> &pcs)
 void RoomModel::dropSecondRoom()
 {
     SecondRoom.clear();
+    m_droppedSecond = 0;
     Q_EMIT pcListAboutToChange();
     truncateTo(FirstRoomPcCount);
     Q_EMIT pcListChanged();
@@ -85,5 +89,7 @@ QString RoomModel::statusLine(const QString &sessionUser) const
     QString line = sessionUser + QStringLiteral(" in ") + CurrentRoom;
     if (!SecondRoom.isEmpty())
         line += QStringLiteral(" (+ ") + SecondRoom + QLatin1Char(')');
+    if (droppedPcCount() > 0)
+        line += QStringLiteral(" – %1 PCs nicht angezeigt").arg(droppedPcCount());
     return line;
 }

@@ -35,6 +35,8 @@ public:
     int FirstRoomPcCount = 0;
 
     int pcCount() const { return int(PcNames.size()); }
+    // PCs of the rooms' answers that found no place in the tables (beyond MaxPcs).
+    int droppedPcCount() const { return m_droppedCurrent + m_droppedSecond; }
 
     // The PCs of a room-list answer: words of "name,address,mac"; other words and the PC at
     // ownAddress are left out.
@@ -50,7 +52,7 @@ public:
     void setPcLogin(int index, const QString &user);
     void setPcUser(int index, const QString &user);
 
-    // The status bar's default line: user and rooms.
+    // The status bar's default line: user and rooms, and how many PCs found no place.
     QString statusLine(const QString &sessionUser) const;
 
 Q_SIGNALS:
@@ -66,4 +68,7 @@ Q_SIGNALS:
 private:
     void truncateTo(int count);
     int append(const std::vector<PcEntry> &pcs);
+
+    int m_droppedCurrent = 0;
+    int m_droppedSecond = 0;
 };

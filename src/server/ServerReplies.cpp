@@ -10,8 +10,9 @@
 #include "base/SplitList.h"
 
 #include <QRegularExpression>
-#include <QThread>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 // Password replies carry the secret in ANTWORT; the log shows that a reply came, not what it was.
@@ -35,7 +36,16 @@ ServerReplies::ServerReplies(Settings &settings, LoginValues &login, Log &log, S
     , m_link(link)
     , m_rooms(rooms)
     , m_logins(logins)
+    , m_refusalPause(new QTimer(this))
 {
+    // After a refused login the connection is dropped and the server is given a moment before
+    // the message and the new attempt.
+    m_refusalPause->setSingleShot(true);
+    m_refusalPause->setInterval(200);
+    connect(m_refusalPause, &QTimer::timeout, this, [this] {
+        Q_EMIT messageRequested(QStringLiteral("FEHLER!\r\rAuthentifizierung fehlgeschlagen!"));
+        Q_EMIT authRefused();
+    });
 }
 
 void ServerReplies::logReply(const QByteArray &text, bool maskAnswerValue)
@@ -60,7 +70,7 @@ void ServerReplies::HandleServerReply(const myTJSONData &reply, const QByteArray
         if (m_settings.PassVomServer)
             RequestAgentPassword();
         else
-            RequestRoom(QString());
+            requestChainRoom();
         return;
     case ServerRequest::GGRP:
         m_link.stopReceiveTimeout();
@@ -78,7 +88,7 @@ void ServerReplies::HandleServerReply(const myTJSONData &reply, const QByteArray
         m_link.stopReceiveTimeout();
         logReply(text, true);
         m_login.VncPassword = reply.GetAntwort().toUtf8();
-        RequestRoom(QString());
+        requestChainRoom();
         return;
     case ServerRequest::GRST:
     case ServerRequest::SRST:
@@ -124,12 +134,11 @@ void ServerReplies::HandleAuthReply(const myTJSONData &reply, const QByteArray &
     logReply(text);
     if (reply.GetAntwort() != QLatin1String("OK")) {
         m_link.disconnectForced();
-        QThread::msleep(200);
-        Q_EMIT messageRequested(QStringLiteral("FEHLER!\r\rAuthentifizierung fehlgeschlagen!"));
         m_login.SessionToken.clear();
-        Q_EMIT authRefused();
+        m_refusalPause->start();
         return;
     }
+    m_link.sessionAccepted();
     m_login.SessionToken = reply.GetToken();
     if (!m_login.SessionToken.isEmpty()) {
         m_login.TokenMinutes = reply.GetTokenTime();
@@ -168,6 +177,26 @@ void ServerReplies::RequestRoom(const QString &room)
         sendChained(ServerRequest::GRST, QStringLiteral("Get Room..."), QStringLiteral("Get Room ..."), room);
 }
 
+void ServerReplies::requestChainRoom()
+{
+    if (!m_roomsChosen || m_rooms.CurrentRoom.isEmpty()) {
+        RequestRoom(QString());
+        return;
+    }
+    // Only the state is asked for: resetting the room in the middle of a lesson would undo
+    // what the teacher has switched.
+    sendChained(ServerRequest::GRST, QStringLiteral("Get Room..."), QStringLiteral("Get Room ..."),
+                m_rooms.CurrentRoom);
+}
+
+void ServerReplies::completeChain()
+{
+    const bool refresh = std::exchange(m_roomsChosen, true);
+    Q_EMIT startupChainCompleted();
+    if (refresh && !m_rooms.SecondRoom.isEmpty() && m_link.isIdle())
+        RequestSecondRoomPcs();
+}
+
 void ServerReplies::RequestSecondRoomPcs()
 {
     const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GROO"), m_rooms.SecondRoom);
@@ -177,13 +206,19 @@ void ServerReplies::RequestSecondRoomPcs()
 
 void ServerReplies::handleRoomReply(const myTJSONData &reply, const QByteArray &text)
 {
+    const QString answer = reply.GetAntwort();
+    if (answer.isEmpty()) {
+        // No room in it: not an answer to the room query. The query stays pending, so its
+        // time-out still reports it, and the room the console has stays.
+        m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + MaskCredentials(QString::fromUtf8(text)));
+        return;
+    }
     // A time-out changed in the configuration dialog takes effect from here on.
     m_link.Timer_ReceiveTimeout()->setInterval(m_settings.TCPTimeout_SE);
     m_link.stopReceiveTimeout();
     logReply(text);
     m_link.clearPending();
 
-    const QString answer = reply.GetAntwort();
     if (answer == QLatin1String("DENY")) {
         Q_EMIT messageRequested(QStringLiteral("FEHLER!\r\rAktueller Raum nicht ermittelbar!"));
         return;
@@ -222,10 +257,15 @@ void ServerReplies::handlePcListReply(const myTJSONData &reply, const QByteArray
     const auto pcs = RoomModel::ParsePcWords(reply.GetAntwort(), m_myIP);
     const int dropped = currentRoom ? m_rooms.replaceCurrentRoomPcs(pcs)
                                     : m_rooms.replaceSecondRoomPcs(pcs);
-    if (dropped > 0)
-        m_log.WriteLog(QStringLiteral("FEHLER: mehr als %1 PCs, %2 PCs nicht übernommen")
-                           .arg(MaxPcs)
-                           .arg(dropped));
+    QString roomWithoutPlace;
+    if (dropped > 0) {
+        m_log.WriteLog(QStringLiteral("FEHLER: mehr als %1 PCs, %2 PCs nicht übernommen").arg(MaxPcs).arg(dropped));
+        if (!currentRoom && m_rooms.pcCount() == m_rooms.FirstRoomPcCount) {
+            // A room none of whose PCs can be shown or reached is not managed at all.
+            roomWithoutPlace = m_rooms.SecondRoom;
+            m_rooms.dropSecondRoom();
+        }
+    }
     m_log.WriteLog(JoinCommaText(m_rooms.PcNames));
     m_log.WriteLog(JoinCommaText(m_rooms.PcAddresses));
 
@@ -233,13 +273,15 @@ void ServerReplies::handlePcListReply(const myTJSONData &reply, const QByteArray
         m_link.clearPending();
     } else if (m_settings.DruckerButton == 0) {
         m_link.clearPending();
-        Q_EMIT startupChainCompleted();
+        completeChain();
     } else {
         m_link.SendServerRequest(ServerRequest::GDST,
                                  m_link.builder().BuildServerMessage(QStringLiteral("GDST"), m_rooms.CurrentRoom),
                                  true);
     }
     Q_EMIT statusTextRequested(QString());
+    if (dropped > 0)
+        reportDroppedPcs(dropped, roomWithoutPlace);
 }
 
 void ServerReplies::handlePrinterReply(const myTJSONData &reply, const QByteArray &text)
@@ -248,7 +290,22 @@ void ServerReplies::handlePrinterReply(const myTJSONData &reply, const QByteArra
     logReply(text);
     Q_EMIT printerStatusReceived(reply.GetAntwort());
     m_link.clearPending();
-    Q_EMIT startupChainCompleted();
+    completeChain();
+}
+
+void ServerReplies::reportDroppedPcs(int dropped, const QString &roomWithoutPlace)
+{
+    if (!roomWithoutPlace.isEmpty()) {
+        Q_EMIT messageRequested(QStringLiteral("Mehr als %1 PCs!\r\rDer Raum %2 hat keinen Platz mehr und wird "
+                                               "nicht hinzugefügt.")
+                                    .arg(MaxPcs)
+                                    .arg(roomWithoutPlace));
+        return;
+    }
+    Q_EMIT messageRequested(QStringLiteral("Mehr als %1 PCs!\r\r%2 PCs haben keinen Platz: Sie werden nicht "
+                                           "angezeigt und nicht gesteuert.")
+                                .arg(MaxPcs)
+                                .arg(dropped));
 }
 
 void ServerReplies::handleCollectLogins(const myTJSONData &reply, const QByteArray &text)

@@ -6,6 +6,7 @@
 #include "server/ServerRequest.h"
 
 class Log;
+class QTimer;
 class LoginPolling;
 class RoomModel;
 class ServerLink;
@@ -68,6 +69,10 @@ private:
     void handlePrinterReply(const myTJSONData &reply, const QByteArray &text);
     void handleCollectLogins(const myTJSONData &reply, const QByteArray &text);
     void sendChained(ServerRequest request, const QString &status, const QString &logLine, const QString &room);
+    // The room query that ends the first part of the chain.
+    void requestChainRoom();
+    void completeChain();
+    void reportDroppedPcs(int dropped, const QString &roomWithoutPlace);
 
     Settings &m_settings;
     LoginValues &m_login;
@@ -76,4 +81,8 @@ private:
     RoomModel &m_rooms;
     LoginPolling &m_logins;
     QString m_myIP;
+    // The chain has run through once: a later run (after a reconnect or a new login) refreshes
+    // the rooms the teacher has chosen instead of starting over from this PC's own room.
+    bool m_roomsChosen = false;
+    QTimer *m_refusalPause;
 };

@@ -103,6 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every split of a two-object sample into two writes gives the same two objects: a peer that
 // writes byte by byte must look exactly like one that writes whole messages.
+TEST(JsonObjectFramer, UnfinishedObjectIsGivenUpAndTheNextReadAfresh)
+{
+    // A value ending in a backslash escapes its closing quote: the object never closes.
+    JsonObjectFramer framer;
+    framer.append(R"({ "ANTWORT" : "K:\daten\" })");
+    EXPECT_FALSE(framer.next());
+    EXPECT_TRUE(framer.hasPendingObject());
+    EXPECT_EQ(framer.takeUnfinished(), QByteArray(R"({ "ANTWORT" : "K:\daten\" })"));
+    EXPECT_FALSE(framer.hasPendingObject());
+    EXPECT_EQ(framer.bufferedBytes(), 0);
+    framer.append(R"({ "ANTWORT" : "OK" })");
+    const auto frame = framer.next();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->kind, Kind::Object);
+    EXPECT_EQ(frame->bytes, QByteArray(R"({ "ANTWORT" : "OK" })"));
+}
+
 TEST(JsonObjectFramer, EverySplitPositionGivesTheSameObjects)
 {
     const QByteArray first = R"({ "BEFEHL" : "NAPC", "TEXT" : "a \"{b}\" c\\", "RAUM" : "x" })";

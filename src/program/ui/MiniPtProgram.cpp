@@ -1,5 +1,6 @@
 #include "program/ui/MiniPtProgram.h"
 
+#include "base/PollingIntervals.h"
 #include "base/ui/MainMenu.h"
 #include "base/ui/TDebugform.h"
 #include "diagnostics/ui/DebugMenu.h"
@@ -19,6 +20,7 @@
 #include "settings/ui/TKonfigForm.h"
 
 #include <QAction>
+#include <QTimer>
 
 MiniPtProgram::MiniPtProgram(StartEnvironment environment, ModalUi &modal)
     : m_environment(std::move(environment))
@@ -64,8 +66,32 @@ bool MiniPtProgram::create()
     m_powerForm = std::make_unique<TPowerwahlform>();
     m_window->attachWindows(m_loginForm.get(), m_debugForm.get());
     createSubsystems();
+    applyPollingIntervals();
     joinWindow();
     return true;
+}
+
+// Step 14 of the start sequence, for the two polling timers, which exist only now.
+void MiniPtProgram::applyPollingIntervals()
+{
+    if (m_settings.LoginLoop > 0)
+        m_loginPolling->Timer_LoginsAbfragen()->setInterval(m_settings.LoginLoop);
+    if (m_settings.GetInfoLoop > 0)
+        m_pcSubsystem->Timer_GetinfoAbfragen()->setInterval(m_settings.GetInfoLoop);
+    m_pollingNotes = pollingOffNotes(m_settings);
+    for (const QString &note : std::as_const(m_pollingNotes))
+        m_window->StartupLog += QLatin1Char('\r') + note;
+}
+
+// After the configuration dialog: a polling newly switched off by its interval is said once.
+void MiniPtProgram::notePollingSwitchedOff()
+{
+    const QStringList notes = pollingOffNotes(m_settings);
+    for (const QString &note : notes) {
+        if (!m_pollingNotes.contains(note))
+            m_log.WriteLog(note);
+    }
+    m_pollingNotes = notes;
 }
 
 void MiniPtProgram::createSubsystems()
@@ -102,6 +128,9 @@ void MiniPtProgram::joinWindow()
     window.setCloseGuard([&session] { return session.closeQuery(); });
     QObject::connect(&session, &ServerSession::statusTextChanged, &window, &THauptfenster::showStatusText);
     QObject::connect(&session, &ServerSession::loginAgainRequested, &window, &THauptfenster::FormShow);
+    QObject::connect(&session, &ServerSession::closeAllowed, &window, &QWidget::close);
+    QObject::connect(m_serverLink.get(), &ServerLink::groupQueryTimedOut, m_pcSubsystem.get(),
+                     &PcSubsystem::restorePollingFromSettings);
 
     ServerReplies &replies = *m_serverReplies;
     QObject::connect(&replies, &ServerReplies::tokenPeriodStarted, &window, &THauptfenster::armTokenTimer);
@@ -116,6 +145,7 @@ void MiniPtProgram::joinWindow()
 
     QObject::connect(window.mainMenu().IT_Prog_Konfig, &QAction::triggered, m_configForm.get(),
                      &TKonfigForm::IT_Prog_KonfigClick);
+    QObject::connect(m_configForm.get(), &TKonfigForm::dialogClosed, &window, [this] { notePollingSwitchedOff(); });
     QObject::connect(m_configForm.get(), &TKonfigForm::dialogClosed, &window, &THauptfenster::EnableRoomFunctions);
     QObject::connect(&window, &THauptfenster::formShowStarted, m_configForm.get(), &TKonfigForm::showFirstTab);
 }

@@ -8,6 +8,8 @@
 #include "program/ui/THauptfenster.h"
 #include "server/RoomModel.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class DebugMenu;
@@ -70,6 +72,8 @@ public:
 
 private:
     void createSubsystems();
+    void applyPollingIntervals();
+    void notePollingSwitchedOff();
     void joinWindow();
 
     StartEnvironment m_environment;
@@ -99,4 +103,5 @@ private:
     std::unique_ptr<PcSubsystem> m_pcSubsystem;
     std::unique_ptr<RoomControl> m_roomControl;
     std::unique_ptr<DebugMenu> m_debugMenu;
+    QStringList m_pollingNotes; // what the log has said about polling switched off by its interval
 };

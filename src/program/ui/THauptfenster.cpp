@@ -26,7 +26,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QThread>
 #include <QTimer>
 
 THauptfenster::THauptfenster(const ConsoleContext &context, StartEnvironment environment)
@@ -126,8 +125,9 @@ bool THauptfenster::FormCreate()
         m_timerPosition->start();
     PlaceWindow();
 
-    // 13: the own address, and the server's when none is configured.
-    m_run.MyIP = FindOwnAddress();
+    // 13: the own address (the one that routes to a configured server), and the server's when
+    // none is configured.
+    m_run.MyIP = FindOwnAddressFor(m_settings.ServerIP);
     if (TrimBlanksAndControls(m_settings.ServerIP).isEmpty())
         m_settings.ServerIP = DeriveServerAddress(m_run.MyIP, m_settings.FallbackServerIP);
 
@@ -242,13 +242,19 @@ void THauptfenster::FormShow()
     }
     m_login.SessionUser = m_run.WindowsUserName;
     if (m_settings.UseAuth == 1 || m_settings.UseAuth == 3 || m_run.ForceLogin) {
-        QCoreApplication::processEvents();
-        if (!AskLogin()) {
-            Q_EMIT formShown();
-            return;
-        }
+        // Queued: what the window still has to do (paint, place itself) happens before the
+        // modal dialog takes over.
+        QMetaObject::invokeMethod(this, &THauptfenster::loginThenConnect, Qt::QueuedConnection);
+        return;
     }
     Q_EMIT connectRequested();
+    Q_EMIT formShown();
+}
+
+void THauptfenster::loginThenConnect()
+{
+    if (AskLogin())
+        Q_EMIT connectRequested();
     Q_EMIT formShown();
 }
 
@@ -366,7 +372,7 @@ void THauptfenster::FormClose()
     m_resetTokenTimer->stop();
     if (!m_run.ScreenTempFile.isEmpty())
         QFile::remove(m_run.ScreenTempFile);
-    // Gives the peers a moment to see the connection go before the process ends.
-    QThread::msleep(300);
-    Q_EMIT closed();
+    // Gives the peers a moment to see the connection go before the process ends; the event
+    // loop keeps running meanwhile, so the connection really goes.
+    QTimer::singleShot(ClosingPauseMs, this, [this] { Q_EMIT closed(); });
 }

@@ -37,6 +37,9 @@ class THauptfenster : public QMainWindow, public PanelHost
 {
     Q_OBJECT
 public:
+    // Between the closing sequence and the end of the event loop.
+    static constexpr int ClosingPauseMs = 300;
+
     THauptfenster(const ConsoleContext &context, StartEnvironment environment);
     ~THauptfenster() override;
 
@@ -102,6 +105,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void loginThenConnect();
     bool FormCloseQuery();
     void FormClose();
     void applyWindowLook();

@@ -54,13 +54,16 @@ void RoomToggles::switchRoomToggle(int function, const ToggleCodes &codes)
     const bool allowedShown = !m_panel.PrimaryButton(function)->isHidden();
     m_context.log.WriteLog(QString::fromUtf8(allowedShown ? codes.offLog : codes.onLog));
     const QString code = QString::fromLatin1(allowedShown ? codes.offCode : codes.onCode);
-    m_link.SendKeepingPending(m_link.builder().BuildTwoRoomMessage(code, m_rooms.CurrentRoom, m_rooms.SecondRoom));
+    const bool sent =
+        m_link.SendKeepingPending(m_link.builder().BuildTwoRoomMessage(code, m_rooms.CurrentRoom, m_rooms.SecondRoom));
 
     // The server daemon takes a moment to switch the room's network; a second click before it
     // has done so would overtake the first. The eight buttons stay disabled for that moment,
     // while the rest of the window goes on working.
-    QTimer::singleShot(std::max(0, m_context.settings.SocketTimeout_SE), this, [this, function, allowedShown] {
+    QTimer::singleShot(std::max(0, m_context.settings.SocketTimeout_SE), this, [this, function, allowedShown, sent] {
         SetLockButtonsEnabled(true);
+        if (!sent)
+            return; // nothing was switched: the button keeps showing the room's real state
         m_resetTimers.startRoomCountdown();
         ShowToggleButton(m_panel, function, !allowedShown);
     });
@@ -86,8 +89,8 @@ void RoomToggles::BT_D_Click()
     const bool allowedShown = !m_panel.PrimaryButton(PrinterFunction)->isHidden();
     const QString code = allowedShown ? QStringLiteral("DROF") : QStringLiteral("DRON");
     m_context.log.WriteLog(QStringLiteral("Befehl ") + code + QStringLiteral(" wird ausgeführt."));
-    ShowToggleButton(m_panel, PrinterFunction, !allowedShown);
-    m_link.SendKeepingPending(m_link.builder().BuildServerMessage(code, m_rooms.CurrentRoom));
+    if (m_link.SendKeepingPending(m_link.builder().BuildServerMessage(code, m_rooms.CurrentRoom)))
+        ShowToggleButton(m_panel, PrinterFunction, !allowedShown);
 }
 
 void RoomToggles::BT_L_Click()
@@ -104,8 +107,10 @@ void RoomToggles::BT_L_Click()
     if (settings.ServerProxy) {
         const QString list = JoinCommaText(addresses);
         m_context.log.WriteLog(CommandForLogLine(command, list));
-        m_link.SendKeepingPending(m_link.builder().BuildServerMessage(command, list));
-        handedOn();
+        if (m_link.SendKeepingPending(m_link.builder().BuildServerMessage(command, list)))
+            handedOn();
+        else
+            SetPcActionButtonsEnabled(true); // not sent: the button keeps the PCs' real state
         return;
     }
     // The PC-action buttons stay off until every chosen PC has had its turn, so a second lock

@@ -51,7 +51,7 @@ void WakeOnLanAction::BT()
                                  m_link.builder().BuildServerMessage(QStringLiteral("RWOL"),
                                                                      m_rooms.CurrentRoom,
                                                                      QStringLiteral("*")),
-                                 false);
+                                 true); // without it an unanswered wake-up would block every login poll
         return;
     }
     wakeDirectly();

@@ -108,20 +108,22 @@ void WlanToggle::bt_wlan_blauClick()
         return;
     case WlanState::GroupOn:
         m_context.log.WriteLog(QStringLiteral("Befehl WLOF wird ausgeführt."));
+        if (!m_link.SendKeepingPending(m_link.builder().BuildServerMessage(QStringLiteral("WLOF"), WlanGroup)))
+            return; // not switched: the button keeps the group's real state
         greenButton()->hide();
         showButton(redButton());
         redButton()->setEnabled(true);
         redButton()->setFocus();
-        m_link.SendKeepingPending(m_link.builder().BuildServerMessage(QStringLiteral("WLOF"), WlanGroup));
         m_resetTimers.startWlanCountdown();
         return;
     case WlanState::GroupOff:
         m_context.log.WriteLog(QStringLiteral("Befehl WLON wird ausgeführt."));
+        if (!m_link.SendKeepingPending(m_link.builder().BuildServerMessage(QStringLiteral("WLON"), WlanGroup)))
+            return; // not switched: the button keeps the group's real state
         showButton(greenButton());
         greenButton()->setEnabled(true);
         redButton()->hide();
         greenButton()->setFocus();
-        m_link.SendKeepingPending(m_link.builder().BuildServerMessage(QStringLiteral("WLON"), WlanGroup));
         m_resetTimers.startWlanCountdown();
         return;
     }

@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <utility>
+
 ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, MainMenu &menu, RoomModel &rooms,
                              ServerLink &link, ServerReplies &replies, LoginPolling &logins, TAuswahlForm &chooser)
     : QObject(nullptr)
@@ -40,6 +42,22 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     connect(&replies, &ServerReplies::messageRequested, this, showMessage);
     connect(&link, &ServerLink::authTimedOut, this, [&menu] { menu.IT_Prog_Konfig->setEnabled(true); });
     connect(&link, &ServerLink::collectQueryTimedOut, &logins, &LoginPolling::restoreFromSettings);
+    connect(&link, &ServerLink::groupQueryTimedOut, &logins, &LoginPolling::restoreFromSettings);
+    connect(&link, &ServerLink::tlsRefused, this, showMessage);
+    connect(&link, &ServerLink::connectionLost, this, [this](ServerRequest pending) {
+        SetStatusText(QStringLiteral("Keine Verbindung zum Server"));
+        if (pending == ServerRequest::BEENDE) {
+            m_context.log.WriteLog(QStringLiteral("Beende: keine Serververbindung, Raum nicht zurückgesetzt"));
+            Q_EMIT closeAllowed();
+        }
+    });
+    connect(&link, &ServerLink::requestNotSent, this, [this] {
+        if (std::exchange(m_toldNotSent, true))
+            return;
+        m_context.modal.showMessage(QStringLiteral("FEHLER!\r\rKeine Verbindung zum Server!\r"
+                                                   "Der Befehl wurde nicht ausgeführt."));
+    });
+    connect(&replies, &ServerReplies::startupChainCompleted, this, [this] { m_toldNotSent = false; });
 
     connect(&replies, &ServerReplies::statusTextRequested, this, &ServerSession::SetStatusText);
     connect(&replies, &ServerReplies::authRefused, this, [this] {
@@ -57,7 +75,6 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
 
 void ServerSession::openConnection()
 {
-    m_connectionStarted = true;
     m_link.connectAndAuthenticate();
     SetStatusText(QStringLiteral("Authentifizierung ..."));
 }
@@ -80,9 +97,9 @@ bool ServerSession::closeQuery()
     if (!settings.ResetRoomOnEnd)
         return true;
     settings.ResetRoomOnEnd = false; // in memory only, so the next close passes
-    if (!m_connectionStarted) {
-        // Cancelled at the login: there is no server to reset the room with, and a window that
-        // refuses to close would only be in the way.
+    if (!m_link.isConnected()) {
+        // Cancelled at the login, a refused login, or a server out of reach: nothing can reset the
+        // room, and a window that refuses to close would only be in the way.
         m_context.log.WriteLog(QStringLiteral("Beende: keine Serververbindung, Raum nicht zurückgesetzt"));
         return true;
     }

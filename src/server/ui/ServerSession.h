@@ -44,6 +44,8 @@ Q_SIGNALS:
     void statusTextChanged(const QString &text);
     // AUTH was refused: the window asks for a login again.
     void loginAgainRequested();
+    // The room reset at the end cannot be answered any more: the window may close now.
+    void closeAllowed();
 
 private:
     ConsoleContext m_context;
@@ -54,5 +56,5 @@ private:
     ServerReplies &m_replies;
     LoginPolling &m_logins;
     TAuswahlForm &m_chooser;
-    bool m_connectionStarted = false;
+    bool m_toldNotSent = false; // once per outage, not once per click or tick
 };
