@@ -128,10 +128,9 @@ class MenuRules : public ::testing::TestWithParam<MenuCase> {};
 TEST_P(MenuRules, VisibilityFollowsTheConfiguration)
 {
     const MenuCase &c = GetParam();
-    qputenv("USERNAME", c.user.toUtf8());
     ConsoleFixture console(c.configLines);
+    console.environment.userName = c.user;
     console.start();
-    qunsetenv("USERNAME");
     const MainMenu &m = console.window().mainMenu();
     EXPECT_EQ(m.Menu_Raum->menuAction()->isVisible(), c.raum) << c.name;
     EXPECT_EQ(m.IT_Raumwechseln->isVisible(), c.wechseln) << c.name;
@@ -235,10 +234,25 @@ TEST(MainWindow, SecondStartWithTheSameNameIsRefused)
     EXPECT_TRUE(other.create());
 }
 
+TEST(MainWindow, AnEnvironmentVariableMakesNobodyAdministrator)
+{
+    const QByteArray before = qgetenv("USERNAME");
+    qputenv("USERNAME", "admin-by-variable");
+    ConsoleFixture console(config({"AdminUsers=admin-by-variable"}));
+    const bool created = console.create();
+    if (before.isNull())
+        qunsetenv("USERNAME");
+    else
+        qputenv("USERNAME", before);
+    ASSERT_TRUE(created);
+    EXPECT_FALSE(console.program->run().IsAdmin);
+    EXPECT_NE(console.program->run().WindowsUserName, QStringLiteral("admin-by-variable"));
+}
+
 TEST(MainWindow, LoginDialogTakesNameAndPassword)
 {
-    qputenv("USERNAME", "lehrer");
     ConsoleFixture console(config({"UseAuth=3", "debug=1"}));
+    console.environment.userName = QStringLiteral("lehrer");
     QString nameShown;
     console.modal.dialogAnswers.push_back([&](QDialog &dialog) {
         auto &form = static_cast<TLoginForm &>(dialog);
@@ -249,7 +263,6 @@ TEST(MainWindow, LoginDialogTakesNameAndPassword)
         return int(QDialog::Accepted);
     });
     console.start();
-    qunsetenv("USERNAME");
     EXPECT_EQ(nameShown, QStringLiteral("lehrer")); // not an administrator: name filled in
     EXPECT_EQ(console.program->login().SessionUser, QStringLiteral("frau.meier"));
     EXPECT_EQ(console.program->login().SessionPassword, QStringLiteral(" geheim "));
@@ -271,10 +284,9 @@ TEST(MainWindow, CancelledLoginClosesTheWindow)
 
 TEST(MainWindow, NoLoginDialogWithoutAuthMode)
 {
-    qputenv("USERNAME", "lehrer");
     ConsoleFixture console(config({"UseAuth=2"}));
+    console.environment.userName = QStringLiteral("lehrer");
     console.start();
-    qunsetenv("USERNAME");
     EXPECT_TRUE(console.modal.shown.empty());
     EXPECT_EQ(console.program->login().SessionUser, QStringLiteral("lehrer"));
     EXPECT_TRUE(console.program->login().SessionPassword.isEmpty());
@@ -297,7 +309,10 @@ TEST(MainWindow, TokenPeriodEndsTheProgramOnlyInTokenMode)
         w.ResetToken_TimerTimer();
         EXPECT_TRUE(console.program->login().SessionToken.isEmpty());
         EXPECT_FALSE(w.ResetToken_Timer()->isActive());
-        EXPECT_EQ(closed, useAuth == 3) << useAuth;
+        if (useAuth == 3)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 2000)); // after the closing pause
+        else
+            EXPECT_FALSE(closed);
         if (useAuth == 3) {
             EXPECT_EQ(console.modal.messages(),
                       QStringList{QStringLiteral("Die miniPT wird wegen 45 Minuten Inaktivität beendet.")});

@@ -86,7 +86,7 @@ bool THauptfenster::FormCreate()
     StartupLog += QStringLiteral("Konfigurationsdatei geladen: ") + m_run.ConfigFilePath;
 
     // 5–6: who we are, and whether a copy under the same caption runs already.
-    m_run.WindowsUserName = ReadUserName();
+    m_run.WindowsUserName = m_environment.userName.isEmpty() ? ReadUserName() : m_environment.userName;
     m_run.IsAdmin = IsAdminUser(m_settings.AdminUsers, m_run.WindowsUserName);
     m_instance = std::make_unique<SingleInstance>(m_settings.Name, m_environment.lockFolder);
     if (!m_instance->isFirst()) {

@@ -26,6 +26,7 @@ struct StartEnvironment
     QString configFilePath; // programDir + "mini_pt.cfg" unless --config names another file
     QString lockFolder;     // where the single-instance lock lives; empty = the user's runtime folder
     QString tempParent;     // parent of the run's private temporary folder; empty = the system's
+    QString userName;       // the account the console runs as; empty = the running process's account
 };
 
 inline constexpr char StartBanner[] = "Mini-Pultora Version 0.81c-32Bit (Juli 2018) gestartet ...\r";
