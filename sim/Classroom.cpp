@@ -196,6 +196,11 @@ void Classroom::startServer()
     m_server->start();
 }
 
+void Classroom::setAccount(const QString &user, const QString &password)
+{
+    m_options.accounts.insert(user, password);
+}
+
 void Classroom::setServerFaults(Faults faults)
 {
     m_options.serverFaults = faults;

@@ -51,6 +51,8 @@ public:
     // The server daemon goes away (every connection closed, nothing listening) and comes back.
     void stopServer();
     void startServer();
+    // Adds a teacher account or changes its password.
+    void setAccount(const QString &user, const QString &password);
 
     void setServerFaults(Faults faults);
     Faults serverFaults() const;

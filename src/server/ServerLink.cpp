@@ -170,6 +170,7 @@ void ServerLink::disconnectForced()
 void ServerLink::LTCP_ServerConnect()
 {
     m_log.WriteLog(QStringLiteral("... Connected :-)"));
+    m_reconnectTimer->stop(); // this attempt has got through; a loss before AUTH restarts it
     m_firstRequest = m_lastRequest;
     if (m_firstRequest.isEmpty()) {
         m_state = State::Connected;
@@ -206,8 +207,12 @@ void ServerLink::onConnectionLost()
     m_firstRequestPause->stop();
     m_framer.clear();
     m_connection->Disconnect();
-    if (!wasOpen && (m_reconnecting || !m_sessionAccepted))
-        return; // a failed attempt: the next repair attempt, or the AUTH time-out, follows
+    if (!wasOpen && m_reconnecting) {
+        m_reconnectTimer->start(); // a failed repair attempt: the next one follows
+        return;
+    }
+    if (!wasOpen && !m_sessionAccepted)
+        return; // before the first login the AUTH time-out reports it
     m_log.WriteLog(QStringLiteral("FEHLER: Keine Verbindung zum Server"));
     ServerRequest pending = m_pending;
     if (m_sessionAccepted) {

@@ -310,6 +310,51 @@ TEST_F(LostServer, IsNoticedToldOnceAndMendedKeepingTheRooms)
     EXPECT_TRUE(ClassroomConsole::waitFor([&] { return internetAllowed(panel) != allowedBefore; }));
 }
 
+TEST(ServerLinkFaults, ReconnectAsksForALoginOnlyWhenTheServerRefuses)
+{
+    ClassroomConsole room;
+    ConsoleFixture &console = room.makeConsole({"UseAuth=1", "PassVomServer=0", "LoginsAbfragen=0", "debug=1"}, {"UseAuth=0"});
+    auto login = [](const char *password) {
+        return [password](QDialog &dialog) {
+            auto &form = static_cast<TLoginForm &>(dialog);
+            form.ED_Name->setText(QStringLiteral("lehrer"));
+            form.ED_Pass->setText(QString::fromUtf8(password));
+            return int(QDialog::Accepted);
+        };
+    };
+    console.modal.dialogAnswers.push_back(login("geheim"));
+    console.start();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(console); }));
+    ServerLink &link = console.program->serverLink();
+    link.reconnectTimer()->setInterval(200);
+    const auto dialogsBefore = console.modal.shown.size();
+
+    // Back with the same password: no dialog.
+    room.classroom->stopServer();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !link.isConnected(); }));
+    auto before = room.serverRequests().size();
+    room.classroom->startServer();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return room.serverRequests().size() > before + 3 && link.isIdle(); }))
+        << room.serverRequests().mid(before).join(u'\n').toStdString();
+    EXPECT_EQ(room.serverRequests().at(before),
+              QStringLiteral("{ \"BEFEHL\" : \"AUTH\", \"BENUTZER\" : \"lehrer\", \"PASS\" : \"geheim\" }"));
+    EXPECT_EQ(console.modal.shown.size(), dialogsBefore);
+
+    // Back with another password: refused, then the login dialog, then the room as it was.
+    room.classroom->stopServer();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !link.isConnected(); }));
+    room.classroom->setAccount(QStringLiteral("lehrer"), QStringLiteral("neu"));
+    console.modal.dialogAnswers.push_back(login("neu"));
+    before = room.serverRequests().size();
+    room.classroom->startServer();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return console.modal.dialogAnswers.empty() && chainDone(console)
+                                                       && link.isIdle() && room.serverRequests().size() > before + 3; }));
+    EXPECT_EQ(console.modal.messages(), QStringList{QStringLiteral("FEHLER!\r\rAuthentifizierung fehlgeschlagen!")});
+    EXPECT_TRUE(room.serverRequests().contains(
+        QStringLiteral("{ \"BEFEHL\" : \"AUTH\", \"BENUTZER\" : \"lehrer\", \"PASS\" : \"neu\" }")));
+    EXPECT_EQ(console.program->rooms().CurrentRoom, QStringLiteral("R101"));
+}
+
 TEST_F(LostServer, ClosingWithRoomResetClosesAtOnce)
 {
     console->program->settings().ResetRoomOnEnd = true;
