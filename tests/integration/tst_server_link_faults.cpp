@@ -42,6 +42,17 @@ int countContaining(const QStringList &lines, const QString &part)
     return int(std::count_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.contains(part); }));
 }
 
+// The login dialog answered as teacher "lehrer" with this password.
+std::function<int(QDialog &)> login(const char *password)
+{
+    return [password](QDialog &dialog) {
+        auto &form = static_cast<TLoginForm &>(dialog);
+        form.ED_Name->setText(QStringLiteral("lehrer"));
+        form.ED_Pass->setText(QString::fromUtf8(password));
+        return int(QDialog::Accepted);
+    };
+}
+
 const QString GlinRequest = QStringLiteral("{ \"BEFEHL\" : \"GLIN\"");
 
 // Clicks whichever button of the Internet pair is showing; true when "allowed" shows.
@@ -314,14 +325,6 @@ TEST(ServerLinkFaults, ReconnectAsksForALoginOnlyWhenTheServerRefuses)
 {
     ClassroomConsole room;
     ConsoleFixture &console = room.makeConsole({"UseAuth=1", "PassVomServer=0", "LoginsAbfragen=0", "debug=1"}, {"UseAuth=0"});
-    auto login = [](const char *password) {
-        return [password](QDialog &dialog) {
-            auto &form = static_cast<TLoginForm &>(dialog);
-            form.ED_Name->setText(QStringLiteral("lehrer"));
-            form.ED_Pass->setText(QString::fromUtf8(password));
-            return int(QDialog::Accepted);
-        };
-    };
     console.modal.dialogAnswers.push_back(login("geheim"));
     console.start();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(console); }));
@@ -384,12 +387,7 @@ TEST(ServerLinkFaults, RefusedLoginThenCancelClosesAtOnce)
 {
     ClassroomConsole room;
     ConsoleFixture &console = room.makeConsole({"UseAuth=1", "PassVomServer=0", "ResetRoomOnEnd=1"});
-    console.modal.dialogAnswers.push_back([](QDialog &dialog) {
-        auto &form = static_cast<TLoginForm &>(dialog);
-        form.ED_Name->setText(QStringLiteral("lehrer"));
-        form.ED_Pass->setText(QStringLiteral("falsch"));
-        return int(QDialog::Accepted);
-    });
+    console.modal.dialogAnswers.push_back(login("falsch"));
     console.modal.dialogAnswers.push_back([](QDialog &) { return int(QDialog::Rejected); });
     ASSERT_TRUE(console.create());
     bool closed = false;
@@ -488,14 +486,6 @@ TEST(ServerLinkFaults, RefusedLoginWaitsBeforeTheMessageWithoutBlocking)
 {
     ClassroomConsole room;
     ConsoleFixture &console = room.makeConsole({"UseAuth=1", "PassVomServer=0"});
-    auto login = [](const char *password) {
-        return [password](QDialog &dialog) {
-            auto &form = static_cast<TLoginForm &>(dialog);
-            form.ED_Name->setText(QStringLiteral("lehrer"));
-            form.ED_Pass->setText(QString::fromUtf8(password));
-            return int(QDialog::Accepted);
-        };
-    };
     console.modal.dialogAnswers.push_back(login("falsch"));
     console.modal.dialogAnswers.push_back(login("geheim"));
     console.start();
