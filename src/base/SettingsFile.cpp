@@ -88,11 +88,12 @@ constexpr auto keyTable = std::to_array<SettingsKey>({
     {Z, "SendeNachrichtVisible", &S::SendeNachrichtVisible, A},
     {Z, "SendeBefehlVisible", &S::SendeBefehlVisible, A},
     {P, "WakeOnLANVisible", &S::WakeOnLANVisible, A},
-    // Our own additions, maintained by hand in the main file.
+    // Our own additions: the first three maintained by hand in the main file, the connection
+    // count also in the dialog beside the network delays.
     {P, "FallbackServerIP", &S::FallbackServerIP, N},
     {P, "TestScreenIP", &S::TestScreenIP, N},
     {P, "SSLTrustStore", &S::SSLTrustStore, N},
-    {Z, "Verbindungen", &S::Verbindungen, N},
+    {Z, "Verbindungen", &S::Verbindungen, A},
 });
 
 // Resolved at compile time, so a misspelt name in the orders below does not build.
@@ -119,6 +120,7 @@ constexpr auto adminOrder = std::to_array<const SettingsKey *>({
     key("SocketTimeout_CL"),      key("TCPTimeout_CL"),         key("Netzwerk_delayTime"),
     key("WOLDelay"),              key("LoginLoop"),             key("GetInfoLoop"),
     key("HeightWin"),             key("HomeIniPfad"),           key("HomeIniWindowsPfad"),
+    key("Verbindungen", "ZeigWart"),
 });
 
 constexpr auto userOrder = std::to_array<const SettingsKey *>({

@@ -235,7 +235,8 @@ TEST_F(KonfigFormTest, AdministratorSavesIntoTheMainFileKeepingWhatItDoesNotKnow
     EXPECT_EQ(ini.keys(QStringLiteral("Programm")), expected);
     EXPECT_EQ(ini.keys(QStringLiteral("ZeigWart")),
               (QStringList{QStringLiteral("Port"), QStringLiteral("SendeNachrichtVisible"),
-                           QStringLiteral("SendeBefehlVisible"), QStringLiteral("mitUhr")}));
+                           QStringLiteral("SendeBefehlVisible"), QStringLiteral("mitUhr"),
+                           QStringLiteral("Verbindungen")}));
     EXPECT_EQ(ini.value(QStringLiteral("ZeigWart"), QStringLiteral("mitUhr")), QStringLiteral("0"));
     EXPECT_EQ(ini.value(QStringLiteral("Programm"), QStringLiteral("DruckerButton")), QStringLiteral("0"));
     EXPECT_EQ(ini.value(QStringLiteral("Programm"), QStringLiteral("VNCTextPfad")),

@@ -118,6 +118,7 @@ private:
     QLineEdit *ED_LoginLoop = nullptr;
     QLineEdit *ED_GetInfoLoop = nullptr;
     QLineEdit *ED_DelayTime = nullptr;
+    QLineEdit *ED_Verbindungen = nullptr;
     QCheckBox *CB_debug = nullptr;
     QCheckBox *CB_useSSL = nullptr;
     QCheckBox *CB_GetPassServer = nullptr;

@@ -270,6 +270,8 @@ QWidget *TKonfigForm::buildExtrasTab()
     addNumber(ED_GetInfoLoop, "ED_GetInfoLoop",
               QStringLiteral("Intervall Getinfo Abfrage der Clients (in ms):"));
     addNumber(ED_DelayTime, "ED_DelayTime", QStringLiteral("Netzwerk-Verzögerung (in ms):"));
+    addNumber(ED_Verbindungen, "ED_Verbindungen",
+              QStringLiteral("Gleichzeitige Verbindungen zu Schüler PCs (1 = nacheinander):"));
 
     auto *flags = new QVBoxLayout;
     flags->setSpacing(3);
