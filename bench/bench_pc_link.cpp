@@ -232,7 +232,7 @@ int main(int argc, char **argv)
     Simulator simulator;
     const QStringList simArguments{
         QStringLiteral("--room"), QStringLiteral("R101:%1").arg(RoomPcs), QStringLiteral("--port"), QStringLiteral("0"),
-        QStringLiteral("--tls-port"), QStringLiteral("-1"), QStringLiteral("--agent-port"), QStringLiteral("0"),
+        QStringLiteral("--tls-port"), QStringLiteral("-1"), QStringLiteral("--agent-port"), QStringLiteral("0"), QStringLiteral("--vnc-port"), QStringLiteral("-1"),
         QStringLiteral("--wol-port"), QString::number(wolPort), QStringLiteral("--account"), user + QLatin1Char(':'),
         QStringLiteral("--agent-password"), QString(), QStringLiteral("--login-churn"), QStringLiteral("0"),
         QStringLiteral("--journal"), journal, QStringLiteral("--screen"), screen};

@@ -20,6 +20,7 @@ void BM_ShowToRoomFunctions(benchmark::State &state)
     options.serverPort = 0;
     options.tlsPort = -1;
     options.agentPort = 0;
+    options.vncPort = -1;
     options.wolPort = -1;
     options.accounts.insert(ReadUserName(), QString());
     sim::Classroom classroom(options);

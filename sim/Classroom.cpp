@@ -4,6 +4,7 @@
 #include "RandomFaults.h"
 #include "ServerDaemon.h"
 #include "TlsMaterial.h"
+#include "VncScreen.h"
 #include "WakeOnLanListener.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+
+#include <optional>
 
 namespace sim {
 namespace {
@@ -102,6 +105,38 @@ bool Classroom::prepareTls(QString *error, QSslConfiguration &configuration)
     return true;
 }
 
+// The console knows one agent port and one VNC port for all PCs, so every PC listens on the same
+// port: the wanted one, or (wanted 0) random high ports until one binds on every PC address.
+template <typename Listener>
+std::optional<quint16> listenOnEveryPc(std::vector<std::unique_ptr<Listener>> &listeners, int wanted,
+                                       const QString &what, QString *error)
+{
+    if (wanted > 0) {
+        for (auto &listener : listeners) {
+            if (!listener->listen(quint16(wanted), error))
+                return std::nullopt;
+        }
+        return quint16(wanted);
+    }
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto port = quint16(QRandomGenerator::global()->bounded(20000, 60000));
+        QString ignored;
+        bool all = true;
+        for (auto &listener : listeners) {
+            if (!listener->listen(port, &ignored)) {
+                all = false;
+                break;
+            }
+        }
+        if (all)
+            return port;
+        for (auto &listener : listeners)
+            listener->close();
+    }
+    *error = QStringLiteral("no free %1 port binds on every PC address").arg(what);
+    return std::nullopt;
+}
+
 bool Classroom::listenAgents(QString *error)
 {
     for (int i = 0; i < int(m_world->pcs().size()); ++i) {
@@ -109,35 +144,23 @@ bool Classroom::listenAgents(QString *error)
         connect(agent.get(), &Agent::logLine, this, &Classroom::logLine);
         m_agents.push_back(std::move(agent));
     }
-    if (m_options.agentPort > 0) {
-        m_agentPort = quint16(m_options.agentPort);
-        for (auto &agent : m_agents) {
-            if (!agent->listen(m_agentPort, error))
-                return false;
-        }
+    const auto port = listenOnEveryPc(m_agents, m_options.agentPort, QStringLiteral("agent"), error);
+    m_agentPort = port.value_or(0);
+    return port.has_value();
+}
+
+bool Classroom::listenVncScreens(QString *error)
+{
+    if (m_options.vncPort < 0)
         return true;
+    for (int i = 0; i < int(m_world->pcs().size()); ++i) {
+        auto screen = std::make_unique<VncScreen>(i, *m_world, m_journal, m_options);
+        connect(screen.get(), &VncScreen::logLine, this, &Classroom::logLine);
+        m_vncScreens.push_back(std::move(screen));
     }
-    // One port for all agents, as the console has a single agent port: try random high ports
-    // until one binds on every PC address.
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto port = quint16(QRandomGenerator::global()->bounded(20000, 60000));
-        QString ignored;
-        bool all = true;
-        for (auto &agent : m_agents) {
-            if (!agent->listen(port, &ignored)) {
-                all = false;
-                break;
-            }
-        }
-        if (all) {
-            m_agentPort = port;
-            return true;
-        }
-        for (auto &agent : m_agents)
-            agent->close();
-    }
-    *error = QStringLiteral("no free agent port binds on every PC address");
-    return false;
+    const auto port = listenOnEveryPc(m_vncScreens, m_options.vncPort, QStringLiteral("VNC"), error);
+    m_vncPort = port.value_or(0);
+    return port.has_value();
 }
 
 bool Classroom::start(QString *error)
@@ -153,7 +176,7 @@ bool Classroom::start(QString *error)
     if (!m_server->listen(m_options.serverPort, m_options.tlsPort, tls, error))
         return false;
 
-    if (!listenAgents(error))
+    if (!listenAgents(error) || !listenVncScreens(error))
         return false;
 
     if (m_options.wolPort >= 0) {
@@ -231,6 +254,12 @@ bool Classroom::setAgentFaults(const QString &address, Faults faults)
         agent->setFaults(faults);
     Q_EMIT logLine(QStringLiteral("agent %1 faults: %2").arg(address, formatFaults(faults)));
     return true;
+}
+
+int Classroom::vncViewers(const QString &address) const
+{
+    const int pc = m_world->pcIndexByAddress(address);
+    return pc >= 0 && pc < int(m_vncScreens.size()) ? m_vncScreens[size_t(pc)]->viewerCount() : 0;
 }
 
 bool Classroom::agentListening(const QString &address) const

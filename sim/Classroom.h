@@ -20,6 +20,7 @@ namespace sim {
 class Agent;
 class RandomFaults;
 class ServerDaemon;
+class VncScreen;
 class WakeOnLanListener;
 
 // A whole simulated classroom on loopback: the server daemon, one agent per PC and the
@@ -40,6 +41,7 @@ public:
     quint16 serverPort() const;
     quint16 tlsPort() const;
     quint16 agentPort() const { return m_agentPort; }
+    quint16 vncPort() const { return m_vncPort; } // 0 when the PCs have no VNC screens
     quint16 wolPort() const;
     QString caCertificatePath() const { return m_caPath; }
 
@@ -59,6 +61,8 @@ public:
     // false when no PC has that address
     bool setAgentFaults(const QString &address, Faults faults);
     bool agentListening(const QString &address) const;
+    // How many viewers watch the VNC screen of the PC at that address now.
+    int vncViewers(const QString &address) const;
 
 Q_SIGNALS:
     // One readable line per request and state change.
@@ -67,6 +71,7 @@ Q_SIGNALS:
 private:
     bool prepareTls(QString *error, QSslConfiguration &configuration);
     bool listenAgents(QString *error);
+    bool listenVncScreens(QString *error);
     Agent *agentAt(const QString &address) const;
 
     ClassroomOptions m_options;
@@ -76,9 +81,11 @@ private:
     std::unique_ptr<WakeOnLanListener> m_wol;
     std::unique_ptr<RandomFaults> m_randomFaults;
     std::vector<std::unique_ptr<Agent>> m_agents;
+    std::vector<std::unique_ptr<VncScreen>> m_vncScreens;
     std::unique_ptr<QTemporaryDir> m_tlsDir;
     QString m_caPath;
     quint16 m_agentPort = 0;
+    quint16 m_vncPort = 0;
 };
 
 } // namespace sim

@@ -54,6 +54,8 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Plain server port (default 9731, -1: off)."), QStringLiteral("port"));
     const QCommandLineOption tlsPort(QStringLiteral("tls-port"), QStringLiteral("TLS server port (default 9732, -1: off)."), QStringLiteral("port"));
     const QCommandLineOption agentPort(QStringLiteral("agent-port"), QStringLiteral("Agent port of every PC (default 9731)."), QStringLiteral("port"));
+    const QCommandLineOption vncPort(QStringLiteral("vnc-port"), QStringLiteral("VNC port of every PC's screen (default 4711, -1: no VNC screens)."), QStringLiteral("port"));
+    const QCommandLineOption vncAnimate(QStringLiteral("vnc-animate"), QStringLiteral("The VNC screens keep changing (a moving band), for measuring a viewer."));
     const QCommandLineOption wolPort(QStringLiteral("wol-port"), QStringLiteral("Wake-on-LAN UDP port (default 40009, -1: off)."), QStringLiteral("port"));
     const QCommandLineOption pcs(QStringLiteral("pcs"), QStringLiteral("Number of PCs in the room of this PC (default 12)."), QStringLiteral("n"));
     const QCommandLineOption room(QStringLiteral("room"), QStringLiteral("A computer room NAME:COUNT[:RESETMINUTES][:noprinter]; repeat it; replaces the default rooms."), QStringLiteral("spec"));
@@ -79,7 +81,7 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
     const QCommandLineOption slow(QStringLiteral("slow-ms"), QStringLiteral("Delay of a slow reply in ms (default 2000)."), QStringLiteral("ms"));
     const QCommandLineOption randomFaults(QStringLiteral("random-faults"), QStringLiteral("Every this many seconds a random PC's or the server's faults change, often back to none (default 0: never)."), QStringLiteral("seconds"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of --random-faults (default: a random one, printed)."), QStringLiteral("n"));
-    parser.addOptions({help, port, tlsPort, agentPort, wolPort, pcs, room, ownRoom, otherRoom, account, tokenMode, tokenTime,
+    parser.addOptions({help, port, tlsPort, agentPort, vncPort, vncAnimate, wolPort, pcs, room, ownRoom, otherRoom, account, tokenMode, tokenTime,
                        agentPassword, vncPassword, journal, cert, key, ca, tlsDir, screen, quality, churn, minute,
                        serverFault, agentFault, faultPause, slow, randomFaults, seed});
 
@@ -106,7 +108,8 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
         int &target;
     };
     for (const Check &check : {Check{port, -1, 65535, options.serverPort}, Check{tlsPort, -1, 65535, options.tlsPort},
-                               Check{agentPort, 0, 65535, options.agentPort}, Check{wolPort, -1, 65535, options.wolPort},
+                               Check{agentPort, 0, 65535, options.agentPort}, Check{vncPort, -1, 65535, options.vncPort},
+                               Check{wolPort, -1, 65535, options.wolPort},
                                Check{tokenTime, 0, 100000, options.tokenTimeMinutes}, Check{quality, 1, 100, options.jpegQuality},
                                Check{churn, 0, 86400000, options.loginChurnMs}, Check{minute, 1, 86400000, options.minuteMs},
                                Check{faultPause, 0, 600000, options.faultPauseMs}, Check{slow, 0, 600000, options.slowReplyMs}}) {
@@ -161,6 +164,7 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
         options.accounts.insert(entry.left(colon), entry.mid(colon + 1));
     }
     options.tokenMode = parser.isSet(tokenMode);
+    options.vncAnimate = parser.isSet(vncAnimate);
     if (parser.isSet(agentPassword))
         options.agentPassword = parser.value(agentPassword).toUtf8();
     if (parser.isSet(vncPassword))

@@ -44,6 +44,7 @@ struct ClassroomOptions
     int tlsPort = 9732;    // 0: ephemeral; -1: no TLS listener
     int agentPort = 9731;  // 0: one free port that binds on every PC address
     int wolPort = 40009;   // 0: ephemeral; -1: no Wake-on-LAN listener
+    int vncPort = 4711;    // every PC's VNC screen; 0: one free port that binds on every PC address; -1: none
     // TLS material; when empty a CA and a server certificate are made at start into tlsDir
     // (a private temporary folder when tlsDir is empty too).
     QString certFile;
@@ -57,6 +58,7 @@ struct ClassroomOptions
     int loginChurnMs = 0;    // a PC's login changes this often; 0: never
     QSize screenSize{1024, 768};
     int jpegQuality = 75;
+    bool vncAnimate = false; // the VNC screens keep changing, for measuring a viewer
     int faultPauseMs = 300;  // pause between pieces of a reply
     int slowReplyMs = 2000;  // delay of a slow reply
 

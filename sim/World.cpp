@@ -200,6 +200,16 @@ void World::showMessage(int i, const QString &text)
     note(QStringLiteral("%1: message %2").arg(pc.name, text));
 }
 
+void World::recordVncInput(int i, const VncInput &input)
+{
+    // A viewer moving the mouse sends a stream of events; keep the recent ones only.
+    constexpr qsizetype kept = 10000;
+    QList<VncInput> &inputs = m_pcs[i].vncInput;
+    if (inputs.size() >= kept)
+        inputs.remove(0, inputs.size() - kept + 1);
+    inputs << input;
+}
+
 void World::recordCommand(int i, const QString &command)
 {
     PcState &pc = m_pcs[i];

@@ -17,6 +17,19 @@ namespace sim {
 
 enum class ScreenLock { None, Plain, WithClock };
 
+// One input event a PC's VNC screen received from a viewer.
+struct VncInput
+{
+    enum class Kind { Pointer, Key };
+    Kind kind = Kind::Pointer;
+    int x = 0;
+    int y = 0;
+    int buttons = 0;     // pointer: the buttons held, bit 0 = left
+    quint32 keysym = 0;  // key: the X keysym
+    bool down = false;   // key: pressed or released
+    friend bool operator==(const VncInput &, const VncInput &) = default;
+};
+
 struct PcState
 {
     QString name;
@@ -28,6 +41,7 @@ struct PcState
     ScreenLock lock = ScreenLock::None;
     QString message;        // last message, "" when none
     QStringList commands;   // commands received by BEFE/EXPC; recorded, never run
+    QList<VncInput> vncInput; // what viewers sent to the PC's VNC screen, oldest first
     bool poweredOn = true;
     int reboots = 0;
 };
@@ -90,6 +104,7 @@ public:
     void lockScreen(int pc, ScreenLock lock);
     void showMessage(int pc, const QString &text);
     void recordCommand(int pc, const QString &command);
+    void recordVncInput(int pc, const VncInput &input);
     void logOut(int pc);
     void reboot(int pc);
     void powerOff(int pc);

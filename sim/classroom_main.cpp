@@ -73,6 +73,8 @@ int main(int argc, char **argv)
     print(QStringLiteral("agents on port %1, Wake-on-LAN on 127.0.0.1 UDP port %2")
               .arg(classroom.agentPort())
               .arg(classroom.wolPort()));
+    if (classroom.vncPort() != 0)
+        print(QStringLiteral("VNC screens on port %1, password from --vnc-password").arg(classroom.vncPort()));
     for (const sim::RoomState &room : classroom.world().rooms()) {
         const QString first = room.pcs.isEmpty() ? QStringLiteral("-") : classroom.world().pcs()[room.pcs.first()].address;
         const QString last = room.pcs.isEmpty() ? QStringLiteral("-") : classroom.world().pcs()[room.pcs.last()].address;

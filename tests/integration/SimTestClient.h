@@ -26,6 +26,7 @@ inline sim::ClassroomOptions testOptions()
     options.serverPort = 0;
     options.tlsPort = 0;
     options.agentPort = 0;
+    options.vncPort = 0;
     options.wolPort = 0;
     options.screenSize = QSize(320, 240);
     options.faultPauseMs = 150;

@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.tlsPort, 9732);
                        EXPECT_EQ(o.agentPort, 9731);
                        EXPECT_EQ(o.wolPort, 40009);
+                       EXPECT_EQ(o.vncPort, 4711); // the console's VNCPort out of the box
+                       EXPECT_FALSE(o.vncAnimate);
                        ASSERT_EQ(o.rooms.size(), 3);
                        EXPECT_EQ(o.ownRoom, u"R101");
                        EXPECT_FALSE(o.rooms[2].hasPrinters);
@@ -71,13 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"ports_and_tokens",
                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--tls-port"), QStringLiteral("-1"),
                     QStringLiteral("--agent-port"), QStringLiteral("9900"), QStringLiteral("--wol-port"), QStringLiteral("0"),
-                    QStringLiteral("--token-mode"), QStringLiteral("--token-time"), QStringLiteral("5"),
+                    QStringLiteral("--vnc-port"), QStringLiteral("-1"), QStringLiteral("--vnc-animate"), QStringLiteral("--token-mode"), QStringLiteral("--token-time"), QStringLiteral("5"),
                     QStringLiteral("--account"), QStringLiteral("frau.x:pa:ss")},
                    [](const sim::ClassroomOptions &o) {
                        EXPECT_EQ(o.serverPort, 0);
                        EXPECT_EQ(o.tlsPort, -1);
                        EXPECT_EQ(o.agentPort, 9900);
                        EXPECT_EQ(o.wolPort, 0);
+                       EXPECT_EQ(o.vncPort, -1);
+                       EXPECT_TRUE(o.vncAnimate);
                        EXPECT_TRUE(o.tokenMode);
                        EXPECT_EQ(o.tokenTimeMinutes, 5);
                        EXPECT_EQ(o.accounts.value(QStringLiteral("frau.x")), u"pa:ss");
@@ -117,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringList{QStringLiteral("--server-fault"), QStringLiteral("slow,explode")},
                       QStringList{QStringLiteral("--agent-fault"), QStringLiteral("slow")},
                       QStringList{QStringLiteral("--port"), QStringLiteral("70000")},
+                      QStringList{QStringLiteral("--vnc-port"), QStringLiteral("-2")},
                       QStringList{QStringLiteral("--cert"), QStringLiteral("a.pem")}, QStringList{QStringLiteral("extra")},
                       QStringList{QStringLiteral("--own-room"), QStringLiteral("R999"), QStringLiteral("--pcs"), QStringLiteral("3")},
                       QStringList{QStringLiteral("--screen"), QStringLiteral("10x")}, QStringList{QStringLiteral("--bogus")},
@@ -128,7 +133,7 @@ TEST(ClassroomHelp, ListsTheOptions)
     const auto parsed = sim::parseClassroomCommandLine({QStringLiteral("minipt-classroom"), QStringLiteral("--help")});
     ASSERT_TRUE(std::holds_alternative<sim::HelpRequested>(parsed));
     const QString text = std::get<sim::HelpRequested>(parsed).text;
-    for (const char *option : {"--pcs", "--port", "--tls-port", "--agent-port", "--wol-port", "--journal", "--room", "--server-fault",
+    for (const char *option : {"--pcs", "--port", "--tls-port", "--agent-port", "--vnc-port", "--wol-port", "--journal", "--room", "--server-fault",
                                "--agent-fault", "split-reply"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
 }
@@ -143,7 +148,8 @@ TEST(ClassroomProgram, RunsARoomOf24PcsThatAnswers)
     program.setProcessChannelMode(QProcess::SeparateChannels);
     program.start(dir + QStringLiteral("/minipt-classroom"),
                   {QStringLiteral("--pcs"), QStringLiteral("24"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--tls-port"),
-                   QStringLiteral("0"), QStringLiteral("--agent-port"), QStringLiteral("0"), QStringLiteral("--wol-port"), QStringLiteral("0")});
+                   QStringLiteral("0"), QStringLiteral("--agent-port"), QStringLiteral("0"), QStringLiteral("--wol-port"), QStringLiteral("0"),
+                   QStringLiteral("--vnc-port"), QStringLiteral("0")});
     ASSERT_TRUE(program.waitForStarted(5000));
     QByteArray output;
     const QRegularExpression serverLine(QStringLiteral("server 127\\.0\\.0\\.1 port (\\d+), TLS port (\\d+)"));

@@ -207,7 +207,7 @@ int main(int argc, char **argv)
     const QStringList simArguments{
         QStringLiteral("--room"), QStringLiteral("R101:%1").arg(o.pcs), QStringLiteral("--room"), QStringLiteral("R102:4"),
         QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--tls-port"), QStringLiteral("-1"),
-        QStringLiteral("--agent-port"), QStringLiteral("0"), QStringLiteral("--wol-port"), QStringLiteral("-1"),
+        QStringLiteral("--agent-port"), QStringLiteral("0"), QStringLiteral("--vnc-port"), QStringLiteral("0"), QStringLiteral("--wol-port"), QStringLiteral("-1"),
         QStringLiteral("--account"), user + QLatin1Char(':'), QStringLiteral("--login-churn"), QStringLiteral("3000"),
         QStringLiteral("--screen"), QStringLiteral("640x400"), QStringLiteral("--slow-ms"), QStringLiteral("1500"),
         QStringLiteral("--fault-pause"), QStringLiteral("150"),

@@ -12,6 +12,7 @@ sim::ClassroomOptions ClassroomConsole::testOptions()
     options.serverPort = 0;
     options.tlsPort = 0;
     options.agentPort = 0;
+    options.vncPort = 0;
     options.wolPort = -1;
     // Without a login dialog the console logs in as the user running it, with no password.
     options.accounts.insert(ReadUserName(), QString());

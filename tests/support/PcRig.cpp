@@ -26,6 +26,7 @@ sim::ClassroomOptions classroomOptions(int pcCount, const std::function<void(sim
     options.tlsPort = -1;
     options.wolPort = -1;
     options.agentPort = 0;
+    options.vncPort = 0;
     options.agentPassword.clear();
     options.loginChurnMs = 0;
     options.screenSize = QSize(640, 400);
