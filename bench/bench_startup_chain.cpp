@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -47,12 +49,16 @@ void BM_ShowToRoomFunctions(benchmark::State &state)
             return;
         }
         bool ready = false;
-        QObject::connect(&program.window(), &THauptfenster::roomFunctionsEnabled, [&] { ready = true; });
+        QEventLoop untilReady;
+        QObject::connect(&program.window(), &THauptfenster::roomFunctionsEnabled, &untilReady, [&] {
+            ready = true;
+            untilReady.quit();
+        });
+        QTimer::singleShot(10000, &untilReady, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
         program.show();
-        while (!ready && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        untilReady.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         if (!ready) {
             state.SkipWithError("start-up chain did not finish");
