@@ -68,7 +68,7 @@ void LoginPolling::sendQuery(ServerRequest pending, const QString &room)
 
 void LoginPolling::HandleLoginReply(const myTJSONData &reply, const QByteArray &text)
 {
-    m_link.LoginTimeoutCount = 0;
+    m_link.loginReplyArrived();
     m_link.stopReceiveTimeout();
     m_log.WriteLog(QStringLiteral("Logins: ") + MaskCredentials(QString::fromUtf8(text)));
     for (const QString &word : SplitList(reply.GetAntwort(), QLatin1Char(' '))) {

@@ -275,8 +275,8 @@ void ServerLink::Timer_ReceiveTimeoutTimer()
     case ServerRequest::GLIN:
     case ServerRequest::GLIN2:
         // A single lost login poll is normal on a busy server; only a second one in a row speaks.
-        ++LoginTimeoutCount;
-        if (LoginTimeoutCount != 2 && !m_settings.debug)
+        ++m_loginTimeoutCount;
+        if (m_loginTimeoutCount != 2 && !m_settings.debug)
             text.clear();
         break;
     case ServerRequest::None:

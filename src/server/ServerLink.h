@@ -38,7 +38,9 @@ public:
     ServerLink(Settings &settings, LoginValues &login, Log &log, QObject *parent = nullptr);
     ~ServerLink() override;
 
-    int LoginTimeoutCount = 0;
+    // Login polls that timed out since the last login reply.
+    int LoginTimeoutCount() const { return m_loginTimeoutCount; }
+    void loginReplyArrived() { m_loginTimeoutCount = 0; }
 
     ServerRequest pendingRequest() const { return m_pending; }
     bool isIdle() const { return m_pending == ServerRequest::None; }
@@ -122,6 +124,7 @@ private:
     JsonObjectFramer m_framer;
     ReplyHandler m_replyHandler;
     QString m_myIP;
+    int m_loginTimeoutCount = 0;
     ServerRequest m_pending = ServerRequest::None;
     QByteArray m_lastRequest;
     QByteArray m_firstRequest; // waits out the pause after connecting

@@ -313,7 +313,7 @@ void ServerReplies::handleCollectLogins(const myTJSONData &reply, const QByteArr
     m_link.stopReceiveTimeout();
     m_logins.Timer_LoginsAbfragen()->stop();
     m_link.clearPending();
-    m_link.LoginTimeoutCount = 0;
+    m_link.loginReplyArrived();
     m_log.WriteLog(QStringLiteral("Einsammeln-Logins: ") + MaskCredentials(QString::fromUtf8(text)));
     QString users;
     for (const QString &word : SplitList(reply.GetAntwort(), QLatin1Char(' '))) {

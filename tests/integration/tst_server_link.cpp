@@ -242,7 +242,7 @@ TEST(ServerLink, LoginTimeoutSpeaksOnlyOnTheSecondInARow)
                 shownAt << round;
         }
         EXPECT_EQ(shownAt, debug ? QList<int>({1, 2, 3, 4}) : QList<int>({2})) << debug;
-        EXPECT_EQ(link.LoginTimeoutCount, 4);
+        EXPECT_EQ(link.LoginTimeoutCount(), 4);
     }
 }
 
@@ -426,11 +426,13 @@ TEST(ServerLink, LoginReplyWordsUpdateOnlyMatchingPcs)
     rooms.replaceCurrentRoomPcs({{"pc1", "127.42.9.1", "m1"}, {"pc2", "127.42.9.2", "m2"}, {"pc1", "127.42.9.3", "m3"}});
     rooms.setPcLogin(1, QStringLiteral("alt"));
     console.program->serverLink().expectReply(ServerRequest::GLIN);
-    console.program->serverLink().LoginTimeoutCount = 1;
+    console.program->serverLink().Timer_ReceiveTimeoutTimer(); // one poll lost before this reply
+    ASSERT_EQ(console.program->serverLink().LoginTimeoutCount(), 1);
+    console.program->serverLink().expectReply(ServerRequest::GLIN);
     console.program->serverLink().LTCP_ServerReceive(
         R"({ "ANTWORT" : "pc1,anna pc2,- pc3,x,y unknown,bob" })");
     EXPECT_EQ(rooms.PcLogins, QStringList({"anna", "", "anna"}));
-    EXPECT_EQ(console.program->serverLink().LoginTimeoutCount, 0);
+    EXPECT_EQ(console.program->serverLink().LoginTimeoutCount(), 0);
     EXPECT_TRUE(console.program->serverLink().isIdle());
 }
 
