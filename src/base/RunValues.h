@@ -12,6 +12,8 @@ struct RunValues
     bool IsAdmin = false;
     QString ScreenTempFile;
     bool ViewerFound = false;
+    // UltraVNCPfad names a program: it is the viewer. Otherwise the built-in viewer is used.
+    bool ExternalViewer = false;
     bool PCMenuEnabled = false;
     QString ComputerName;
     QString MyIP;

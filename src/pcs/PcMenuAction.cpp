@@ -72,6 +72,15 @@ std::optional<QByteArray> readVncTextFile(const Settings &settings, Log &log)
 
 } // namespace
 
+std::optional<QByteArray> ViewerPassword(const Settings &settings, const LoginValues &login, Log &log)
+{
+    const std::optional<QByteArray> stored = settings.PassVomServer ? login.VncPassword
+                                                                    : readVncTextFile(settings, log);
+    if (!stored)
+        return std::nullopt;
+    return TrimBlanksAndControls(ReversePairs(*stored));
+}
+
 ViewerLaunch BuildViewerLaunch(const Settings &settings, const LoginValues &login,
                                const QString &address, bool viewOnly, Log &log)
 {
@@ -82,14 +91,20 @@ ViewerLaunch BuildViewerLaunch(const Settings &settings, const LoginValues &logi
         launch.arguments << QStringLiteral("-viewonly");
     launch.loggedCommandLine = settings.UltraVNCPfad + QLatin1Char(' ') + launch.arguments.join(QLatin1Char(' '));
 
-    std::optional<QByteArray> password;
-    if (settings.PassVomServer)
-        password = login.VncPassword;
-    else
-        password = readVncTextFile(settings, log);
-    if (password) {
-        launch.arguments << QStringLiteral("-password")
-                         << QString::fromUtf8(TrimBlanksAndControls(ReversePairs(*password)));
-    }
+    if (const std::optional<QByteArray> password = ViewerPassword(settings, login, log))
+        launch.arguments << QStringLiteral("-password") << QString::fromUtf8(*password);
     return launch;
+}
+
+bool ExternalViewerPresent(const Settings &settings, const QString &viewerPath)
+{
+    return QFileInfo(settings.Laufwerke.toLocalPath(viewerPath)).isFile();
+}
+
+QString ViewerChoiceText(bool externalViewer)
+{
+    return externalViewer
+               ? QStringLiteral("Dieses Programm wird für \"Zeigen\" und \"Verbinden\" gestartet.")
+               : QStringLiteral("Kein Programm unter diesem Pfad: \"Zeigen\" und \"Verbinden\" öffnen den "
+                                "eingebauten VNC-Viewer.");
 }

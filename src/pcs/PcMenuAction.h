@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class Log;
 struct LoginValues;
@@ -25,7 +28,17 @@ QString PcMenuCaption(PcMenuAction action);
 // Locking shows the clock on the lock picture when the agents are configured for it.
 QString PcMenuAgentCommand(int action, const Settings &settings);
 
-// How the viewer is started: the program and its arguments (never a shell command line) and
+// The plain viewer password: the server's or the one from the VNC text file, pair reversal
+// undone and trimmed. None when the file is missing (logged); reading the file may log an error.
+std::optional<QByteArray> ViewerPassword(const Settings &settings, const LoginValues &login, Log &log);
+
+// Whether a viewer path (UltraVNCPfad) names a program file: then that program is the viewer,
+// otherwise the built-in one.
+bool ExternalViewerPresent(const Settings &settings, const QString &viewerPath);
+// Says which viewer that choice means, for the configuration dialog.
+QString ViewerChoiceText(bool externalViewer);
+
+// How the external viewer is started: the program and its arguments (never a shell command line) and
 // the line that goes to the log, which leaves the password out.
 struct ViewerLaunch
 {

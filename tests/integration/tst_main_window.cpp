@@ -200,9 +200,11 @@ TEST(MainWindow, StartTextsReachTheLogAsTwoEntries)
                                          "Konfigurationsdatei geladen: ")
                               + console.environment.configFilePath);
     EXPECT_TRUE(entries[1].startsWith(QStringLiteral("VNC-Passwort-Text nicht gefunden: K:\\zeigwart\\x11vnc.text\r"
-                                                     "VNC-Viewer nicht gefunden: /nonexistent/viewer\r")))
+                                                     "VNC-Viewer nicht gefunden: /nonexistent/viewer\r"
+                                                     "Eingebauter VNC-Viewer wird verwendet\r")))
         << entries[1].toStdString();
-    EXPECT_FALSE(console.program->run().ViewerFound);
+    EXPECT_TRUE(console.program->run().ViewerFound);
+    EXPECT_FALSE(console.program->run().ExternalViewer);
     EXPECT_TRUE(console.program->debugForm().text().contains(QStringLiteral("Konfigurationsdatei geladen")));
 }
 

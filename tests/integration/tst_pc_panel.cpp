@@ -272,8 +272,9 @@ TEST(PcMenu, EntriesOrderAndTags)
     for (const QAction *action : pc7->actions())
         tags << action->data().toInt();
     EXPECT_EQ(tags, (QList<int>{7, 107, 207, 307, 407, 507, 607}));
-    // The viewer program of the default configuration does not exist here.
-    EXPECT_FALSE(pc7->actions()[0]->isEnabled());
+    // The viewer program of the default configuration does not exist here: the built-in one serves.
+    EXPECT_TRUE(pc7->actions()[0]->isEnabled());
+    EXPECT_FALSE(rig.console.program->run().ExternalViewer);
     EXPECT_TRUE(pc7->actions()[2]->isEnabled());
 
     // The submenu shows the PC's user once one is known.
@@ -346,6 +347,7 @@ TEST(PcMenu, ViewerStartsWithAnArgumentList)
     PcRig rig(3, {QStringLiteral("PCMenueVNCVisible=1"), QStringLiteral("ScreenMenueVNCVisible=1"),
                   QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("UltraVNCPfad=") + viewer});
     ASSERT_TRUE(rig.console.program->run().ViewerFound);
+    ASSERT_TRUE(rig.console.program->run().ExternalViewer);
     rig.console.program->login().VncPassword = ReversePairs("pass word;$(x)");
     rig.loadRoom();
 

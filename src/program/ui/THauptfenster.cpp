@@ -10,6 +10,7 @@
 #include "base/ui/MainMenu.h"
 #include "base/ui/ModalUi.h"
 #include "base/ui/TDebugform.h"
+#include "pcs/PcMenuAction.h"
 #include "platform/SingleInstance.h"
 #include "room/PasswordFiles.h"
 #include "server/HostIdentity.h"
@@ -166,12 +167,13 @@ void THauptfenster::checkViewerAndPasswordText()
         return;
     if (!m_settings.PassVomServer)
         StartupCheckLog += CheckVncTextFile(m_settings);
-    const QString viewer = m_settings.Laufwerke.toLocalPath(m_settings.UltraVNCPfad);
-    m_run.ViewerFound = QFileInfo(viewer).isFile();
-    StartupCheckLog += m_run.ViewerFound
+    m_run.ExternalViewer = ExternalViewerPresent(m_settings, m_settings.UltraVNCPfad);
+    // Without the external program the built-in viewer watches and controls, so the entries are on.
+    m_run.ViewerFound = true;
+    StartupCheckLog += m_run.ExternalViewer
                            ? QStringLiteral("VNC-Viewer gefunden\r")
                            : QStringLiteral("VNC-Viewer nicht gefunden: ") + m_settings.UltraVNCPfad
-                                 + QLatin1Char('\r');
+                                 + QStringLiteral("\rEingebauter VNC-Viewer wird verwendet\r");
 }
 
 void THauptfenster::applyLayout()

@@ -4,6 +4,7 @@
 #include "base/SettingsFile.h"
 #include "base/TextTrim.h"
 #include "base/ui/ModalUi.h"
+#include "pcs/PcMenuAction.h"
 #include "base/RunValues.h"
 #include "room/ui/PasswordButtons.h"
 #include "settings/KonfigValues.h"
@@ -82,6 +83,7 @@ TKonfigForm::TKonfigForm(Settings &settings, const RunValues &run, ModalUi &moda
     connect(BT_Speichern, &QPushButton::clicked, this, &TKonfigForm::BT_SpeichernClick);
     connect(BT_Schliessen, &QPushButton::clicked, this, &TKonfigForm::BT_SchliessenClick);
     connect(BT_UltraVNC, &QPushButton::clicked, this, &TKonfigForm::BT_UltraVNCClick);
+    connect(ED_UltraVNC, &QLineEdit::textEdited, this, &TKonfigForm::showViewerChoice);
     connect(BT_VNCTextWin, &QPushButton::clicked, this, &TKonfigForm::BT_VNCTextWinClick);
     connect(BT_WOLPfad, &QPushButton::clicked, this, &TKonfigForm::BT_WOLPfadClick);
     connect(CB_HomeIni, &QCheckBox::toggled, this, &TKonfigForm::CB_HomeIniChange);
@@ -161,6 +163,7 @@ void TKonfigForm::fillFromSettings()
     showFileState(ED_VNCText, m_settings.VNCTextPfadAbsolut);
     showFileState(ED_VNCTextWin, m_settings.VNCTextWinPfad);
     showFileState(ED_UltraVNC, m_settings.UltraVNCPfad);
+    showViewerChoice();
     showFileState(ED_WOLPfad, m_settings.WOLPfadAbsolut);
 
     const bool perUserFolders = !m_settings.HomeIniPfad.isEmpty()
@@ -256,6 +259,7 @@ void TKonfigForm::BT_UltraVNCClick()
     ED_UltraVNC->setText(path);
     m_settings.UltraVNCPfad = path;
     showFileState(ED_UltraVNC, path);
+    showViewerChoice();
 }
 
 void TKonfigForm::BT_VNCTextWinClick()
@@ -288,6 +292,11 @@ QString TKonfigForm::browseFile(const QString &startPath, const QString &suggest
         start = QDir(start).filePath(suggestedName);
     const QStringList chosen = m_modal.chooseFiles(QStringLiteral("Öffnen"), start, false);
     return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+void TKonfigForm::showViewerChoice()
+{
+    ED_UltraVNC->setToolTip(ViewerChoiceText(ExternalViewerPresent(m_settings, ED_UltraVNC->text())));
 }
 
 void TKonfigForm::showFileState(QLineEdit *field, const QString &windowsPath)

@@ -153,6 +153,8 @@ private:
     void takeControlValues();
     // Red when the file behind a path field is missing; saving is not refused for that.
     void showFileState(QLineEdit *field, const QString &windowsPath);
+    // The tooltip of ED_UltraVNC says which viewer the path in it means.
+    void showViewerChoice();
     // Asks for a file starting in the folder of `startPath`; empty when cancelled.
     QString browseFile(const QString &startPath, const QString &suggestedName);
 

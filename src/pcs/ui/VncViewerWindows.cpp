@@ -1,0 +1,43 @@
+#include "pcs/ui/VncViewerWindows.h"
+
+#include "pcs/ui/VncViewerWindow.h"
+
+VncViewerWindows::VncViewerWindows(QObject *parent)
+    : QObject(parent)
+{
+}
+
+VncViewerWindows::~VncViewerWindows()
+{
+    for (const Open &open : std::as_const(m_open))
+        delete open.window.data();
+}
+
+VncViewerWindow *VncViewerWindows::open(const QString &title, const VncClient::Target &target)
+{
+    m_open.removeIf([](const Open &open) { return open.window.isNull(); });
+    for (const Open &open : std::as_const(m_open)) {
+        if (open.host == target.host && open.port == target.port && open.viewOnly == target.viewOnly) {
+            open.window->setWindowTitle(title);
+            open.window->setWindowState(open.window->windowState() & ~Qt::WindowMinimized);
+            open.window->show();
+            open.window->raise();
+            open.window->activateWindow();
+            return open.window;
+        }
+    }
+    auto *window = new VncViewerWindow(title, target);
+    m_open.append({target.host, target.port, target.viewOnly, window});
+    window->show();
+    return window;
+}
+
+QList<VncViewerWindow *> VncViewerWindows::windows() const
+{
+    QList<VncViewerWindow *> windows;
+    for (const Open &open : m_open) {
+        if (open.window)
+            windows << open.window;
+    }
+    return windows;
+}
