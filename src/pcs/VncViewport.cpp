@@ -18,7 +18,8 @@ QPoint VncScreenPoint(QPoint viewPosition, const QRect &picture, QSize screen)
     if (picture.isEmpty() || screen.isEmpty())
         return {};
     const auto map = [](int position, int start, int pictureLength, int screenLength) {
-        const double scaled = double(position - start) * screenLength / pictureLength;
+        // The centre of the view pixel decides, so a click lands on the screen pixel it covers most.
+        const double scaled = (double(position - start) + 0.5) * screenLength / pictureLength;
         return std::clamp(int(std::floor(scaled)), 0, screenLength - 1);
     };
     return {map(viewPosition.x(), picture.x(), picture.width(), screen.width()),

@@ -124,7 +124,7 @@ TEST_F(DebianPackages, ControlFieldsNameThePackagesAndWhatTheyNeed)
     QStringList consoleNeeds;
     for (const QString &entry : field(console, "Depends").split(QStringLiteral(", ")))
         consoleNeeds << entry.section(u' ', 0, 0); // the name without its version
-    for (const char *needed : {"libqt6widgets6", "libqt6svg6", "libjpeg62-turbo", "qt6-qpa-plugins",
+    for (const char *needed : {"libqt6widgets6", "libqt6svg6", "libjpeg62-turbo", "libvncclient1", "qt6-qpa-plugins",
                                "qt6-translations-l10n"})
         EXPECT_TRUE(consoleNeeds.contains(QLatin1String(needed))) << needed << " in " << consoleNeeds.join(u',').toStdString();
     // The teacher's installation does not pull in the simulator.

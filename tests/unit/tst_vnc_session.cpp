@@ -80,8 +80,9 @@ TEST(VncSession, FailingPeersEndInAState)
         session.connectToPc();
         EXPECT_TRUE(waitForState(session, c.end)) << c.name << ": state " << int(session.state());
         EXPECT_TRUE(session.screen().isNull()) << c.name;
-        if (c.behaviour == FakeVncPeer::Behaviour::RefusePassword)
+        if (c.behaviour == FakeVncPeer::Behaviour::RefusePassword) {
             EXPECT_TRUE(peer.passwordAsked) << c.name;
+        }
     }
 }
 

@@ -38,12 +38,12 @@ struct ViewerRig
                && QTest::qWaitFor([&] { return peer.inSession(); }, 2000);
     }
 
-    // The view position of a screen pixel's centre.
+    // The view position over the centre of a screen pixel.
     QPoint at(int x, int y) const
     {
         const QRect picture = window->view().pictureRect();
         return picture.topLeft()
-               + QPoint((2 * x + 1) * picture.width() / 400, (2 * y + 1) * picture.height() / 200);
+               + QPoint(int((x + 0.5) * picture.width() / 200), int((y + 0.5) * picture.height() / 100));
     }
 
     FakeVncPeer peer;
@@ -58,11 +58,14 @@ TEST(VncViewerWindow, ShowsTheScreenScaledWithItsAspect)
     ASSERT_TRUE(rig.connected());
     EXPECT_EQ(rig.window->stateText(), QString());
     rig.peer.sendRect(QRect(0, 0, 200, 100), QColor(250, 250, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->view().framesShown() > 0; }, 3000));
+    const auto shownCentre = [&] {
+        return rig.window->view().grab().toImage().pixelColor(rig.window->view().pictureRect().center());
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownCentre() == QColor(250, 250, 0); }, 3000))
+        << qPrintable(shownCentre().name());
     const QRect picture = rig.window->view().pictureRect();
     EXPECT_EQ(picture.width(), 2 * picture.height()) << "aspect of a 200 x 100 screen";
-    const QImage shown = rig.window->view().grab().toImage();
-    EXPECT_EQ(shown.pixelColor(picture.center()), QColor(250, 250, 0));
+    EXPECT_GT(rig.window->view().framesShown(), 0);
 
     rig.window->originalSizeButton()->click();
     EXPECT_EQ(rig.window->view().pictureRect(), QRect(0, 0, 200, 100));
@@ -112,7 +115,7 @@ TEST(VncViewerWindow, LeavingTheWindowReleasesHeldKeys)
     ViewerRig rig(false);
     ASSERT_TRUE(rig.connected());
     VncScreenView &view = rig.window->view();
-    QTest::keyPress(&view, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyPress(&view, Qt::Key_Shift);
     QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(&view, &out);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.peer.input.size() >= 2; }, 3000));

@@ -36,16 +36,19 @@ TEST(VncViewport, ViewPositionToScreenPixel)
         QPoint position;
         QPoint pixel;
     } cases[] = {
-        {"top left corner", {100, 50}, {0, 0}},
-        {"middle", {580, 320}, {960, 540}},
-        {"last view pixel", {1059, 589}, {1918, 1078}},
-        {"left of the picture", {0, 200}, {0, 300}},
+        {"top left corner: the centre of its view pixel", {100, 50}, {1, 1}},
+        {"middle", {580, 320}, {961, 541}},
+        {"last view pixel", {1059, 589}, {1919, 1079}},
+        {"left of the picture", {0, 200}, {0, 301}},
         {"below and right of it", {5000, 5000}, {1919, 1079}},
-        {"above it", {300, -40}, {400, 0}},
+        {"above it", {300, -40}, {401, 0}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(VncScreenPoint(c.position, half, screen), c.pixel) << c.name;
     EXPECT_EQ(VncScreenPoint({10, 10}, QRect(), screen), QPoint()) << "no picture";
+    // Enlarged three times: every view pixel of a screen pixel's square maps back to it.
+    for (int offset = 0; offset < 3; ++offset)
+        EXPECT_EQ(VncScreenPoint({30 + offset, 60 + offset}, QRect(0, 0, 600, 300), QSize(200, 100)), QPoint(10, 20)) << offset;
 }
 
 TEST(VncViewport, ChangedAreaCoversEveryViewPixelItTouches)

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -141,6 +142,7 @@ void VncViewerWindow::fitToFirstPicture()
     const QScreen *desktop = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!desktop || isFullScreen())
         return;
+    layout()->activate(); // the chrome is measured on a laid-out window
     const QSize room = desktop->availableGeometry().size() * 4 / 5;
     const QSize chrome = size() - m_scroll->viewport()->size();
     const QSize picture = screen.scaled((room - chrome).expandedTo(QSize(320, 240)), Qt::KeepAspectRatio);

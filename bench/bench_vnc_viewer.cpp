@@ -1,0 +1,176 @@
+// The built-in viewer watching one simulated PC whose 1920 × 1080 screen keeps changing, over
+// loopback: how many pictures a second the window shows, and what that costs the console in CPU
+// and memory. The simulator runs as a child process, so the figures are the console's own.
+//
+//   build/bench/bench_vnc_viewer [--seconds N] [--screen WIDTHxHEIGHT] [--window WIDTHxHEIGHT]
+//
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise (under Xvfb or a desktop, the window is
+// painted for real).
+#include "pcs/VncSession.h"
+#include "pcs/ui/VncScreenView.h"
+#include "pcs/ui/VncViewerWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+#include <functional>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+namespace {
+
+// Runs the event loop until done() or the time-out, sleeping between events.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wakeUp;
+    wakeUp.start(10);
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+quint16 freeTcpPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress(QStringLiteral("127.42.1.1")), 0);
+    return server.serverPort();
+}
+
+QSize sizeOption(const QStringList &arguments, const QString &name, QSize fallback)
+{
+    const qsizetype at = arguments.indexOf(name);
+    if (at < 0 || at + 1 >= arguments.size())
+        return fallback;
+    const QStringList parts = arguments[at + 1].split(QLatin1Char('x'));
+    const QSize size(parts.value(0).toInt(), parts.value(1).toInt());
+    return size.isEmpty() ? fallback : size;
+}
+
+struct Measured
+{
+    double framesPerSecond = 0;
+    double cpuPercent = 0;
+};
+
+Measured measure(const VncScreenView &view, int seconds)
+{
+    const int framesBefore = view.framesShown();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    waitUntil([] { return false; }, seconds * 1000);
+    const double wall = double(clock.elapsed()) / 1000.0;
+    return {double(view.framesShown() - framesBefore) / wall, 100.0 * (cpuSeconds() - cpuBefore) / wall};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype secondsAt = arguments.indexOf(QStringLiteral("--seconds"));
+    const int seconds = secondsAt >= 0 ? std::max(1, arguments.value(secondsAt + 1).toInt()) : 10;
+    const QSize screen = sizeOption(arguments, QStringLiteral("--screen"), QSize(1920, 1080));
+    const QSize windowSize = sizeOption(arguments, QStringLiteral("--window"), QSize(1280, 760));
+
+    const QString buildDir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("classroom.log"));
+    const quint16 vncPort = freeTcpPort();
+    const QByteArray password = "benchVnc";
+
+    QProcess simulator;
+    simulator.setStandardOutputFile(output);
+    simulator.setStandardErrorFile(output, QIODevice::Append);
+    simulator.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    simulator.start(buildDir + QStringLiteral("/minipt-classroom"),
+                    {QStringLiteral("--room"), QStringLiteral("R101:1"), QStringLiteral("--port"), QStringLiteral("0"),
+                     QStringLiteral("--tls-port"), QStringLiteral("-1"), QStringLiteral("--agent-port"),
+                     QStringLiteral("0"), QStringLiteral("--wol-port"), QStringLiteral("-1"),
+                     QStringLiteral("--vnc-port"), QString::number(vncPort), QStringLiteral("--vnc-password"),
+                     QString::fromLatin1(password), QStringLiteral("--vnc-animate"), QStringLiteral("--screen"),
+                     QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())});
+    const bool listening = simulator.waitForStarted(10000) && waitUntil([&] {
+        QFile file(output);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("VNC screens on port");
+    }, 20000);
+    if (!listening) {
+        std::fprintf(stderr, "bench_vnc_viewer: the simulator did not start\n");
+        return 1;
+    }
+
+    VncClient::Target target;
+    target.host = QStringLiteral("127.42.1.1");
+    target.port = vncPort;
+    target.password = password;
+    target.viewOnly = true;
+    VncViewerWindow window(QStringLiteral("Zeigen: r101-pc01"), target);
+    window.show();
+    const bool connected = waitUntil([&] { return window.view().framesShown() >= 3; }, 20000);
+    if (!connected) {
+        std::fprintf(stderr, "bench_vnc_viewer: no picture (%s)\n", qPrintable(window.stateText()));
+        return 1;
+    }
+    window.resize(windowSize);
+    waitUntil([] { return false; }, 1000); // the new size settles
+
+    const Measured scaled = measure(window.view(), seconds);
+    const QSize shownAt = window.view().pictureRect().size();
+    window.originalSizeButton()->click();
+    waitUntil([] { return false; }, 1000);
+    const Measured original = measure(window.view(), seconds);
+    const double rss = residentMegabytes();
+
+    std::printf("Built-in viewer, %dx%d screen changing continuously, loopback, %d s each\n", screen.width(),
+                screen.height(), seconds);
+    std::printf("| measure | now | goal |\n|---|---|---|\n");
+    std::printf("| pictures shown per second, scaled to %dx%d | %.1f | >= 20 |\n", shownAt.width(), shownAt.height(),
+                scaled.framesPerSecond);
+    std::printf("| console CPU, scaled | %.0f %% of one core | <= 30 %% |\n", scaled.cpuPercent);
+    std::printf("| pictures shown per second, 1:1 | %.1f | >= 20 |\n", original.framesPerSecond);
+    std::printf("| console CPU, 1:1 | %.0f %% of one core | <= 30 %% |\n", original.cpuPercent);
+    std::printf("| console RSS | %.0f MB | |\n", rss);
+
+    simulator.terminate();
+    simulator.waitForFinished(5000);
+    return 0;
+}
