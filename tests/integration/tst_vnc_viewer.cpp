@@ -32,12 +32,13 @@ const QByteArray RoomVncPassword = "vncSecret";
 // as if the server had sent it, the room's VNC password (or another one).
 struct ViewerRig
 {
-    explicit ViewerRig(const QByteArray &consolePassword = RoomVncPassword, QStringList lines = {})
+    explicit ViewerRig(const QByteArray &consolePassword = RoomVncPassword, QStringList lines = {},
+                       QSize screen = QSize(320, 200))
         : rig(3, lines << QStringLiteral("PCMenueVNCVisible=1") << QStringLiteral("PCMenuePowerlVisible=1"),
-              [](sim::ClassroomOptions &options) {
+              [screen](sim::ClassroomOptions &options) {
                   options.vncPort = 0;
                   options.vncPassword = RoomVncPassword;
-                  options.screenSize = QSize(320, 200);
+                  options.screenSize = screen;
               })
     {
         rig.settings().VNCPort = rig.classroom().vncPort();
@@ -189,8 +190,9 @@ TEST(VncViewerScreenshot, DISABLED_ViewerBesideTheConsole)
 {
     const QString target = qEnvironmentVariable("MINIPT_SCREENSHOT");
     ASSERT_FALSE(target.isEmpty());
-    ViewerRig v(RoomVncPassword, {QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("ScreenMenueVNCVisible=1")});
-    v.rig.rooms().setPcLogin(1, QStringLiteral("anna.101"));
+    ViewerRig v(RoomVncPassword, {QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("ScreenMenueVNCVisible=1")},
+                QSize(1280, 800));
+    v.rig.rooms().setPcLogin(1, v.pc(1).user);
     v.rig.pcs().panel().BT_untenClick();
     for (int t = 0; t < 3; ++t)
         ASSERT_TRUE(v.rig.tick());
@@ -213,6 +215,11 @@ TEST(VncViewerScreenshot, DISABLED_ViewerBesideTheConsole)
     painter.drawPixmap(title.left(), title.bottom() + 1, viewer);
     painter.end();
     EXPECT_TRUE(shot.save(target)) << qPrintable(target);
+
+    // The same window once the PC is switched off, beside the picture.
+    v.pcMenu(1)->actions()[4]->trigger(); // Power Off
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->session().state() == VncSessionState::ConnectionLost; }, 5000));
+    EXPECT_TRUE(window->grab().save(QString(target).replace(QStringLiteral(".png"), QStringLiteral("-lost.png"))));
 }
 
 } // namespace
