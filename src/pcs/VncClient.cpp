@@ -108,6 +108,12 @@ void VncClient::finishedCallback(_rfbClient *client)
 VncClient::OpenResult VncClient::open(const Target &target, QString *why)
 {
     lastLibraryMessage = &m_lastMessage;
+    // libvncclient reads port -1 as "replay the file named by the host", and 0 is no port at all.
+    if (target.port < 1 || target.port > 65535) {
+        if (why)
+            *why = QStringLiteral("port %1 out of range").arg(target.port);
+        return OpenResult::Failed;
+    }
     m_password = target.password;
     m_passwordAsked = false;
 

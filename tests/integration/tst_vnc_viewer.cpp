@@ -159,6 +159,7 @@ TEST(VncViewer, WrongPasswordIsSaidAndNothingHangs)
     EXPECT_EQ(window->stateText(), v.rig.address(0) + QLatin1Char(':') + QString::number(v.rig.settings().VNCPort)
                                        + QStringLiteral(" hat das VNC-Passwort abgelehnt."));
     EXPECT_FALSE(window->reconnectButton()->isHidden());
+    EXPECT_EQ(v.rig.logCount(QStringLiteral("FEHLER: ") + window->stateText()), 1);
     // The window still answers: the teacher closes it.
     window->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return v.rig.pcs().menu().viewers().windows().isEmpty(); }, 2000));

@@ -86,6 +86,20 @@ TEST(VncSession, FailingPeersEndInAState)
     }
 }
 
+// Port -1 would make libvncclient replay a file named like the host; no port may reach it unchecked.
+TEST(VncSession, PortsOutOfRangeAreNotTried)
+{
+    for (const int port : {-1, 0, 65536, 70000}) {
+        VncClient::Target target;
+        target.host = QStringLiteral("127.0.0.1");
+        target.port = port;
+        VncSession session(target);
+        session.connectToPc();
+        EXPECT_TRUE(waitForState(session, VncSessionState::ConnectFailed)) << port;
+        EXPECT_TRUE(session.why().contains(QStringLiteral("port"))) << port << ": " << qPrintable(session.why());
+    }
+}
+
 TEST(VncSession, LostConnectionCanBeResumed)
 {
     FakeVncPeer peer;

@@ -43,6 +43,8 @@ VncViewerWindow::VncViewerWindow(const QString &title, VncClient::Target target,
 {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the console ends the program even while viewers are open; they close with it.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);

@@ -28,6 +28,7 @@ VncViewerWindow *VncViewerWindows::open(const QString &title, const VncClient::T
     }
     auto *window = new VncViewerWindow(title, target);
     m_open.append({target.host, target.port, target.viewOnly, window});
+    Q_EMIT windowOpened(window);
     window->show();
     return window;
 }

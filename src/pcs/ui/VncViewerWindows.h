@@ -21,6 +21,10 @@ public:
     VncViewerWindow *open(const QString &title, const VncClient::Target &target);
     QList<VncViewerWindow *> windows() const;
 
+Q_SIGNALS:
+    // A new window, before it connects.
+    void windowOpened(VncViewerWindow *window);
+
 private:
     struct Open
     {
