@@ -18,6 +18,7 @@
 #include "program/ui/THauptfenster.h"
 #include "server/HostIdentity.h"
 #include "server/RoomModel.h"
+#include "BenchLoop.h"
 #include "FixedAnswerModalUi.h"
 #include "ScreenPicture.h"
 
@@ -71,47 +72,6 @@ private:
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
 };
-
-// Runs the event loop until done() or the time-out. It sleeps between events: processEvents
-// with a time limit would drop WaitForMoreEvents and spin, which the CPU figure would show.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wakeUp;
-    wakeUp.start(10);
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-void runFor(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double statusMegabytes(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 quint16 freeUdpPort()
 {
@@ -209,8 +169,7 @@ struct Row
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const auto option = [&](const QString &name, int fallback) {

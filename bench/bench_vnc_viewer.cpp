@@ -9,6 +9,7 @@
 #include "pcs/VncSession.h"
 #include "pcs/ui/VncScreenView.h"
 #include "pcs/ui/VncViewerWindow.h"
+#include "BenchLoop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,44 +27,8 @@
 
 #include <csignal>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 
 namespace {
-
-// Runs the event loop until done() or the time-out, sleeping between events.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wakeUp;
-    wakeUp.start(10);
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 quint16 freeTcpPort()
 {
@@ -103,8 +68,7 @@ Measured measure(const VncScreenView &view, int seconds)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const qsizetype secondsAt = arguments.indexOf(QStringLiteral("--seconds"));
@@ -158,7 +122,7 @@ int main(int argc, char **argv)
     window.originalSizeButton()->click();
     waitUntil([] { return false; }, 1000);
     const Measured original = measure(window.view(), seconds);
-    const double rss = residentMegabytes();
+    const double rss = statusMegabytes("VmRSS:");
 
     std::printf("Built-in viewer, %dx%d screen changing continuously, loopback, %d s each\n", screen.width(),
                 screen.height(), seconds);
