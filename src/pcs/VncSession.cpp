@@ -61,6 +61,9 @@ void VncSession::takeFrame()
 
 void VncSession::workerStateChanged(VncSessionState state, const QString &why)
 {
+    // A word of a worker given up for a newer one may still have been under way.
+    if (sender() != m_worker)
+        return;
     m_state = state;
     m_why = why;
     if (state != VncSessionState::Connected)
