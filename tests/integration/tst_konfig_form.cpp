@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,6 +197,9 @@ TEST_F(KonfigFormTest, PathFieldsAreRedWhenTheirFileIsMissing)
     EXPECT_NE(field(f, "ED_WOLPfad")->palette().color(QPalette::Text), red);
     EXPECT_EQ(field(f, "ED_UltraVNC")->palette().color(QPalette::Text), red);
     EXPECT_EQ(field(f, "ED_VNCText")->palette().color(QPalette::Text), red);
+    // Without that program the built-in viewer serves, and the field's tooltip says so.
+    EXPECT_TRUE(field(f, "ED_UltraVNC")->toolTip().contains(QStringLiteral("eingebauten VNC-Viewer")))
+        << qPrintable(field(f, "ED_UltraVNC")->toolTip());
 }
 
 // ---- saving as administrator ---------------------------------------------------------------
@@ -513,6 +517,13 @@ TEST_F(KonfigFormTest, ViewerPathIsTakenOverAfterClosingWithoutSaving)
         button(f, "BT_UltraVNC")->click();
         EXPECT_EQ(field(f, "ED_UltraVNC")->text(), viewer);
         EXPECT_NE(field(f, "ED_UltraVNC")->palette().color(QPalette::Text), QColor(Qt::red));
+        EXPECT_EQ(field(f, "ED_UltraVNC")->toolTip(),
+                  QStringLiteral("Dieses Programm wird für \"Zeigen\" und \"Verbinden\" gestartet."));
+        // Typing a path that names no program switches the tooltip back to the built-in viewer.
+        field(f, "ED_UltraVNC")->setFocus();
+        QTest::keyClick(field(f, "ED_UltraVNC"), Qt::Key_X);
+        EXPECT_TRUE(field(f, "ED_UltraVNC")->toolTip().contains(QStringLiteral("eingebauten VNC-Viewer")));
+        QTest::keyClick(field(f, "ED_UltraVNC"), Qt::Key_Backspace);
         field(f, "ED_Spalten")->setText(QStringLiteral("7")); // discarded: not saved
         button(f, "BT_Schliessen")->click();
         return f.result();
