@@ -128,6 +128,7 @@ VncClient::OpenResult VncClient::open(const Target &target, QString *why)
     m_client->canHandleNewFBSize = TRUE;
     m_client->connectTimeout = unsigned(std::max(1, target.connectTimeoutSeconds));
     m_client->readTimeout = unsigned(std::max(1, target.readTimeoutSeconds));
+    std::free(m_client->serverHost); // rfbGetClient's own empty name, replaced here
     m_client->serverHost = strdup(target.host.toLocal8Bit().constData());
     m_client->serverPort = target.port;
     m_client->programName = "minipt";
