@@ -1,8 +1,8 @@
 // The console against a whole simulated room of 41 PCs on loopback, as a teacher uses it, and
 // one table of what the teacher waits for and what the machine pays: a room lock from the
 // click to the last agent, the PC list from opening to all 41 screens, the longest time the
-// window's event loop stood still in each phase, the console's CPU while it polls 41 screens,
-// and its memory. The simulator runs as a child process, so the figures are the console's own.
+// window's event loop stood still in each phase, the console's CPU while it polls 41 screens
+// and while the class view shows them, how old a picture in the class view gets, and its memory. The simulator runs as a child process, so the figures are the console's own.
 //
 //   build/bench/bench_pc_link [--poll-seconds N] [--wol-pcs N] [--screen WIDTHxHEIGHT]
 //
@@ -12,6 +12,7 @@
 #include "base/ui/ButtonPanel.h"
 #include "base/PanelFunctions.h"
 #include "pcs/AgentPoller.h"
+#include "pcs/ui/ClassView.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "pcs/ui/ThumbnailPainter.h"
 #include "program/ui/MiniPtProgram.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -277,6 +279,36 @@ int main(int argc, char **argv)
     const double rss = statusMegabytes("VmRSS:");
     const double peakRss = statusMegabytes("VmHWM:");
 
+    // The class view open on the whole room: CPU, and the oldest any PC's picture got, from the
+    // gaps between its pictures once every PC has shown one.
+    QElapsedTimer viewClock;
+    viewClock.start();
+    QHash<int, qint64> lastPicture;
+    qint64 oldestPicture = 0;
+    bool measuring = false;
+    QObject::connect(&program.pcSubsystem().poller(), &AgentPoller::screenPicture,
+                     [&](int index, const QString &picture) {
+                         if (picture.isEmpty())
+                             return;
+                         const qint64 now = viewClock.elapsed();
+                         if (measuring && lastPicture.contains(index))
+                             oldestPicture = std::max(oldestPicture, now - lastPicture.value(index));
+                         lastPicture.insert(index, now);
+                     });
+    program.pcSubsystem().openClassView();
+    const bool viewFilled = waitUntil([&] { return lastPicture.size() == RoomPcs; }, 20000);
+    measuring = true;
+    const double viewCpuBefore = cpuSeconds();
+    QElapsedTimer viewCpuClock;
+    viewCpuClock.start();
+    probe.restart();
+    runFor(pollSeconds * 1000);
+    const double viewCpuPercent = 100.0 * (cpuSeconds() - viewCpuBefore) / (double(viewCpuClock.elapsed()) / 1000.0);
+    const qint64 viewStall = probe.longestMs();
+    for (const qint64 last : std::as_const(lastPicture))
+        oldestPicture = std::max(oldestPicture, viewClock.elapsed() - last);
+    program.pcSubsystem().classView().close();
+
     // Wake-on-LAN of the room with the wake-up program, WOLDelay 1000 ms between PCs.
     program.rooms().PcMacs = program.rooms().PcMacs.mid(0, wolPcs) + QStringList(RoomPcs - wolPcs, QString());
     QToolButton *wake = panel.PrimaryButton(WolFunction);
@@ -303,6 +335,14 @@ int main(int argc, char **argv)
          << Row{QStringLiteral("one 3840×2160 picture into a thumbnail"), ms(drawMs), QStringLiteral("≤ 50 ms")}
          << Row{QStringLiteral("CPU while polling 41 PCs with thumbnails"),
                 QStringLiteral("%1 % of one core").arg(cpuPercent, 0, 'f', 1), QStringLiteral("≤ 5 %")}
+         << Row{QStringLiteral("CPU with the class view open on 41 PCs"),
+                viewFilled ? QStringLiteral("%1 % of one core").arg(viewCpuPercent, 0, 'f', 1)
+                           : QStringLiteral("only %1 of 41 screens shown").arg(lastPicture.size()),
+                QStringLiteral("≤ 10 %")}
+         << Row{QStringLiteral("oldest picture in the class view (%1 s)").arg(pollSeconds), ms(oldestPicture),
+                QStringLiteral("≤ 5000 ms")}
+         << Row{QStringLiteral("longest stall: class view open (%1 s)").arg(pollSeconds), ms(viewStall),
+                QStringLiteral("≤ 50 ms")}
          << Row{QStringLiteral("RSS while polling (peak)"),
                 QStringLiteral("%1 MB (%2 MB)").arg(rss, 0, 'f', 1).arg(peakRss, 0, 'f', 1), QStringLiteral("≤ 80 MB")};
 

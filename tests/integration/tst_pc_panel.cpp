@@ -219,31 +219,36 @@ TEST(PcPanel, ExtremeThumbnailSizesStillDraw)
     }
 }
 
-// The list was built, then the dialog switched thumbnails on (and back off): whichever form is
-// on screen, its ticks alone pick the PCs.
-TEST(PcPanel, TheTicksOfTheFormOnScreenDecide)
+// The list was built, then the dialog switched thumbnails on (and back off): both forms show
+// the one selection, so what either shows is what an action reaches.
+TEST(PcPanel, BothFormsShowTheOneSelection)
 {
     PcRig rig(4);
     rig.loadRoom();
     PcPanel &panel = rig.pcs().panel();
     panel.BT_untenClick();
     ASSERT_TRUE(panel.ListBuilt);
+    panel.CLB_PC->setTicked(2, false);
     panel.BT_untenClick();
 
     rig.console.program->settings().GetScreenAbfragen = true;
     panel.BT_untenClick();
     ASSERT_TRUE(panel.ThumbnailsBuilt);
     EXPECT_FALSE(panel.CLB_PC->isVisible());
+    EXPECT_FALSE(panel.ThumbCheck[2]->isChecked()); // built from the list's ticks
     panel.BT_Keine->click();
     EXPECT_EQ(panel.CollectSelectedAddresses(), QStringList());
-    panel.BT_untenClick(); // closed, the thumbnails' ticks still count
+    panel.BT_untenClick(); // closed, the ticks still count
     EXPECT_EQ(panel.CollectSelectedAddresses(), QStringList());
 
     rig.console.program->settings().GetScreenAbfragen = false;
     panel.BT_untenClick();
     EXPECT_FALSE(panel.ScrollBox->isVisible());
-    panel.CLB_PC->setTicked(1, false);
-    EXPECT_EQ(panel.CollectSelectedAddresses(), (QStringList{rig.address(0), rig.address(2), rig.address(3)}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(panel.CLB_PC->isTicked(i)) << i;
+    panel.CLB_PC->setTicked(1, true);
+    EXPECT_TRUE(panel.ThumbCheck[1]->isChecked());
+    EXPECT_EQ(panel.CollectSelectedAddresses(), QStringList{rig.address(1)});
 }
 
 QStringList captions(const QMenu *menu)

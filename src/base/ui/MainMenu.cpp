@@ -3,6 +3,7 @@
 #include "base/Settings.h"
 
 #include <QMenu>
+#include <QKeySequence>
 #include <QMenuBar>
 
 namespace {
@@ -31,6 +32,8 @@ MainMenu::MainMenu(QMenuBar *bar)
     IT_Raumwechseln = addItem(Menu_Raum, "IT_Raumwechseln", QStringLiteral("Raum wechseln"), false);
     IT_Zweitraum = addItem(Menu_Raum, "IT_Zweitraum", QStringLiteral("Raum hinzufügen"), false);
     IT_Reset = addItem(Menu_Raum, "IT_Reset", QStringLiteral("Reset Raumnetz"), false);
+    IT_Klassenansicht = addItem(Menu_Raum, "IT_Klassenansicht", QStringLiteral("Klassenansicht"), false);
+    IT_Klassenansicht->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     Menu_Raum->addSeparator();
     IT_freigeben = addItem(Menu_Raum, "IT_freigeben", QStringLiteral("PC freigeben"), false);
     IT_logout = addItem(Menu_Raum, "IT_logout", QStringLiteral("PC Logout"), false);
@@ -69,7 +72,7 @@ void MainMenu::applyStartRules(const Settings &settings, bool isAdmin, bool pcMe
 
 void MainMenu::enableRoomItems()
 {
-    for (QAction *item : {IT_Raumwechseln, IT_Zweitraum, IT_Reset, IT_freigeben, IT_logout,
+    for (QAction *item : {IT_Raumwechseln, IT_Zweitraum, IT_Reset, IT_Klassenansicht, IT_freigeben, IT_logout,
                           IT_Reboot, IT_Poweroff, IT_nachricht, IT_Befehl, IT_WOL, IT_Prog_Konfig})
         item->setEnabled(true);
     Menu_PC->menuAction()->setEnabled(true);

@@ -24,6 +24,7 @@ public:
     QAction *IT_Raumwechseln;
     QAction *IT_Zweitraum;
     QAction *IT_Reset;
+    QAction *IT_Klassenansicht;
     QAction *IT_freigeben;
     QAction *IT_logout;
     QAction *IT_Reboot;

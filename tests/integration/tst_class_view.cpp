@@ -1,0 +1,457 @@
+// "Klassenansicht" in the real main window against simulated PCs on loopback: how it opens,
+// that it shares one selection with the PC panel and the actions, its tiles' pictures and
+// states, keys and clicks, the re-flow, the watched polling pace and its place in the per-user
+// file.
+#include "base/PanelFunctions.h"
+#include "base/Settings.h"
+#include "base/ui/ButtonPanel.h"
+#include "base/ui/MainMenu.h"
+#include "pcs/AgentLimits.h"
+#include "pcs/AgentPoller.h"
+#include "pcs/ClassViewLayout.h"
+#include "pcs/PcSelection.h"
+#include "pcs/PcTexts.h"
+#include "pcs/WatchedPollPace.h"
+#include "pcs/ui/ClassView.h"
+#include "pcs/ui/ClassViewTile.h"
+#include "pcs/ui/PcCheckList.h"
+#include "pcs/ui/PcMenu.h"
+#include "pcs/ui/PcPanel.h"
+#include "pcs/ui/PcSubsystem.h"
+#include "pcs/ui/PictureWindow.h"
+#include "room/ui/RoomControl.h"
+#include "room/ui/RoomToggles.h"
+#include "server/RoomModel.h"
+#include "support/PcRig.h"
+
+#include "base/IniFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ClassView &openView(PcRig &rig)
+{
+    ClassView &view = rig.pcs().classView();
+    view.open();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    return view;
+}
+
+QString ticksOfView(const ClassView &view)
+{
+    QString text;
+    for (int i = 0; i < view.tileCount(); ++i)
+        text += view.tile(i)->isTicked() ? u'x' : u'.';
+    return text;
+}
+
+QString ticksOfList(const PcPanel &panel)
+{
+    QString text;
+    for (int i = 0; i < panel.CLB_PC->count(); ++i)
+        text += panel.CLB_PC->isTicked(i) ? u'x' : u'.';
+    return text;
+}
+
+QStringList commandsOf(PcRig &rig, int pc)
+{
+    QStringList commands = rig.agentCommands(pc);
+    commands.removeAll(QStringLiteral("GINF"));
+    commands.removeAll(QStringLiteral("GSCR"));
+    commands.removeAll(QStringLiteral("STARTE"));
+    commands.removeAll(QStringLiteral("ENDE"));
+    return commands;
+}
+
+void click(QWidget *tile, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mouseClick(tile, Qt::LeftButton, modifiers, QPoint(tile->width() / 2, 20));
+}
+
+TEST(ClassView, OpensFromTheRoomMenuTheListButtonAndTheKeyboard)
+{
+    PcRig rig(3);
+    rig.loadRoom();
+    THauptfenster &window = rig.window();
+    MainMenu &menu = window.mainMenu();
+    EXPECT_FALSE(menu.IT_Klassenansicht->isEnabled()); // no room yet
+    menu.enableRoomItems();
+    EXPECT_EQ(menu.IT_Klassenansicht->text(), QStringLiteral("Klassenansicht"));
+    EXPECT_TRUE(menu.Menu_Raum->actions().contains(menu.IT_Klassenansicht));
+
+    menu.IT_Klassenansicht->trigger();
+    ClassView &view = rig.pcs().classView();
+    ASSERT_TRUE(view.isVisible());
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Klassenansicht"));
+    EXPECT_EQ(view.tileCount(), 3);
+    view.close();
+
+    QToolButton *listButton = window.buttonPanel().PrimaryButton(PcListFunction);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), listButton->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(listButton, &rightClick);
+    ASSERT_TRUE(view.isVisible());
+    EXPECT_TRUE(listButton->isVisible()); // the panel itself stayed closed
+    view.close();
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(view.isVisible());
+    // The keyboard starts on the first tile.
+    EXPECT_EQ(view.focusWidget(), view.tile(0));
+}
+
+TEST(ClassView, OneSelectionForTheListTheThumbnailsTheViewAndTheActions)
+{
+    PcRig rig(6);
+    rig.loadRoom();
+    PcPanel &panel = rig.pcs().panel();
+    panel.BT_untenClick(); // the list
+    ClassView &view = openView(rig);
+    EXPECT_EQ(ticksOfView(view), QStringLiteral("xxxxxx"));
+
+    click(view.tile(2), Qt::ControlModifier);
+    EXPECT_EQ(ticksOfList(panel), QStringLiteral("xx.xxx"));
+    panel.CLB_PC->setTicked(4, false);
+    EXPECT_EQ(ticksOfView(view), QStringLiteral("xx.x.x"));
+    view.BT_Keine->click();
+    EXPECT_EQ(ticksOfList(panel), QStringLiteral("......"));
+    EXPECT_TRUE(panel.CollectSelectedAddresses().isEmpty());
+
+    click(view.tile(1));
+    click(view.tile(3), Qt::ShiftModifier);
+    EXPECT_EQ(ticksOfList(panel), QStringLiteral(".xxx.."));
+    const QStringList chosen{rig.address(1), rig.address(2), rig.address(3)};
+    EXPECT_EQ(rig.pcs().CollectSelectedAddresses(), chosen);
+
+    // The thumbnails built later show the same ticks, and change them for everyone.
+    panel.BT_untenClick();
+    rig.settings().GetScreenAbfragen = true;
+    panel.BT_untenClick();
+    ASSERT_TRUE(panel.ThumbnailsBuilt);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(panel.ThumbCheck[i]->isChecked(), i >= 1 && i <= 3) << i;
+    panel.ThumbCheck[5]->setChecked(true);
+    EXPECT_TRUE(view.tile(5)->isTicked());
+    panel.ThumbCheck[5]->setChecked(false);
+
+    // The room's screen lock reaches exactly the ticked PCs, and their tiles show it.
+    rig.console.program->roomControl().toggles().BT_L_Click();
+    ASSERT_TRUE(rig.waitIdle());
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(commandsOf(rig, i), i >= 1 && i <= 3 ? QStringList{QStringLiteral("SPEU")} : QStringList()) << i;
+        EXPECT_EQ(view.tile(i)->accessibleDescription().contains(QStringLiteral("gesperrt")), i >= 1 && i <= 3) << i;
+    }
+
+    rig.rooms().setPcLogin(0, QStringLiteral("srv.a"));
+    view.BT_Angemeldet->click();
+    EXPECT_EQ(ticksOfView(view), QStringLiteral("x....."));
+    view.BT_alle->click();
+    EXPECT_EQ(rig.pcs().CollectSelectedAddresses(), rig.rooms().PcAddresses);
+}
+
+TEST(ClassView, TilesShowThePictureNameUserAndWhatThePcCannotShow)
+{
+    PcRig rig(4);
+    rig.world().setUser(0, QStringLiteral("anna"));
+    rig.classroom().setAgentFaults(rig.address(1), sim::Fault::Refuse);
+    rig.classroom().setAgentFaults(rig.address(2), sim::Fault::NoAnswer);
+    rig.classroom().setAgentFaults(rig.address(3), sim::Fault::CorruptJpeg);
+    rig.loadRoom();
+    ClassView &view = openView(rig);
+    ASSERT_TRUE(rig.waitIdle()); // the first pictures are asked for at once
+    ASSERT_TRUE(rig.tick());
+
+    ClassViewTile *shown = view.tile(0);
+    EXPECT_TRUE(shown->hasPicture());
+    EXPECT_EQ(shown->picture().size(), QSize(view.tileWidth(), TilePictureHeight(view.tileWidth())));
+    EXPECT_EQ(shown->stateText(), QString());
+    EXPECT_TRUE(rig.rooms().PcUsers[0].startsWith(QStringLiteral("anna")));
+    EXPECT_EQ(shown->accessibleName(), PcEntryLine(rig.rooms(), 0));
+    EXPECT_TRUE(shown->accessibleDescription().startsWith(QStringLiteral("ausgewählt")));
+
+    EXPECT_EQ(view.tile(1)->stateText(), QStringLiteral("ausgeschaltet"));
+    EXPECT_EQ(view.tile(2)->stateText(), QStringLiteral("keine Antwort"));
+    EXPECT_EQ(view.tile(3)->stateText(), QStringLiteral("kein Bild")); // a broken picture is not drawn
+    EXPECT_EQ(view.tile(1)->accessibleName(), rig.world().pcs()[1].name);
+
+    // Drawn as a teacher sees them: the switched-off PC dark, the silent one light grey.
+    const auto pictureCorner = [&](int i) { return view.tile(i)->grab().toImage().pixelColor(4, 4); };
+    EXPECT_EQ(pictureCorner(1), QColor(70, 70, 70));
+    EXPECT_EQ(pictureCorner(2), QColor(150, 150, 150));
+    EXPECT_NE(pictureCorner(0), QColor(150, 150, 150));
+
+    // The PC comes back: its tile shows its picture again.
+    rig.classroom().setAgentFaults(rig.address(1), {});
+    ASSERT_TRUE(rig.tick());
+    EXPECT_TRUE(view.tile(1)->hasPicture());
+    EXPECT_EQ(view.tile(1)->stateText(), QString());
+}
+
+TEST(ClassView, KeysClicksMenuAndFullPicture)
+{
+    PcRig rig(7, {QStringLiteral("PCMenueSperrVisible=1")});
+    rig.loadRoom();
+    ClassView &view = openView(rig);
+    view.resize(800, 600);
+    view.setTileWidth(240);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.columns() == 3; }));
+    ASSERT_TRUE(rig.waitIdle());
+
+    QTest::keyClick(view.tile(0), Qt::Key_Right);
+    EXPECT_EQ(view.focusWidget(), view.tile(1));
+    QTest::keyClick(view.tile(1), Qt::Key_Down);
+    EXPECT_EQ(view.focusWidget(), view.tile(4));
+    QTest::keyClick(view.tile(4), Qt::Key_Down); // the last row holds only PC 6
+    EXPECT_EQ(view.focusWidget(), view.tile(6));
+    QTest::keyClick(view.tile(6), Qt::Key_Space);
+    EXPECT_EQ(ticksOfView(view), QStringLiteral("xxxxxx."));
+    QTest::keyClick(view.tile(6), Qt::Key_Space);
+    EXPECT_EQ(ticksOfView(view), QStringLiteral("xxxxxxx"));
+    // A click on the tick box flips that PC alone; on the picture it ticks that PC alone.
+    ClassViewTile *tile5 = view.tile(5);
+    QTest::mouseClick(tile5, Qt::LeftButton, {}, tile5->tickBoxRect().center());
+    EXPECT_EQ(ticksOfView(view), QStringLiteral("xxxxx.x"));
+    click(view.tile(4));
+    EXPECT_EQ(ticksOfView(view), QStringLiteral("....x.."));
+
+    PcPanel &panel = rig.pcs().panel();
+    QTest::keyClick(view.tile(4), Qt::Key_Return);
+    ASSERT_NE(panel.pictureWindow(), nullptr);
+    EXPECT_TRUE(panel.pictureWindow()->isVisible());
+    EXPECT_TRUE(panel.pictureWindow()->windowTitle().startsWith(rig.world().pcs()[4].name));
+    panel.pictureWindow()->close();
+    QTest::mouseDClick(view.tile(2), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(panel.pictureWindow()->isVisible());
+    EXPECT_TRUE(panel.pictureWindow()->windowTitle().startsWith(rig.world().pcs()[2].name));
+    panel.pictureWindow()->close();
+
+    // The right click offers the full picture and the PC's own entries of the "PC" menu.
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(10, 10), view.tile(3)->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(view.tile(3), &rightClick);
+    QMenu *menu = view.tileMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    QStringList captions;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            captions << action->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Bild in voller Größe"), QStringLiteral("Sperren"),
+                                     QStringLiteral("Freigeben")}));
+    menu->actions().at(2)->trigger(); // "Sperren"
+    menu->close();
+    ASSERT_TRUE(rig.waitIdle());
+    EXPECT_EQ(commandsOf(rig, 3), QStringList{QStringLiteral("SPEU")});
+    EXPECT_TRUE(commandsOf(rig, 2).isEmpty());
+    EXPECT_TRUE(view.tile(3)->accessibleDescription().contains(QStringLiteral("gesperrt")));
+}
+
+TEST(ClassView, TilesReflowWithTheWindowAndTheWheelOrSliderSizesThem)
+{
+    PcRig rig(12);
+    rig.loadRoom();
+    ClassView &view = openView(rig);
+    view.setTileWidth(200);
+    for (const QSize size : {QSize(500, 400), QSize(790, 500), QSize(400, 300)}) {
+        view.resize(size);
+        QWidget *viewport = view.findChild<QScrollArea *>(QStringLiteral("ClassViewScroll"))->viewport();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.size() == size; }));
+        const TileFlow flow = FlowTiles(viewport->width(), 200, ClassViewTile::captionHeight(view.fontMetrics()), 12);
+        EXPECT_EQ(view.columns(), flow.columns) << size.width();
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(view.tile(i)->geometry(), flow.tiles[i]) << size.width() << " " << i;
+    }
+
+    const auto ctrlWheel = [&](int delta) {
+        QWidget *tile = view.tile(1);
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, tile->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tile, &wheel);
+    };
+    ctrlWheel(120);
+    EXPECT_EQ(view.tileWidth(), 220);
+    EXPECT_EQ(view.SL_Kachelgroesse->value(), 220);
+    ctrlWheel(60);
+    ctrlWheel(60); // two halves of a notch make one step
+    EXPECT_EQ(view.tileWidth(), 240);
+    ctrlWheel(-120 * 1000);
+    EXPECT_EQ(view.tileWidth(), MinTileWidth);
+    view.SL_Kachelgroesse->setValue(400);
+    EXPECT_EQ(view.tileWidth(), 400);
+    EXPECT_EQ(view.tile(0)->width(), 400);
+    // The pictures are decoded again at the new size on the next turn.
+    ASSERT_TRUE(rig.waitIdle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.tile(0)->hasPicture(); }));
+    EXPECT_EQ(view.tile(0)->picture().width(), 400);
+}
+
+TEST(ClassView, WhileOpenEveryPictureIsFetchedAtTheWatchedPace)
+{
+    // Defaults for the pace: polling off, GetInfoLoop 2600 ms, 16 connections.
+    PcRig rig(MaxPcs, {QStringLiteral("GetInfoLoop=2600")});
+    rig.loadRoom();
+    AgentPoller &poller = rig.pcs().poller();
+    QTimer *timer = poller.Timer_GetinfoAbfragen();
+    ASSERT_FALSE(timer->isActive());
+
+    ClassView &view = openView(rig);
+    const int interval = WatchedPollInterval(MaxPcs, AgentLimits::fromSettings(rig.settings()), 0);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), interval);
+    EXPECT_LE(WatchedPictureAge(MaxPcs, AgentLimits::fromSettings(rig.settings()), interval), WatchedPictureAgeMs);
+    ASSERT_TRUE(rig.waitIdle());
+    // Screens, although the settings ask for neither polling nor thumbnails.
+    EXPECT_TRUE(rig.agentCommands(0).contains(QStringLiteral("GSCR")));
+
+    view.close();
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(poller.screensWatched());
+
+    // With polling on, closing goes back to the configured pace.
+    rig.settings().GetinfoAbfragen = true;
+    poller.restoreFromSettings();
+    EXPECT_EQ(timer->interval(), 2600);
+    view.open();
+    EXPECT_EQ(timer->interval(), interval);
+    view.close();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 2600);
+}
+
+TEST(ClassView, ANewPcListRebuildsTheTilesAllTicked)
+{
+    PcRig rig(3);
+    rig.loadRoom();
+    ClassView &view = openView(rig);
+    view.BT_Keine->click();
+    rig.rooms().replaceSecondRoomPcs({{QStringLiteral("B01"), QStringLiteral("127.42.9.1"), QString()},
+                                      {QStringLiteral("B02"), QStringLiteral("127.42.9.2"), QString()}});
+    ASSERT_EQ(view.tileCount(), 5);
+    EXPECT_EQ(ticksOfView(view), QStringLiteral("xxxxx"));
+    EXPECT_EQ(view.tile(4)->accessibleName(), QStringLiteral("B02"));
+    rig.rooms().replaceCurrentRoomPcs({});
+    rig.rooms().dropSecondRoom();
+    EXPECT_EQ(view.tileCount(), 0);
+    // Keys on an empty view lead nowhere and nothing breaks.
+    QTest::keyClick(&view, Qt::Key_Right);
+}
+
+struct PlaceRig
+{
+    explicit PlaceRig(const QStringList &lines)
+        : rig(2, lines)
+    {
+        rig.settings().Laufwerke.setFolder(u'H', home.path());
+        rig.loadRoom();
+    }
+    QString file() const { return home.filePath(QStringLiteral(".zeiger/mini_pt.cfg")); }
+
+    QTemporaryDir home;
+    PcRig rig;
+};
+
+TEST(ClassView, RemembersPlaceAndTileSizeInThePerUserFile)
+{
+    PlaceRig place({QStringLiteral("HomeIniWindowsPfad=H:\\.zeiger\\")});
+    QDir(place.home.path()).mkpath(QStringLiteral(".zeiger"));
+    {
+        QFile file(place.file());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Programm]\nSpalten=2\n[Klassenansicht]\nxpos=20\nypos=30\nBreite=500\nHoehe=400\nKachelbreite=300\n");
+    }
+    ClassView &view = openView(place.rig);
+    EXPECT_EQ(view.geometry(), QRect(20, 30, 500, 400));
+    EXPECT_EQ(view.tileWidth(), 300);
+
+    view.setTileWidth(180);
+    view.setGeometry(40, 50, 600, 450);
+    view.close();
+    const IniFile saved = IniFile::load(place.file());
+    const auto number = [&](const char *key) {
+        return saved.readInteger(QStringLiteral("Klassenansicht"), QString::fromLatin1(key), -1);
+    };
+    EXPECT_EQ(number("Kachelbreite"), 180);
+    EXPECT_EQ(QRect(number("xpos"), number("ypos"), number("Breite"), number("Hoehe")), view.geometry());
+    EXPECT_EQ(saved.readInteger(QStringLiteral("Programm"), QStringLiteral("Spalten"), -1), 2);
+}
+
+TEST(ClassView, WithoutAPerUserFolderThePlaceLastsForTheRun)
+{
+    PlaceRig place({});
+    ClassView &view = openView(place.rig);
+    view.setTileWidth(300);
+    view.setGeometry(30, 40, 520, 410);
+    view.close();
+    EXPECT_FALSE(QFile::exists(place.file()));
+    view.open();
+    EXPECT_EQ(view.geometry(), QRect(30, 40, 520, 410));
+    EXPECT_EQ(view.tileWidth(), 300);
+}
+
+} // namespace
+
+namespace {
+
+// Not a check: the class view on a room of 30 PCs and a second room of 11, to look at. Run with
+// --gtest_also_run_disabled_tests and MINIPT_SCREENSHOT_DIR=<folder>.
+TEST(ClassViewScreenshots, DISABLED_FortyOnePcs)
+{
+    const QString folder = qEnvironmentVariable("MINIPT_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    PcRig rig(MaxPcs, {QStringLiteral("PCMenueSperrVisible=1")}, [](sim::ClassroomOptions &options) {
+        options.rooms = {{QStringLiteral("R101"), 30, true, 45}, {QStringLiteral("R102"), 11, true, 45}};
+        options.screenSize = QSize(1280, 800);
+    });
+    std::vector<PcEntry> first;
+    std::vector<PcEntry> second;
+    for (int i = 0; i < int(rig.world().pcs().size()); ++i) {
+        const sim::PcState &pc = rig.world().pcs()[std::size_t(i)];
+        (pc.room == 0 ? first : second).push_back({pc.name, pc.address, pc.mac});
+        if (i % 7 != 3)
+            rig.world().setUser(i, QStringLiteral("schueler%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    }
+    rig.rooms().CurrentRoom = QStringLiteral("R101");
+    rig.rooms().SecondRoom = QStringLiteral("R102");
+    rig.rooms().replaceCurrentRoomPcs(first);
+    rig.rooms().replaceSecondRoomPcs(second);
+    rig.world().powerOff(12);
+    rig.classroom().setAgentFaults(rig.address(20), sim::Fault::NoAnswer);
+    for (const int locked : {5, 6, 33})
+        rig.pcs().menu().IT_PCClick(200 + locked);
+    ASSERT_TRUE(rig.waitIdle());
+
+    ClassView &view = openView(rig);
+    for (int round = 0; round < 4; ++round)
+        ASSERT_TRUE(rig.tick(5000));
+    for (int i : {2, 7, 8, 9, 25})
+        rig.pcs().selection().setTicked(i, false);
+    for (const auto &[size, tileWidth, name] :
+         {std::tuple{QSize(1280, 1024), 160, "class-view-1280x1024.png"},
+          std::tuple{QSize(1920, 1080), 200, "class-view-1920x1080.png"}}) {
+        view.setGeometry(QRect(QPoint(0, 0), size));
+        view.setTileWidth(tileWidth);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.tile(0)->hasPicture() && view.tile(0)->width() == tileWidth; }));
+        view.tile(14)->setFocus();
+        QTest::qWait(200);
+        EXPECT_TRUE(view.grab().save(folder + u'/' + QString::fromLatin1(name)));
+    }
+}
+
+} // namespace
