@@ -154,15 +154,25 @@ TEST(ClassView, OneSelectionForTheListTheThumbnailsTheViewAndTheActions)
 
     // The room's screen lock reaches exactly the ticked PCs, and their tiles show it.
     rig.console.program->roomControl().toggles().BT_L_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !commandsOf(rig, 1).isEmpty() && !commandsOf(rig, 2).isEmpty() && !commandsOf(rig, 3).isEmpty();
+    }));
     ASSERT_TRUE(rig.waitIdle());
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(commandsOf(rig, i), i >= 1 && i <= 3 ? QStringList{QStringLiteral("SPEU")} : QStringList()) << i;
         EXPECT_EQ(view.tile(i)->accessibleDescription().contains(QStringLiteral("gesperrt")), i >= 1 && i <= 3) << i;
     }
 
+    // The agents report their users too; "Angemeldet" ticks whoever is known to be there.
     rig.rooms().setPcLogin(0, QStringLiteral("srv.a"));
+    rig.rooms().PcUsers[1].clear();
+    rig.rooms().PcUsers[2] = QStringLiteral("agent.c");
     view.BT_Angemeldet->click();
-    EXPECT_EQ(ticksOfView(view), QStringLiteral("x....."));
+    QString loggedIn;
+    for (int i = 0; i < 6; ++i)
+        loggedIn += PcWho(rig.rooms(), i).isEmpty() ? u'.' : u'x';
+    EXPECT_EQ(ticksOfView(view), loggedIn);
+    EXPECT_EQ(loggedIn.left(3), QStringLiteral("x.x"));
     view.BT_alle->click();
     EXPECT_EQ(rig.pcs().CollectSelectedAddresses(), rig.rooms().PcAddresses);
 }
@@ -256,7 +266,8 @@ TEST(ClassView, KeysClicksMenuAndFullPicture)
                                      QStringLiteral("Freigeben")}));
     menu->actions().at(2)->trigger(); // "Sperren"
     menu->close();
-    ASSERT_TRUE(rig.waitIdle());
+    // The agent records the command when it reads it, a little after the console sent it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !commandsOf(rig, 3).isEmpty(); }));
     EXPECT_EQ(commandsOf(rig, 3), QStringList{QStringLiteral("SPEU")});
     EXPECT_TRUE(commandsOf(rig, 2).isEmpty());
     EXPECT_TRUE(view.tile(3)->accessibleDescription().contains(QStringLiteral("gesperrt")));
