@@ -215,6 +215,27 @@ TEST(ClassView, TilesShowThePictureNameUserAndWhatThePcCannotShow)
     EXPECT_EQ(view.tile(1)->stateText(), QString());
 }
 
+// Agents that flood, never end their reply or send less picture than announced cost their own
+// tile its picture and nothing else.
+TEST(ClassView, HostilePeersOnlyGreyTheirOwnTiles)
+{
+    PcRig rig(4);
+    rig.classroom().setAgentFaults(rig.address(0), sim::Fault::Flood);
+    rig.classroom().setAgentFaults(rig.address(1), sim::Fault::EndlessObject);
+    rig.classroom().setAgentFaults(rig.address(2), sim::Fault::DateiLarger);
+    rig.loadRoom();
+    ClassView &view = openView(rig);
+    ASSERT_TRUE(rig.waitIdle(5000));
+    ASSERT_TRUE(rig.tick(5000));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(view.tile(i)->hasPicture()) << i;
+        EXPECT_EQ(view.tile(i)->stateText(), QStringLiteral("keine Antwort")) << i;
+    }
+    EXPECT_TRUE(view.tile(3)->hasPicture());
+    click(view.tile(3));
+    EXPECT_EQ(ticksOfView(view), QStringLiteral("...x"));
+}
+
 TEST(ClassView, KeysClicksMenuAndFullPicture)
 {
     PcRig rig(7, {QStringLiteral("PCMenueSperrVisible=1")});
