@@ -181,12 +181,15 @@ TEST(ClassView, TilesShowThePictureNameUserAndWhatThePcCannotShow)
 {
     PcRig rig(4);
     rig.world().setUser(0, QStringLiteral("anna"));
-    rig.classroom().setAgentFaults(rig.address(1), sim::Fault::Refuse);
+    rig.world().setUser(1, QStringLiteral("ben"));
     rig.classroom().setAgentFaults(rig.address(2), sim::Fault::NoAnswer);
     rig.classroom().setAgentFaults(rig.address(3), sim::Fault::CorruptJpeg);
     rig.loadRoom();
     ClassView &view = openView(rig);
     ASSERT_TRUE(rig.waitIdle()); // the first pictures are asked for at once
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.tile(1)->accessibleName().contains(QStringLiteral("ben")); }));
+    // PC 1 goes off: its tile loses the picture and the user its agent had reported.
+    rig.classroom().setAgentFaults(rig.address(1), sim::Fault::Refuse);
     ASSERT_TRUE(rig.tick());
 
     ClassViewTile *shown = view.tile(0);
