@@ -72,6 +72,9 @@ char *VncClient::passwordCallback(_rfbClient *client)
 {
     VncClient *me = self(client);
     me->m_passwordAsked = true;
+    // An empty password is refused without being freed; none is the same refusal without a leak.
+    if (me->m_password.isEmpty())
+        return nullptr;
     // libvncclient overwrites and frees what it gets, so it gets its own malloc'ed copy.
     char *copy = static_cast<char *>(std::malloc(std::size_t(me->m_password.size()) + 1));
     if (copy) {
