@@ -142,14 +142,23 @@ TEST(VncViewerWindow, LostConnectionIsShownAndCanBeResumed)
     ViewerRig rig(false);
     ASSERT_TRUE(rig.connected());
     EXPECT_TRUE(rig.window->reconnectButton()->isHidden());
+    const QColor white(255, 255, 255);
+    rig.peer.sendRect(QRect(0, 0, 200, 100), white);
+    const auto shownCentre = [&] {
+        return rig.window->view().grab().toImage().pixelColor(rig.window->view().pictureRect().center());
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownCentre() == white; }, 3000));
     rig.peer.dropConnection();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.window->stateText().isEmpty(); }, 3000));
+    EXPECT_LT(shownCentre().lightness(), 160) << "the last picture stays, dimmed: it is not live";
     EXPECT_TRUE(rig.window->stateText().startsWith(QStringLiteral("Die Verbindung zu 127.0.0.1:")))
         << qPrintable(rig.window->stateText());
     EXPECT_FALSE(rig.window->reconnectButton()->isHidden());
     rig.window->reconnectButton()->click();
     ASSERT_TRUE(rig.connected());
     EXPECT_EQ(rig.window->stateText(), QString());
+    rig.peer.sendRect(QRect(0, 0, 200, 100), white);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownCentre() == white; }, 3000));
     EXPECT_EQ(rig.peer.connections, 2);
 }
 
