@@ -20,6 +20,7 @@
 #include "server/HostIdentity.h"
 #include "server/RoomModel.h"
 #include "BenchLoop.h"
+#include "BenchSimulator.h"
 #include "FixedAnswerModalUi.h"
 #include "ScreenPicture.h"
 
@@ -31,8 +32,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -42,9 +41,7 @@
 #include <cstdio>
 #include <functional>
 
-#include <sys/prctl.h>
 #include <sys/resource.h>
-#include <csignal>
 
 namespace {
 
@@ -81,44 +78,6 @@ quint16 freeUdpPort()
     socket.bind(QHostAddress::LocalHost, 0);
     return socket.localPort();
 }
-
-// The simulator as a child process; what it prints goes to a file, so reading it costs the
-// console nothing while it is measured.
-struct Simulator
-{
-    QProcess process;
-    quint16 serverPort = 0;
-    quint16 agentPort = 0;
-
-    bool start(const QString &program, const QStringList &arguments, const QString &outputFile)
-    {
-        process.setStandardOutputFile(outputFile);
-        process.setStandardErrorFile(outputFile, QIODevice::Append);
-        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        process.start(program, arguments);
-        if (!process.waitForStarted(10000))
-            return false;
-        static const QRegularExpression server(QStringLiteral("server 127\\.0\\.0\\.1 port (\\d+)"));
-        static const QRegularExpression agents(QStringLiteral("agents on port (\\d+)"));
-        return waitUntil(
-            [&] {
-                QFile file(outputFile);
-                if (!file.open(QIODevice::ReadOnly))
-                    return false;
-                const QString text = QString::fromUtf8(file.readAll());
-                serverPort = quint16(server.match(text).captured(1).toUInt());
-                agentPort = quint16(agents.match(text).captured(1).toUInt());
-                return serverPort != 0 && agentPort != 0;
-            },
-            20000);
-    }
-    ~Simulator()
-    {
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-    }
-};
 
 // When the last agent received `command`, by the simulator's journal (same machine clock).
 QDateTime lastReceived(const QString &journalFile, const QString &command, int *count)
@@ -190,7 +149,7 @@ int main(int argc, char **argv)
     const quint16 wolPort = freeUdpPort();
     qputenv("MINIPT_WOL_PORT", QByteArray::number(wolPort)); // inherited by every wake-up program
 
-    Simulator simulator;
+    SimulatorProcess simulator;
     const QStringList simArguments{
         QStringLiteral("--room"), QStringLiteral("R101:%1").arg(RoomPcs), QStringLiteral("--port"), QStringLiteral("0"),
         QStringLiteral("--tls-port"), QStringLiteral("-1"), QStringLiteral("--agent-port"), QStringLiteral("0"), QStringLiteral("--vnc-port"), QStringLiteral("-1"),

@@ -10,32 +10,18 @@
 #include "pcs/ui/VncScreenView.h"
 #include "pcs/ui/VncViewerWindow.h"
 #include "BenchLoop.h"
+#include "BenchSimulator.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
-#include <functional>
 
-#include <csignal>
-#include <sys/prctl.h>
 
 namespace {
-
-quint16 freeTcpPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress(QStringLiteral("127.42.1.1")), 0);
-    return server.serverPort();
-}
 
 QSize sizeOption(const QStringList &arguments, const QString &name, QSize fallback)
 {
@@ -59,7 +45,7 @@ Measured measure(const VncScreenView &view, int seconds)
     const double cpuBefore = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    waitUntil([] { return false; }, seconds * 1000);
+    runFor(seconds * 1000);
     const double wall = double(clock.elapsed()) / 1000.0;
     return {double(view.framesShown() - framesBefore) / wall, 100.0 * (cpuSeconds() - cpuBefore) / wall};
 }
@@ -79,32 +65,25 @@ int main(int argc, char **argv)
     const QString buildDir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("classroom.log"));
-    const quint16 vncPort = freeTcpPort();
     const QByteArray password = "benchVnc";
 
-    QProcess simulator;
-    simulator.setStandardOutputFile(output);
-    simulator.setStandardErrorFile(output, QIODevice::Append);
-    simulator.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    simulator.start(buildDir + QStringLiteral("/minipt-classroom"),
-                    {QStringLiteral("--room"), QStringLiteral("R101:1"), QStringLiteral("--port"), QStringLiteral("0"),
-                     QStringLiteral("--tls-port"), QStringLiteral("-1"), QStringLiteral("--agent-port"),
-                     QStringLiteral("0"), QStringLiteral("--wol-port"), QStringLiteral("-1"),
-                     QStringLiteral("--vnc-port"), QString::number(vncPort), QStringLiteral("--vnc-password"),
-                     QString::fromLatin1(password), QStringLiteral("--vnc-animate"), QStringLiteral("--screen"),
-                     QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())});
-    const bool listening = simulator.waitForStarted(10000) && waitUntil([&] {
-        QFile file(output);
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains("VNC screens on port");
-    }, 20000);
-    if (!listening) {
+    SimulatorProcess simulator;
+    const bool listening = simulator.start(
+        buildDir + QStringLiteral("/minipt-classroom"),
+        {QStringLiteral("--room"), QStringLiteral("R101:1"), QStringLiteral("--port"), QStringLiteral("0"),
+         QStringLiteral("--tls-port"), QStringLiteral("-1"), QStringLiteral("--agent-port"), QStringLiteral("0"),
+         QStringLiteral("--wol-port"), QStringLiteral("-1"), QStringLiteral("--vnc-port"), QStringLiteral("0"),
+         QStringLiteral("--vnc-password"), QString::fromLatin1(password), QStringLiteral("--vnc-animate"),
+         QStringLiteral("--screen"), QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())},
+        output);
+    if (!listening || simulator.vncPort == 0) {
         std::fprintf(stderr, "bench_vnc_viewer: the simulator did not start\n");
         return 1;
     }
 
     VncClient::Target target;
     target.host = QStringLiteral("127.42.1.1");
-    target.port = vncPort;
+    target.port = simulator.vncPort;
     target.password = password;
     target.viewOnly = true;
     VncViewerWindow window(QStringLiteral("Zeigen: r101-pc01"), target);
@@ -115,12 +94,12 @@ int main(int argc, char **argv)
         return 1;
     }
     window.resize(windowSize);
-    waitUntil([] { return false; }, 1000); // the new size settles
+    runFor(1000); // the new size settles
 
     const Measured scaled = measure(window.view(), seconds);
     const QSize shownAt = window.view().pictureRect().size();
     window.originalSizeButton()->click();
-    waitUntil([] { return false; }, 1000);
+    runFor(1000);
     const Measured original = measure(window.view(), seconds);
     const double rss = statusMegabytes("VmRSS:");
 
@@ -134,7 +113,5 @@ int main(int argc, char **argv)
     std::printf("| console CPU, 1:1 | %.0f %% of one core | <= 30 %% |\n", original.cpuPercent);
     std::printf("| console RSS | %.0f MB | |\n", rss);
 
-    simulator.terminate();
-    simulator.waitForFinished(5000);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "pcs/ui/VncViewerWindows.h"
 
+#include "base/ui/BringToFront.h"
 #include "pcs/ui/VncViewerWindow.h"
 
 VncViewerWindows::VncViewerWindows(QObject *parent)
@@ -19,10 +20,7 @@ VncViewerWindow *VncViewerWindows::open(const QString &title, const VncClient::T
     for (const Open &open : std::as_const(m_open)) {
         if (open.host == target.host && open.port == target.port && open.viewOnly == target.viewOnly) {
             open.window->setWindowTitle(title);
-            open.window->setWindowState(open.window->windowState() & ~Qt::WindowMinimized);
-            open.window->show();
-            open.window->raise();
-            open.window->activateWindow();
+            BringToFront(*open.window);
             return open.window;
         }
     }
