@@ -3,7 +3,8 @@
 #include "Agent.h"
 #include "ScreenPicture.h"
 #include "WireJson.h"
-#include "server/ReversePairs.h"
+#include "common/AgentCommand.h"
+#include "common/ReversePairs.h"
 
 #include <QDateTime>
 
@@ -125,8 +126,9 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
     const QString user = pc().user;
     const QString reg = pc().registered ? QStringLiteral("reg") : QString();
     const QString text = memberText(request, QStringLiteral("TEXT"));
+    const AgentCommand code = AgentCommandFromText(command);
 
-    if (m_stage == Stage::AwaitStarte && command == u"STARTE") {
+    if (m_stage == Stage::AwaitStarte && code == AgentCommand::STARTE) {
         m_stage = Stage::AwaitEnde;
         const int firstPause = faults.testFlag(Fault::Slow) ? m_options.slowReplyMs : 0;
         m_writer->writeInPieces(m_picture, faults.testFlag(Fault::Pieces) ? PicturePieces : 1, m_options.faultPauseMs,
@@ -134,7 +136,7 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
         log(QStringLiteral("STARTE: %1 picture bytes sent").arg(m_picture.size()));
         return;
     }
-    if (m_stage == Stage::AwaitEnde && command == u"ENDE") {
+    if (m_stage == Stage::AwaitEnde && code == AgentCommand::ENDE) {
         m_stage = Stage::Done;
         log(QStringLiteral("ENDE"));
         m_writer->closeWhenDone();
@@ -145,11 +147,11 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
         return;
     }
 
-    if (command == u"GINF") {
+    if (code == AgentCommand::GINF) {
         m_stage = Stage::Done;
         reply(writeMessage({{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg}}));
         log(QStringLiteral("GINF: %1").arg(user.isEmpty() ? QStringLiteral("-") : user));
-    } else if (command == u"GSCR") {
+    } else if (code == AgentCommand::GSCR) {
         m_stage = Stage::AwaitStarte;
         m_picture = encodeJpeg(drawScreen(pc(), m_options.screenSize, QDateTime::currentDateTime()), m_options.jpegQuality);
         qsizetype announced = m_picture.size();
@@ -168,24 +170,23 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
     } else {
         // One-way commands: no reply. BEFE is recorded only; the simulator never runs anything.
         m_stage = Stage::Done;
-        if (command == u"SPER")
-            m_world.lockScreen(index, ScreenLock::Plain);
-        else if (command == u"SPEU")
-            m_world.lockScreen(index, ScreenLock::WithClock);
-        else if (command == u"FREI")
-            m_world.lockScreen(index, ScreenLock::None);
-        else if (command == u"NACH")
-            m_world.showMessage(index, text);
-        else if (command == u"BEFE")
-            m_world.recordCommand(index, text);
-        else if (command == u"LOUT")
-            m_world.logOut(index);
-        else if (command == u"REBO")
-            m_world.reboot(index);
-        else if (command == u"POFF")
-            m_world.powerOff(index);
-        else
+        switch (code) {
+        case AgentCommand::SPER: m_world.lockScreen(index, ScreenLock::Plain); break;
+        case AgentCommand::SPEU: m_world.lockScreen(index, ScreenLock::WithClock); break;
+        case AgentCommand::FREI: m_world.lockScreen(index, ScreenLock::None); break;
+        case AgentCommand::NACH: m_world.showMessage(index, text); break;
+        case AgentCommand::BEFE: m_world.recordCommand(index, text); break;
+        case AgentCommand::LOUT: m_world.logOut(index); break;
+        case AgentCommand::REBO: m_world.reboot(index); break;
+        case AgentCommand::POFF: m_world.powerOff(index); break;
+        case AgentCommand::GINF:
+        case AgentCommand::GSCR:
+        case AgentCommand::STARTE:
+        case AgentCommand::ENDE:
+        case AgentCommand::Unknown:
             log(QStringLiteral("unknown command %1, ignored").arg(command));
+            break;
+        }
     }
 }
 

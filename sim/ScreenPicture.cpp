@@ -1,10 +1,9 @@
 #include "ScreenPicture.h"
 
+#include "common/JpegEncoder.h"
+
 #include <QLinearGradient>
 #include <QPainter>
-
-#include <cstdio>
-#include <jpeglib.h>
 
 namespace sim {
 namespace {
@@ -71,30 +70,9 @@ QImage drawScreen(const PcState &pc, QSize size, const QDateTime &now)
 
 QByteArray encodeJpeg(const QImage &image, int quality)
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct compressor{};
-    jpeg_error_mgr errors{};
-    compressor.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&compressor);
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&compressor, &buffer, &size);
-    compressor.image_width = JDIMENSION(rgb.width());
-    compressor.image_height = JDIMENSION(rgb.height());
-    compressor.input_components = 3;
-    compressor.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&compressor);
-    jpeg_set_quality(&compressor, quality, TRUE);
-    jpeg_start_compress(&compressor, TRUE);
-    while (compressor.next_scanline < compressor.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(compressor.next_scanline)));
-        jpeg_write_scanlines(&compressor, &row, 1);
-    }
-    jpeg_finish_compress(&compressor);
-    jpeg_destroy_compress(&compressor);
-    QByteArray result(reinterpret_cast<const char *>(buffer), qsizetype(size));
-    std::free(buffer);
-    return result;
+    const QImage rgbx = image.convertToFormat(QImage::Format_RGBX8888);
+    return EncodeJpeg({rgbx.constBits(), rgbx.width(), rgbx.height(), rgbx.bytesPerLine(), PixelLayout::Rgbx8888},
+                      quality);
 }
 
 } // namespace sim

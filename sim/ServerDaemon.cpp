@@ -2,7 +2,7 @@
 
 #include "PacedWriter.h"
 #include "WireJson.h"
-#include "server/JsonObjectFramer.h"
+#include "common/JsonObjectFramer.h"
 
 #include <QSslSocket>
 

@@ -1,7 +1,7 @@
 #include "ServerProtocol.h"
 
 #include "WireJson.h"
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "WakeOnLanListener.h"
 
-#include "MagicPacket.h"
+#include "common/MagicPacket.h"
 
 #include <QNetworkDatagram>
 

@@ -1,8 +1,8 @@
 #include "WireJson.h"
 
-#include "server/MessageBuilder.h"
-#include "server/MessageRecord.h"
-#include "base/SplitList.h"
+#include "common/MessageBuilder.h"
+#include "common/MessageRecord.h"
+#include "common/SplitList.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>

@@ -1,7 +1,7 @@
 // minipt-wol MAC: sends one Wake-on-LAN magic packet for MAC to the classroom simulator, on
 // 127.0.0.1 and the UDP port in MINIPT_WOL_PORT (default 40009). It never broadcasts and never
 // sends anywhere else.
-#include "MagicPacket.h"
+#include "common/MagicPacket.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -17,7 +17,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: minipt-wol MAC   (sends to 127.0.0.1, UDP port $MINIPT_WOL_PORT or 40009)\n");
         return 2;
     }
-    const auto mac = sim::parseMac(arguments[1]);
+    const auto mac = parseMac(arguments[1]);
     if (!mac) {
         std::fprintf(stderr, "minipt-wol: not a MAC address: %s\n", qPrintable(arguments[1]));
         return 2;
@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         port = quint16(value);
     }
     QUdpSocket socket;
-    const QByteArray packet = sim::buildMagicPacket(*mac);
+    const QByteArray packet = buildMagicPacket(*mac);
     if (socket.writeDatagram(packet, QHostAddress::LocalHost, port) != packet.size()) {
         std::fprintf(stderr, "minipt-wol: %s\n", qPrintable(socket.errorString()));
         return 1;

@@ -10,3 +10,9 @@ set(MINIPT_LAYER_USES_room        pcs server base platform)
 set(MINIPT_LAYER_USES_settings    room pcs server base platform)
 set(MINIPT_LAYER_USES_diagnostics pcs server base platform)
 set(MINIPT_LAYER_USES_program     diagnostics settings room pcs server base platform)
+
+# Beside the console, at the top of the repository: common/ beneath everything (it includes only
+# itself), and the simulator and the peers on top of common/ alone. The console never includes a
+# peer or the simulator, and they never include the console.
+set(MINIPT_SHARED_LAYER common)
+set(MINIPT_SIDE_TREES sim peers)

@@ -1,7 +1,7 @@
 #include "base/AdminRule.h"
 
-#include "base/TextTrim.h"
-#include "base/SplitList.h"
+#include "common/TextTrim.h"
+#include "common/SplitList.h"
 
 bool IsAdminUser(const QString &adminUsers, const QString &userName)
 {

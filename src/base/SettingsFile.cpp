@@ -1,6 +1,6 @@
 #include "base/SettingsFile.h"
 
-#include "base/IniFile.h"
+#include "common/IniFile.h"
 
 #include <QFileInfo>
 

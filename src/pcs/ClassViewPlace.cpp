@@ -1,6 +1,6 @@
 #include "pcs/ClassViewPlace.h"
 
-#include "base/IniFile.h"
+#include "common/IniFile.h"
 
 #include <QFileInfo>
 

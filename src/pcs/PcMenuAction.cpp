@@ -2,9 +2,9 @@
 
 #include "base/Log.h"
 #include "base/Settings.h"
-#include "base/TextTrim.h"
+#include "common/TextTrim.h"
 #include "base/LoginValues.h"
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 
 #include <QFile>
 #include <QFileInfo>

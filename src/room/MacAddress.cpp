@@ -1,6 +1,6 @@
 #include "room/MacAddress.h"
 
-#include "base/TextTrim.h"
+#include "common/TextTrim.h"
 
 bool IsValidMac(const QString &text)
 {

@@ -3,7 +3,7 @@
 #include "base/Settings.h"
 #include "platform/FileAccess.h"
 #include "room/PasswordFiles.h"
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

@@ -2,7 +2,7 @@
 
 #include "base/Settings.h"
 #include "base/SettingsFile.h"
-#include "base/TextTrim.h"
+#include "common/TextTrim.h"
 
 #include <QFile>
 #include <QFileInfo>

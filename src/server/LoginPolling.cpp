@@ -3,10 +3,11 @@
 #include "base/Log.h"
 #include "base/PollingIntervals.h"
 #include "base/Settings.h"
-#include "server/MessageRecord.h"
+#include "common/MessageRecord.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
-#include "base/SplitList.h"
+#include "common/SplitList.h"
+#include "common/MessageBuilder.h"
 
 #include <QTimer>
 

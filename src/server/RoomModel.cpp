@@ -1,6 +1,6 @@
 #include "server/RoomModel.h"
 
-#include "base/SplitList.h"
+#include "common/SplitList.h"
 
 std::vector<PcEntry> RoomModel::ParsePcWords(const QString &answer, const QString &ownAddress)
 {

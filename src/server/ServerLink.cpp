@@ -4,8 +4,9 @@
 #include "base/LoginValues.h"
 #include "base/Settings.h"
 #include "server/LTCP_Server.h"
-#include "server/MessageRecord.h"
+#include "common/MessageRecord.h"
 #include "server/TlsRefusal.h"
+#include "common/MessageBuilder.h"
 
 #include <QTimer>
 

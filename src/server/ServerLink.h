@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/JsonObjectFramer.h"
-#include "server/MessageBuilder.h"
+#include "common/JsonObjectFramer.h"
+#include "server/RequestBuilder.h"
 #include "server/ServerRequest.h"
 
 #include <QList>
@@ -50,7 +50,7 @@ public:
     // The text of the last request sent (or waiting for the connection).
     const QByteArray &lastRequestText() const { return m_lastRequest; }
 
-    const MessageBuilder &builder() const { return m_builder; }
+    const RequestBuilder &builder() const { return m_builder; }
     QTimer *Timer_ReceiveTimeout() const { return m_receiveTimeout; }
     QTimer *reconnectTimer() const { return m_reconnectTimer; }
     LTCP_Server &connection() const { return *m_connection; }
@@ -116,7 +116,7 @@ private:
     Settings &m_settings;
     LoginValues &m_login;
     Log &m_log;
-    MessageBuilder m_builder;
+    RequestBuilder m_builder;
     LTCP_Server *m_connection;
     QTimer *m_receiveTimeout;
     QTimer *m_firstRequestPause;

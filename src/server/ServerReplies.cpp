@@ -4,10 +4,11 @@
 #include "base/Settings.h"
 #include "server/LoginPolling.h"
 #include "base/LoginValues.h"
-#include "server/MessageRecord.h"
+#include "common/MessageRecord.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
-#include "base/SplitList.h"
+#include "common/SplitList.h"
+#include "common/MessageBuilder.h"
 
 #include <QRegularExpression>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "settings/KonfigValues.h"
 
-#include "base/IniFile.h"
+#include "common/IniFile.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include "Classroom.h"
 #include "ServerProtocol.h"
 #include "WireJson.h"
-#include "server/JsonObjectFramer.h"
+#include "common/JsonObjectFramer.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>

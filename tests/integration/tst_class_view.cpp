@@ -6,7 +6,7 @@
 #include "base/Settings.h"
 #include "base/ui/ButtonPanel.h"
 #include "base/ui/MainMenu.h"
-#include "pcs/AgentLimits.h"
+#include "pcs/AgentLimitsFromSettings.h"
 #include "pcs/AgentPoller.h"
 #include "pcs/ClassViewLayout.h"
 #include "pcs/PcSelection.h"
@@ -24,7 +24,7 @@
 #include "server/RoomModel.h"
 #include "support/PcRig.h"
 
-#include "base/IniFile.h"
+#include "common/IniFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -347,10 +347,10 @@ TEST(ClassView, WhileOpenEveryPictureIsFetchedAtTheWatchedPace)
     ASSERT_FALSE(timer->isActive());
 
     ClassView &view = openView(rig);
-    const int interval = WatchedPollInterval(MaxPcs, AgentLimits::fromSettings(rig.settings()), 0);
+    const int interval = WatchedPollInterval(MaxPcs, AgentLimitsFromSettings(rig.settings()), 0);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), interval);
-    EXPECT_LE(WatchedPictureAge(MaxPcs, AgentLimits::fromSettings(rig.settings()), interval), WatchedPictureAgeMs);
+    EXPECT_LE(WatchedPictureAge(MaxPcs, AgentLimitsFromSettings(rig.settings()), interval), WatchedPictureAgeMs);
     ASSERT_TRUE(rig.waitIdle());
     // Screens, although the settings ask for neither polling nor thumbnails.
     EXPECT_TRUE(rig.agentCommands(0).contains(QStringLiteral("GSCR")));

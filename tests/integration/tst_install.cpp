@@ -3,7 +3,7 @@
 // desktop entry with its icon, the manual pages, and the example configuration in share and in
 // /etc. Staging matters: the system-wide file goes to /etc whatever the prefix.
 #include "base/ExampleConfig.h"
-#include "base/IniFile.h"
+#include "common/IniFile.h"
 
 #include "support/ExampleConfigCheck.h"
 

@@ -1,7 +1,7 @@
 // The configuration dialog built for real, offscreen, on a temporary program folder: filling,
 // saving for administrators and everyone else, the checks of the saving step, the per-user
 // folders, the browse buttons and what happens when the dialog closes.
-#include "base/IniFile.h"
+#include "common/IniFile.h"
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/SettingsFile.h"

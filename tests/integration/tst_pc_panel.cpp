@@ -9,7 +9,7 @@
 #include "pcs/ui/PcPanel.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "pcs/ui/ThumbnailImage.h"
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 #include "server/RoomModel.h"
 #include "support/PcRig.h"
 

@@ -5,7 +5,7 @@
 #include "base/ui/RadioGroup.h"
 #include "base/ui/MainMenu.h"
 #include "server/LoginPolling.h"
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 #include "server/ServerLink.h"
 #include "server/ServerReplies.h"
 #include "server/ui/ServerSession.h"

@@ -1,7 +1,7 @@
 // The simulated student agents, driven over plain sockets as the console's polling will drive them.
 #include "SimTestClient.h"
 
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "SimTestClient.h"
 
 #include "ClassroomCommandLine.h"
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 #include "SimTestClient.h"
 
 #include "TlsMaterial.h"
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "pcs/ui/VncScreenView.h"
 #include "pcs/ui/VncViewerWindow.h"
 #include "pcs/ui/VncViewerWindows.h"
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 #include "support/PcRig.h"
 
 #include "ScreenPicture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/IniFile.h"
+#include "common/IniFile.h"
 #include "base/SettingsFile.h"
 
 #include <gtest/gtest.h>

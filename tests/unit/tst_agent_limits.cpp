@@ -1,7 +1,7 @@
 // What the agent connections make of the values an administrator may get wrong: none, negative
 // and huge numbers of connections, time-outs and pauses.
 #include "base/Settings.h"
-#include "pcs/AgentLimits.h"
+#include "pcs/AgentLimitsFromSettings.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ TEST_P(AgentLimitsFromSettings, AreSafe)
     settings.SocketTimeout_CL = c.socketTimeout;
     settings.TCPTimeout_CL = c.tcpTimeout;
     settings.Netzwerk_delayTime = c.delay;
-    const AgentLimits limits = AgentLimits::fromSettings(settings);
+    const AgentLimits limits = ::AgentLimitsFromSettings(settings);
     EXPECT_EQ(limits.connections, c.connections) << c.name;
     EXPECT_EQ(limits.connectMs, c.connectMs) << c.name;
     EXPECT_EQ(limits.replyMs, c.replyMs) << c.name;

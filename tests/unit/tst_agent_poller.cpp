@@ -4,7 +4,7 @@
 #include "base/Settings.h"
 #include "pcs/AgentPoller.h"
 #include "base/LoginValues.h"
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 #include "server/RoomModel.h"
 #include "support/LoopbackAgent.h"
 

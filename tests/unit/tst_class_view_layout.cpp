@@ -1,7 +1,7 @@
 // The class view's arithmetic without a window: how tiles flow into a width, how the wheel
 // sizes them, where the arrow keys lead, where a remembered window lands on today's screens,
 // and the polling pace that keeps every picture fresh while the view is open.
-#include "pcs/AgentLimits.h"
+#include "common/AgentLimits.h"
 #include "pcs/ClassViewLayout.h"
 #include "pcs/WatchedPollPace.h"
 #include "support/CaseName.h"

@@ -1,7 +1,7 @@
 // Where the class view was and how large its tiles were, kept in section "Klassenansicht" of
 // the per-user file: what is read from malformed values, that saving leaves the rest of the
 // file alone, and that the settings overlay and this section never read each other's keys.
-#include "base/IniFile.h"
+#include "common/IniFile.h"
 #include "base/Settings.h"
 #include "base/SettingsFile.h"
 #include "pcs/ClassViewPlace.h"

@@ -1,5 +1,5 @@
 #include "base/ExampleConfig.h"
-#include "base/IniFile.h"
+#include "common/IniFile.h"
 
 #include "support/ExampleConfigCheck.h"
 

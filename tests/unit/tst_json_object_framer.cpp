@@ -1,4 +1,4 @@
-#include "server/JsonObjectFramer.h"
+#include "common/JsonObjectFramer.h"
 
 #include <QList>
 #include <QRandomGenerator>

@@ -1,7 +1,8 @@
 #include "base/Settings.h"
 #include "base/LoginValues.h"
-#include "server/MessageBuilder.h"
-#include "server/MessageRecord.h"
+#include "common/MessageBuilder.h"
+#include "server/RequestBuilder.h"
+#include "common/MessageRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST_P(ServerMessage, IsByteExact)
     login.SessionUser = QString::fromUtf8(c.login.user);
     login.SessionPassword = QString::fromUtf8(c.login.password);
     login.SessionToken = QString::fromUtf8(c.login.token);
-    const MessageBuilder builder(settings, login);
+    const RequestBuilder builder(settings, login);
     EXPECT_EQ(builder.BuildServerMessage(c.befehl, c.raum, c.text), c.expected);
 }
 
@@ -90,7 +91,7 @@ TEST(ServerMessage, EscapedOutputParsesBackToTheSameTexts)
     LoginValues login;
     login.SessionUser = QString::fromUtf8("Jos\xc3\xa9 \"J\"");
     login.SessionPassword = u"p\\w/\r\n"_s;
-    const MessageBuilder builder(settings, login);
+    const RequestBuilder builder(settings, login);
     const myTJSONData parsed(builder.BuildServerMessage(u"X"_s, u"r/1"_s, u"a\tb"_s));
     ASSERT_TRUE(parsed.Valid);
     EXPECT_EQ(parsed.Root.value(u"RAUM"_s).toString(), u"r/1"_s);
@@ -116,7 +117,7 @@ TEST_P(TwoRoomMessage, AlwaysSendsUserAndPasswordNeverToken)
     Settings settings;
     settings.UseAuth = c.useAuth;
     LoginValues login{u"lehrer"_s, u"geheim"_s, u"tok-1"_s, 30, {}, {}};
-    const MessageBuilder builder(settings, login);
+    const RequestBuilder builder(settings, login);
     EXPECT_EQ(builder.BuildTwoRoomMessage(u"INOF"_s, c.raum, c.raum2), c.expected);
 }
 
@@ -151,7 +152,7 @@ TEST_P(AgentMessage, CarriesPairReversedPasswordWhenAgentAuthIsOn)
     settings.UseAuth = 3;
     settings.ZeigWartUseAuth = c.useAuth;
     LoginValues login{u"lehrer"_s, u"geheim"_s, u"tok-1"_s, 30, c.password, {}};
-    const MessageBuilder builder(settings, login);
+    const RequestBuilder builder(settings, login);
     EXPECT_EQ(builder.BuildAgentMessage(u"GINF"_s, c.text), c.expected);
 }
 
@@ -225,7 +226,7 @@ TEST(CredentialMasking, BuiltRequestsNeverShowTheSecrets)
     Settings settings;
     settings.UseAuth = 3;
     LoginValues login{u"lehrer"_s, u"pa\"ss\\"_s, u"tok\"en"_s, 30, "zw\\pw\"", {}};
-    const MessageBuilder builder(settings, login);
+    const RequestBuilder builder(settings, login);
     for (const QByteArray &request :
          {builder.BuildServerMessage(u"GRST"_s), builder.BuildTwoRoomMessage(u"INON"_s, u"r"_s, {}),
           builder.BuildAgentMessage(u"GSCR"_s)}) {

@@ -1,4 +1,4 @@
-#include "server/MessageRecord.h"
+#include "common/MessageRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "base/Settings.h"
 #include "pcs/PcMenuAction.h"
 #include "base/LoginValues.h"
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 
 #include <QFile>
 #include <QTemporaryDir>

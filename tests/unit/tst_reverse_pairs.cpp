@@ -1,4 +1,4 @@
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 
 #include <gtest/gtest.h>
 

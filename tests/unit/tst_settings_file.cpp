@@ -1,4 +1,4 @@
-#include "base/IniFile.h"
+#include "common/IniFile.h"
 #include "base/SettingsFile.h"
 
 #include <QFile>

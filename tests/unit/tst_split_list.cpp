@@ -1,4 +1,4 @@
-#include "base/SplitList.h"
+#include "common/SplitList.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/SettingsFile.h"
-#include "base/TextTrim.h"
+#include "common/TextTrim.h"
 #include "base/ui/ButtonPanel.h"
 #include "base/ui/MainMenu.h"
 #include "base/ui/ModalUi.h"

@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Settings.h"
-#include "base/TextTrim.h"
+#include "common/TextTrim.h"
 #include "base/ui/MainMenu.h"
 #include "base/ui/ModalUi.h"
 #include "pcs/AgentDelivery.h"
@@ -14,7 +14,7 @@
 #include "room/ui/TNachrichtenForm.h"
 #include "room/ui/TPowerwahlform.h"
 #include "server/ServerLink.h"
-#include "base/SplitList.h"
+#include "common/SplitList.h"
 
 #include <QAction>
 #include <QLineEdit>

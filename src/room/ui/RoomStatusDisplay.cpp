@@ -3,7 +3,7 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/ui/ButtonPanel.h"
-#include "base/SplitList.h"
+#include "common/SplitList.h"
 
 #include <QToolButton>
 

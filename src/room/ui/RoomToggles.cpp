@@ -8,7 +8,7 @@
 #include "room/ui/ResetTimers.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
-#include "base/SplitList.h"
+#include "common/SplitList.h"
 
 #include <QTimer>
 #include <QToolButton>

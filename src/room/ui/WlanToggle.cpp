@@ -10,7 +10,7 @@
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
 #include "server/ServerReplies.h"
-#include "base/SplitList.h"
+#include "common/SplitList.h"
 #include "server/ui/TAuswahlForm.h"
 
 #include <QAction>

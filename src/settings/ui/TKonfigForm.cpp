@@ -2,7 +2,7 @@
 
 #include "base/Settings.h"
 #include "base/SettingsFile.h"
-#include "base/TextTrim.h"
+#include "common/TextTrim.h"
 #include "base/ui/ModalUi.h"
 #include "pcs/PcMenuAction.h"
 #include "base/RunValues.h"

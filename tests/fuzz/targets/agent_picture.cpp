@@ -7,12 +7,12 @@
 #include "FuzzTargets.h"
 #include "base/Log.h"
 #include "base/Settings.h"
-#include "pcs/AgentExchange.h"
-#include "pcs/AgentLimits.h"
+#include "common/AgentExchange.h"
+#include "pcs/AgentLimitsFromSettings.h"
 #include "pcs/JpegDecoder.h"
 #include "pcs/PictureFit.h"
 #include "base/LoginValues.h"
-#include "server/MessageBuilder.h"
+#include "server/RequestBuilder.h"
 #include "support/LoopbackAgent.h"
 
 #include <QCoreApplication>
@@ -101,9 +101,9 @@ int fuzz::agent_picture(const uint8_t *data, size_t size)
     settings.TCPTimeout_CL = 40;
     Log log(settings);
     LoginValues login;
-    const MessageBuilder builder(settings, login);
+    const RequestBuilder builder(settings, login);
     AgentExchange exchange(Local, QStringLiteral("GSCR"), builder.BuildAgentMessage(QStringLiteral("GSCR")),
-                           AgentExchange::Kind::Screen, AgentLimits::fromSettings(settings), builder, log,
+                           AgentExchange::Kind::Screen, AgentLimitsFromSettings(settings), builder, log,
                            folder.filePath(QStringLiteral("sc00000-1.tmp")));
 
     std::vector<Shown> shown;

@@ -3,7 +3,7 @@
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "FuzzTargets.h"
-#include "base/IniFile.h"
+#include "common/IniFile.h"
 
 namespace {
 

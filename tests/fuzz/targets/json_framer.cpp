@@ -4,7 +4,7 @@
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "FuzzTargets.h"
-#include "server/JsonObjectFramer.h"
+#include "common/JsonObjectFramer.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // invalid one reads as empty, and what a valid one says survives being written out again.
 #include "FuzzCheck.h"
 #include "FuzzTargets.h"
-#include "server/MessageRecord.h"
+#include "common/MessageRecord.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>

@@ -3,7 +3,7 @@
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "FuzzTargets.h"
-#include "base/SplitList.h"
+#include "common/SplitList.h"
 
 #include <algorithm>
 

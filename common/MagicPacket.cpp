@@ -1,6 +1,4 @@
-#include "MagicPacket.h"
-
-namespace sim {
+#include "common/MagicPacket.h"
 
 std::optional<QByteArray> parseMac(const QString &text)
 {
@@ -47,5 +45,3 @@ std::optional<QByteArray> macOfMagicPacket(const QByteArray &datagram)
     }
     return mac;
 }
-
-} // namespace sim

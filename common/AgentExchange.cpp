@@ -1,9 +1,10 @@
-#include "pcs/AgentExchange.h"
+#include "common/AgentExchange.h"
 
-#include "base/Log.h"
-#include "pcs/LTCP_Client.h"
-#include "server/MessageBuilder.h"
-#include "server/MessageRecord.h"
+#include "common/AgentRequestBuilder.h"
+#include "common/LTCP_Client.h"
+#include "common/LogSink.h"
+#include "common/MessageBuilder.h"
+#include "common/MessageRecord.h"
 
 #include <QFile>
 #include <QTimer>
@@ -26,7 +27,7 @@ QString forLog(const QByteArray &text)
 } // namespace
 
 AgentExchange::AgentExchange(QString address, QString command, QByteArray request, Kind kind,
-                             const AgentLimits &limits, const MessageBuilder &builder, Log &log,
+                             const AgentLimits &limits, const AgentRequestBuilder &builder, LogSink &log,
                              QString pictureFile, QObject *parent)
     : QObject(parent)
     , m_address(std::move(address))
@@ -179,7 +180,7 @@ void AgentExchange::takeReply()
 
 void AgentExchange::sendOnConnection(const QString &command)
 {
-    const QByteArray request = m_builder.BuildAgentMessage(command);
+    const QByteArray request = m_builder.BuildAgentMessage(command, QString());
     m_log.WriteLog(QStringLiteral("Sende: ") + forLog(request));
     m_client->SendMessage(request + '\r');
 }

@@ -1,4 +1,4 @@
-#include "pcs/LTCP_Client.h"
+#include "common/LTCP_Client.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

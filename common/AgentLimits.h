@@ -1,9 +1,7 @@
 #pragma once
 
-struct Settings;
-
-// The numbers every agent connection works with, read from the settings at the moment a
-// delivery or a poll starts, with the values an administrator may have got wrong made safe.
+// The numbers every agent connection works with; the console reads them from its settings at the
+// moment a delivery or a poll starts (AgentLimitsFromSettings), with wrong values made safe.
 struct AgentLimits
 {
     int connections = 16;  // connections of one delivery open at once (ZeigWart/Verbindungen)
@@ -11,6 +9,4 @@ struct AgentLimits
     int replyMs = 500;     // a poll's reply; twice this for the picture after "STARTE"
     int pauseMs = 100;     // between two connections of one slot
     int port = 9731;
-
-    static AgentLimits fromSettings(const Settings &settings);
 };

@@ -1,6 +1,6 @@
-#include "server/MessageRecord.h"
+#include "common/MessageRecord.h"
 
-#include "base/TextTrim.h"
+#include "common/TextTrim.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

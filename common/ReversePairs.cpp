@@ -1,4 +1,4 @@
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 
 QByteArray ReversePairs(QByteArrayView text)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pcs/AgentLimits.h"
-#include "server/JsonObjectFramer.h"
+#include "common/AgentLimits.h"
+#include "common/JsonObjectFramer.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -10,8 +10,8 @@
 #include <memory>
 
 class LTCP_Client;
-class Log;
-class MessageBuilder;
+class AgentRequestBuilder;
+class LogSink;
 class QFile;
 class QTimer;
 class myTJSONData;
@@ -35,7 +35,7 @@ public:
     // request: without its carriage return. pictureFile: where a GSCR picture is written while
     // it arrives; it is removed again before the exchange ends.
     AgentExchange(QString address, QString command, QByteArray request, Kind kind, const AgentLimits &limits,
-                  const MessageBuilder &builder, Log &log, QString pictureFile = {}, QObject *parent = nullptr);
+                  const AgentRequestBuilder &builder, LogSink &log, QString pictureFile = {}, QObject *parent = nullptr);
     ~AgentExchange() override;
 
     void start();
@@ -74,8 +74,8 @@ private:
     QByteArray m_request;
     Kind m_kind;
     AgentLimits m_limits;
-    const MessageBuilder &m_builder;
-    Log &m_log;
+    const AgentRequestBuilder &m_builder;
+    LogSink &m_log;
     QString m_pictureFile;
     LTCP_Client *m_client;
     QTimer *m_connectTimeout;

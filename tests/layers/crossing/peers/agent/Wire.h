@@ -1,0 +1,4 @@
+#include "peers/agent/Wire.h"
+#include "common/Fine.h"
+#include "src/base/Below.h"
+#include "sim/Agent.h"

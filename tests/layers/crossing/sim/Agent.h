@@ -1,0 +1,3 @@
+#include "Beside.h"
+#include "common/Fine.h"
+#include "server/Above.h"

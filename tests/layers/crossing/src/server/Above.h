@@ -1,0 +1,5 @@
+#include "base/Below.h"
+#include "common/Fine.h"
+#include "sim/Agent.h"
+#include "peers/agent/core/Wire.h"
+#include "base/ui/Window.h"
