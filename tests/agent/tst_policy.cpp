@@ -1,0 +1,101 @@
+// What the agent does with each request, and how agent.conf sets it.
+#include "common/IniFile.h"
+#include "peers/agent/core/AgentConfig.h"
+#include "peers/agent/core/AgentPolicy.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PolicyCase
+{
+    const char *command;
+    const char *text;
+    CommandMode befehl;
+    bool power;
+    AgentAction expected;
+};
+
+class AgentPolicyTable : public ::testing::TestWithParam<PolicyCase>
+{
+};
+
+TEST_P(AgentPolicyTable, DecidesTheAction)
+{
+    const PolicyCase &c = GetParam();
+    AgentConfig config;
+    config.command = c.befehl;
+    config.power = c.power;
+    EXPECT_EQ(DecideAgentAction(AgentCommandFromText(QString::fromLatin1(c.command)), QString::fromUtf8(c.text), config),
+              c.expected)
+        << c.command << " " << c.text;
+}
+
+using enum CommandMode;
+using A = AgentAction;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AgentPolicyTable,
+    ::testing::Values(
+        PolicyCase{"GINF", "", Off, true, A::ReportUser}, PolicyCase{"GSCR", "", Off, true, A::ReportScreen},
+        PolicyCase{"SPER", "", Off, true, A::Lock}, PolicyCase{"SPEU", "", Off, true, A::LockWithClock},
+        PolicyCase{"FREI", "", Off, true, A::Unlock}, PolicyCase{"NACH", "Hallo", Off, true, A::ShowMessage},
+        PolicyCase{"LOUT", "", Off, true, A::EndSession}, PolicyCase{"REBO", "", Off, true, A::Reboot},
+        PolicyCase{"POFF", "", Off, true, A::PowerOff}, PolicyCase{"LOUT", "", Off, false, A::RefuseDisabled},
+        PolicyCase{"REBO", "", Off, false, A::RefuseDisabled}, PolicyCase{"POFF", "", Off, false, A::RefuseDisabled},
+        // BEFE: off by default; url opens only web addresses; an runs anything but a root command.
+        PolicyCase{"BEFE", "https://example.org", Off, true, A::RefuseDisabled},
+        PolicyCase{"BEFE", "https://example.org/a?b=c", Url, true, A::OpenUrl},
+        PolicyCase{"BEFE", "http://10.0.0.1:8080/", Url, true, A::OpenUrl},
+        PolicyCase{"BEFE", "file:///etc/shadow", Url, true, A::RefuseDisabled},
+        PolicyCase{"BEFE", "javascript:alert(1)", Url, true, A::RefuseDisabled},
+        PolicyCase{"BEFE", "https://", Url, true, A::RefuseDisabled},
+        PolicyCase{"BEFE", "xterm", Url, true, A::RefuseDisabled},
+        PolicyCase{"BEFE", "firefox", On, true, A::RunCommand},
+        PolicyCase{"BEFE", "root reboot", On, true, A::RefuseDisabled},
+        PolicyCase{"BEFE", "  ROOT  reboot", On, true, A::RefuseDisabled},
+        PolicyCase{"BEFE", "", On, true, A::RefuseDisabled},
+        // Exact codes only; the picture follow-ups are no requests of their own.
+        PolicyCase{"ginf", "", On, true, A::RefuseUnknown}, PolicyCase{"STARTE", "", On, true, A::RefuseUnknown},
+        PolicyCase{"ENDE", "", On, true, A::RefuseUnknown}, PolicyCase{"", "", On, true, A::RefuseUnknown}));
+
+TEST(AgentConfigFile, AnEmptyFileGivesTheSafeDefaults)
+{
+    const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes({}));
+    EXPECT_TRUE(reading.problems.isEmpty());
+    EXPECT_EQ(reading.config.port, 9731);
+    EXPECT_EQ(reading.config.command, CommandMode::Off);
+    EXPECT_EQ(reading.config.passwordFile, "/etc/minipt-agent/zw.md5");
+    EXPECT_FALSE(reading.config.allowFrom.allows(QHostAddress(QStringLiteral("203.0.113.9"))));
+}
+
+TEST(AgentConfigFile, ReadsEveryKey)
+{
+    const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes(
+        "[Agent]\nListen=127.0.0.1\nPort=4000\nPasswortDatei=/tmp/x.md5\nAllowFrom=10.1.0.0/16, 192.168.5.7\n"
+        "Befehl=url\nPower=aus\nBildschirm=nein\nVNCPassDatei=/etc/x11vnc.pass\n"));
+    ASSERT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
+    const AgentConfig &c = reading.config;
+    EXPECT_EQ(c.listen, QHostAddress(QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(c.port, 4000);
+    EXPECT_EQ(c.passwordFile, "/tmp/x.md5");
+    EXPECT_TRUE(c.allowFrom.allows(QHostAddress(QStringLiteral("10.1.200.3"))));
+    EXPECT_TRUE(c.allowFrom.allows(QHostAddress(QStringLiteral("::ffff:192.168.5.7"))));
+    EXPECT_FALSE(c.allowFrom.allows(QHostAddress(QStringLiteral("192.168.5.8"))));
+    EXPECT_FALSE(c.allowFrom.allows(QHostAddress(QStringLiteral("10.2.0.1"))));
+    EXPECT_EQ(c.command, CommandMode::Url);
+    EXPECT_FALSE(c.power);
+    EXPECT_FALSE(c.screen);
+    EXPECT_EQ(c.vncPasswordFile, "/etc/x11vnc.pass");
+}
+
+TEST(AgentConfigFile, AValueThatCannotBeUsedStopsTheStartInsteadOfBeingGuessed)
+{
+    for (const char *line : {"AllowFrom=10.0.0.0/33", "AllowFrom=schule.example", "Port=0", "Port=70000",
+                             "Befehl=vielleicht", "Power=gern", "Listen=::1"}) {
+        const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes(QByteArray("[Agent]\n") + line));
+        EXPECT_EQ(reading.problems.size(), 1) << line;
+    }
+}
+
+} // namespace
