@@ -65,6 +65,13 @@ struct WolRig : RoomRig
         return console().logEntries().filter(QRegularExpression(QStringLiteral("^Ausführen: ")));
     }
     ScriptedModalUi &modal() const { return console().modal; }
+    // The built-in Wake-on-LAN sends to the simulator's listener on loopback, never a broadcast.
+    void sendBuiltInPacketsToTheSimulator()
+    {
+        Settings &settings = console().program->settings();
+        settings.WOLZiel = QStringLiteral("127.0.0.1");
+        settings.WOLPort = room.classroom->wolPort();
+    }
 };
 
 TEST(WakeOnLanDirect, WakesEveryPoweredOffPcOfTheRoom)
@@ -281,9 +288,7 @@ TEST(WakeOnLanBuiltIn, WakesTheRoomWithItsOwnMagicPackets)
 {
     WolRig rig({"debug=1", "WOLDelay=40", "WOLPfad=/nonexistent/minipt/wol.exe"});
     ASSERT_TRUE(rig.start());
-    Settings &settings = rig.console().program->settings();
-    settings.WOLZiel = QStringLiteral("127.0.0.1");
-    settings.WOLPort = rig.room.classroom->wolPort();
+    rig.sendBuiltInPacketsToTheSimulator();
     rig.powerOffRoom();
     RoomModel &rooms = rig.console().program->rooms();
     rooms.PcMacs[1].clear(); // no MAC: skipped without a word
@@ -313,9 +318,7 @@ TEST(WakeOnLanBuiltIn, AnInvalidMacIsLoggedAndTheRestAreWoken)
 {
     WolRig rig({"debug=1", "WOLDelay=0", "WOLPfad=/nonexistent/minipt/wol.exe"}, withWakeListener(2));
     ASSERT_TRUE(rig.start());
-    Settings &settings = rig.console().program->settings();
-    settings.WOLZiel = QStringLiteral("127.0.0.1");
-    settings.WOLPort = rig.room.classroom->wolPort();
+    rig.sendBuiltInPacketsToTheSimulator();
     rig.powerOffRoom();
     RoomModel &rooms = rig.console().program->rooms();
     rooms.PcMacs[0] = QStringLiteral("00:1a:2b:3c:4d");
