@@ -58,6 +58,15 @@ AgentExchange::~AgentExchange()
 
 void AgentExchange::start()
 {
+    if (m_request.size() + 1 > AgentRequestMaxBytes) {
+        // The agent would drop it unread; sending it would only make it look delivered.
+        m_log.WriteLog(QStringLiteral("FEHLER! Auftrag zu groß für den PC (%1 Bytes, höchstens %2) (")
+                           .arg(m_request.size() + 1)
+                           .arg(AgentRequestMaxBytes)
+                       + m_command + QStringLiteral(") - ") + m_address);
+        QTimer::singleShot(0, this, [this] { finish(Outcome::NotReached); });
+        return;
+    }
     m_stage = Stage::Connecting;
     m_log.WriteLog(QStringLiteral("Verbindungsaufbau (") + m_command + QStringLiteral(") - ") + m_address
                    + QLatin1Char(':') + QString::number(m_limits.port));

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QtGlobal>
+
+// An agent reads at most this many bytes of a request before its carriage return and drops
+// the connection on a longer one; the carriage return counts.
+inline constexpr qsizetype AgentRequestMaxBytes = 65536;
+
 // The numbers every agent connection works with; the console reads them from its settings at the
 // moment a delivery or a poll starts (AgentLimitsFromSettings), with wrong values made safe.
 struct AgentLimits

@@ -84,6 +84,8 @@ constexpr auto comments = std::to_array<KeyComment>({
     {P, "FallbackServerIP", "Serveradresse, wenn ServerIP leer ist und sich nicht ermitteln lässt"},
     {P, "TestScreenIP", "Ziel des Debug-Eintrags GETSCREEN"},
     {P, "SSLTrustStore", "PEM-Datei mit den CA-Zertifikaten für TLS; leer = Zertifikatsspeicher des Systems"},
+    {P, "WOLZiel", "Ziel des eingebauten Wake-on-LAN (ohne WOLPfad-Programm); leer = Broadcast-Adresse des Netzes jedes PCs"},
+    {P, "WOLPort", "UDP-Port des eingebauten Wake-on-LAN"},
     {Z, "Verbindungen", "gleichzeitige Verbindungen zu den Schüler-PCs je Auftrag (1 = ein PC nach dem anderen)"},
 });
 

@@ -92,6 +92,8 @@ struct Settings
     QString FallbackServerIP = QStringLiteral("10.16.1.1"); // used when ServerIP is blank and cannot be derived
     QString TestScreenIP = QStringLiteral("10.16.1.100");   // target of the debug GETSCREEN entry
     QString SSLTrustStore; // PEM file of CA certificates for the server's TLS; empty = the system's store
+    QString WOLZiel;       // where the built-in Wake-on-LAN sends; empty = the broadcast of each PC's network
+    int WOLPort = 9;       // its UDP port
 
     // Section "Laufwerke": where the school's drive letters are found on this machine.
     DriveMapping Laufwerke;

@@ -88,11 +88,13 @@ constexpr auto keyTable = std::to_array<SettingsKey>({
     {Z, "SendeNachrichtVisible", &S::SendeNachrichtVisible, A},
     {Z, "SendeBefehlVisible", &S::SendeBefehlVisible, A},
     {P, "WakeOnLANVisible", &S::WakeOnLANVisible, A},
-    // Our own additions: the first three maintained by hand in the main file, the connection
+    // Our own additions: all but the last maintained by hand in the main file, the connection
     // count also in the dialog beside the network delays.
     {P, "FallbackServerIP", &S::FallbackServerIP, N},
     {P, "TestScreenIP", &S::TestScreenIP, N},
     {P, "SSLTrustStore", &S::SSLTrustStore, N},
+    {P, "WOLZiel", &S::WOLZiel, N},
+    {P, "WOLPort", &S::WOLPort, N},
     {Z, "Verbindungen", &S::Verbindungen, A},
 });
 

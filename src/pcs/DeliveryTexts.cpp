@@ -45,12 +45,19 @@ QString DeliveryProgressText(const QString &command, int reached, int total)
     return DeliveryVerb(command) + QStringLiteral(": %1/%2 PCs").arg(reached).arg(total);
 }
 
-QString DeliveryResultText(const QString &command, int reached, int total, const QStringList &missedNames)
+QString DeliveryResultText(const QString &command, int reached, int total, int missed)
 {
     const QString progress = DeliveryProgressText(command, reached, total);
-    if (missedNames.isEmpty())
+    if (missed <= 0)
         return progress;
-    return progress + QStringLiteral(" – nicht erreicht: ") + missedNames.join(QStringLiteral(", "));
+    return progress + QStringLiteral(" – nicht erreicht: %1").arg(missed);
+}
+
+QString DeliveryMissedToolTip(const QStringList &missedNames)
+{
+    if (missedNames.isEmpty())
+        return {};
+    return QStringLiteral("Nicht erreicht: ") + missedNames.join(QStringLiteral(", "));
 }
 
 QStringList PcNamesOf(const QStringList &addresses, const RoomModel &rooms)

@@ -3,18 +3,28 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 QString systemError(const QString &path)
 {
     return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Whether `folder`'s file system lacks room for `bytes` more. Qt's write errors do not always
+// keep the system's reason, and a full disk is what the teacher must be told in plain words.
+bool lacksRoom(const QString &folder, qint64 bytes)
+{
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.bytesAvailable() < bytes;
 }
 
 } // namespace
@@ -43,25 +53,34 @@ ReplaceOutcome ReplaceFileWithCopy(const QString &source, const QString &target,
         *error = source + QStringLiteral(": ") + input.errorString();
         return ReplaceOutcome::Failed;
     }
-    // Beside the target, so the rename stays on one file system and is a single step.
-    QTemporaryFile output(QDir(targetInfo.absolutePath()).filePath(QLatin1Char('.') + targetInfo.fileName()
-                                                                   + QStringLiteral(".XXXXXX")));
-    if (!output.open()) {
+    const QString folder = targetInfo.absolutePath();
+    // A copy that cannot fit is not started: it would only fill the disk and be thrown away.
+    if (lacksRoom(folder, input.size()))
+        return ReplaceOutcome::NoSpace;
+    // Beside the target, so the rename stays on one file system and is a single step; a short
+    // name, as the target's own name may already be as long as the file system allows.
+    QTemporaryFile output(QDir(folder).filePath(QStringLiteral(".mpt.XXXXXX")));
+    const auto outputFailed = [&] {
+        if (lacksRoom(folder, input.size() - input.pos()))
+            return ReplaceOutcome::NoSpace;
         *error = target + QStringLiteral(": ") + output.errorString();
         return ReplaceOutcome::Failed;
-    }
+    };
+    if (!output.open())
+        return outputFailed();
     while (!input.atEnd()) {
         const QByteArray block = input.read(1 << 16);
         if (block.isEmpty() && input.error() != QFileDevice::NoError) {
             *error = source + QStringLiteral(": ") + input.errorString();
             return ReplaceOutcome::Failed;
         }
-        if (output.write(block) != block.size()) {
-            *error = target + QStringLiteral(": ") + output.errorString();
-            return ReplaceOutcome::Failed;
-        }
+        if (output.write(block) != block.size())
+            return outputFailed();
     }
-    if (!output.flush() || !output.setPermissions(input.permissions())) {
+    // A network share may report a full disk only when the data reach it.
+    if (!output.flush() || ::fsync(output.handle()) != 0)
+        return outputFailed();
+    if (!output.setPermissions(input.permissions())) {
         *error = target + QStringLiteral(": ") + output.errorString();
         return ReplaceOutcome::Failed;
     }

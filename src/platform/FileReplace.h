@@ -10,7 +10,8 @@
 // that is itself a link is never the same: it is a name of its own, replaced by a copy.
 bool IsSameFile(const QString &source, const QString &target);
 
-enum class ReplaceOutcome { Replaced, SameFile, Failed };
+// NoSpace: the target's file system has no room for the copy (nothing was left behind).
+enum class ReplaceOutcome { Replaced, SameFile, Failed, NoSpace };
 
 // Writes a copy of `source` under a temporary name in the folder of `target` and renames it over
 // `target` once complete: an interrupted copy leaves the old target whole, and a link at

@@ -8,7 +8,8 @@
 
 QString DistributionEntry::text() const
 {
-    return isFolder ? QLatin1Char('[') + name + QLatin1Char(']') : name;
+    // A file name cannot hold a slash, so no file can look like a folder, "[x]" included.
+    return isFolder ? QLatin1Char('[') + name + QStringLiteral("/]") : name;
 }
 
 std::vector<DistributionEntry> ListDistributionFolder(const QString &localFolder)
@@ -52,6 +53,14 @@ void CopyFileInto(const QString &source, const QString &target, const CopyReport
     QString error;
     switch (ReplaceFileWithCopy(source, target, &error)) {
     case ReplaceOutcome::Replaced:
+        if (reports.copied)
+            reports.copied(target);
+        return;
+    case ReplaceOutcome::NoSpace:
+        if (reports.noSpace)
+            reports.noSpace(target);
+        else
+            reports.error(target + QStringLiteral(": Kein Platz auf dem Datenträger"));
         return;
     case ReplaceOutcome::SameFile:
         // Copying a file onto itself would only ever empty it.
@@ -93,10 +102,20 @@ void CopyFolder(const QString &source, const QString &target, const CopyReports 
     }
     if (!QFileInfo(target).isDir() && !QDir().mkpath(target))
         reports.error(target + QStringLiteral(": Verzeichnis konnte nicht angelegt werden"));
-    // Links are left out: a link to a folder above would make the walk endless.
+    // Links are left out: a link to a folder above would make the walk endless, and one to a
+    // file outside would hand out what was never dropped. The teacher is told of each.
     const QFileInfoList items = QDir(source).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Unsorted);
     for (const QFileInfo &item : items) {
+        if (reports.stopped && reports.stopped())
+            return;
+        if (item.isSymLink()) {
+            if (reports.linkLeftOut)
+                reports.linkLeftOut(item.filePath());
+            continue;
+        }
+        if (!item.isDir() && !item.isFile())
+            continue; // a device, a pipe or a socket: nothing to hand out
         const QString targetPath = QDir(target).filePath(item.fileName());
         if (item.isDir())
             CopyFolder(item.filePath(), targetPath, reports);

@@ -22,3 +22,15 @@ bool IsValidMac(const QString &text)
     }
     return (separators == 0 || separators == 5) && hexDigits == 12;
 }
+
+std::optional<QByteArray> MacBytes(const QString &text)
+{
+    if (!IsValidMac(text))
+        return std::nullopt;
+    QByteArray hex;
+    for (const QChar c : text) {
+        if (c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'))
+            hex += char(c.toLatin1());
+    }
+    return QByteArray::fromHex(hex);
+}

@@ -18,3 +18,12 @@ QStringList MessageLines(const QString &plainText);
 
 // Message and command texts travel through the server as Base64 of their UTF-8 bytes.
 QString ServerTextEncoding(const QString &text);
+
+// What an agent takes of a message or command text: the rest of the request (command,
+// password) fits in what is left of the agent's limit.
+inline constexpr qsizetype AgentTextMaxBytes = 60000;
+// The bytes a text takes in a request, as sent (UTF-8, with the request's escapes).
+qsizetype AgentTextBytes(const QString &text);
+// The line the message and command dialogs show under the text: how much more fits, or how
+// much is too much. `fits` tells whether it may be sent.
+QString AgentTextSizeNote(qsizetype bytes, bool *fits);

@@ -8,7 +8,6 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <array>
@@ -48,7 +47,7 @@ bool restore(const QString &localPath, const Previous &previous)
         return true;
     if (!previous.existed)
         return QFile::remove(localPath);
-    return previous.readable && !ReplaceFileContent(localPath, previous.content);
+    return previous.readable && !ReplacePasswordFile(localPath, previous.content, SystemFileCalls());
 }
 } // namespace
 
@@ -67,36 +66,19 @@ QByteArray AgentPasswordHash(QByteArrayView password)
 }
 
 
-std::optional<QString> ReplaceFileContent(const QString &localPath, QByteArrayView content)
+std::optional<QString> ReplacePasswordFile(const QString &localPath, QByteArrayView content,
+                                           const FileContentCalls &calls)
 {
     const std::optional<FileAccess> previous = ReadFileAccess(localPath);
     const FileAccess access = previous ? FileAccess{previous->group, previous->mode & KeptModeBits}
                                        : FileAccess{std::nullopt, NewFileMode};
-    QSaveFile file(localPath);
-    // Where the folder does not let us create the temporary file but the file itself may be
-    // written, it is overwritten in place, as a plain write always did.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    // Set before anything is written, so the content is never readable by others, not even
-    // while the file is being replaced.
-    if (const auto refused = ApplyFileAccess(file.handle(), access)) {
-        file.cancelWriting();
-        return *refused;
-    }
-    if (file.write(content.data(), content.size()) < 0) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return ReplaceFileContent(localPath, content, access, calls);
 }
 
-std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView line)
+std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView line,
+                                        const FileContentCalls &calls)
 {
-    return ReplaceFileContent(localPath, line.toByteArray() + "\r\n");
+    return ReplacePasswordFile(localPath, line.toByteArray() + "\r\n", calls);
 }
 
 QString PasswordFileError::message() const
@@ -108,8 +90,8 @@ QString PasswordFileError::message() const
     return text;
 }
 
-std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &settings,
-                                                         QByteArrayView password)
+std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &settings, QByteArrayView password,
+                                                         const FileContentCalls &calls)
 {
     // The pair belongs together: the console's next start uses the password, the PCs check the
     // hash. Either both are replaced or both stay as they were.
@@ -127,7 +109,7 @@ std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &setting
         target.previous = readPrevious(target.localPath);
     }
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        const auto reason = WriteOneLineFile(targets[i].localPath, targets[i].line);
+        const auto reason = WriteOneLineFile(targets[i].localPath, targets[i].line, calls);
         if (!reason)
             continue;
         QStringList changed;
@@ -148,11 +130,19 @@ std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &setting
     return std::nullopt;
 }
 
-std::optional<PasswordFileError> WriteVncTextPasswordFile(const Settings &settings,
-                                                          const QString &password)
+std::optional<PasswordFileError> WriteVncTextPasswordFile(const Settings &settings, const QString &password,
+                                                          const FileContentCalls &calls)
 {
     const QString &path = settings.VNCTextWinPfad;
-    if (auto reason = WriteOneLineFile(settings.Laufwerke.toLocalPath(path), ReversePairs(password.toUtf8())))
-        return PasswordFileError{path, *reason, {}};
-    return std::nullopt;
+    const QString localPath = settings.Laufwerke.toLocalPath(path);
+    const Previous previous = readPrevious(localPath);
+    const auto reason = WriteOneLineFile(localPath, ReversePairs(password.toUtf8()), calls);
+    if (!reason)
+        return std::nullopt;
+    const Previous now = readPrevious(localPath);
+    const bool unchanged = now.existed == previous.existed && now.content == previous.content;
+    return PasswordFileError{path, *reason,
+                             unchanged ? QStringLiteral("Die Datei ist unverändert.")
+                                       : QStringLiteral("ACHTUNG! Die Datei wurde verändert, das alte Passwort "
+                                                        "ist nicht mehr darin.")};
 }

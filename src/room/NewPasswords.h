@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileContentReplace.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -32,17 +34,18 @@ struct PasswordFileError
 // Writes the password to Settings.ZWPassDatei and its hash to the fixed hash file, each as one
 // CR LF terminated line. When either cannot be written, both are put back as they were; the
 // error's state says whether that worked.
-std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &settings,
-                                                         QByteArrayView password);
+std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &settings, QByteArrayView password,
+                                                         const FileContentCalls &calls = SystemFileCalls());
 // Writes the VNC password as typed (not trimmed) in its pair-reversed form to
-// Settings.VNCTextWinPfad.
-std::optional<PasswordFileError> WriteVncTextPasswordFile(const Settings &settings,
-                                                          const QString &password);
+// Settings.VNCTextWinPfad. The error's state says whether the old file is still there unchanged.
+std::optional<PasswordFileError> WriteVncTextPasswordFile(const Settings &settings, const QString &password,
+                                                          const FileContentCalls &calls = SystemFileCalls());
 
-// Replaces the file at a local path with exactly `content`: written under a temporary name and
-// renamed into place, or in place where the folder forbids the temporary file but the file may
-// be written. A replaced file keeps its group and its owner and group read/write bits; a new
-// one is readable by owner and group only. The old content stays when writing fails.
-std::optional<QString> ReplaceFileContent(const QString &localPath, QByteArrayView content);
+// Replaces the password file at a local path with exactly `content`, as ReplaceFileContent does.
+// A replaced file keeps its group and its owner and group read/write bits; a new one is
+// readable by owner and group only. The old content stays when writing fails.
+std::optional<QString> ReplacePasswordFile(const QString &localPath, QByteArrayView content,
+                                           const FileContentCalls &calls = SystemFileCalls());
 // The same with one CR LF terminated line.
-std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView line);
+std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView line,
+                                        const FileContentCalls &calls = SystemFileCalls());

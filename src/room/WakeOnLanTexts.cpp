@@ -2,12 +2,6 @@
 
 #include "room/MacAddress.h"
 
-QString WolProgramMissingText(const QString &programPath)
-{
-    return QStringLiteral("FEHLER!\r\rDas Programm \r\r") + programPath
-           + QStringLiteral("\r\r wurde nicht gefunden.");
-}
-
 QString WolListMismatchText(qsizetype addressCount, qsizetype macCount)
 {
     return QStringLiteral("FEHLER!\r\rIP-Liste (") + QString::number(addressCount)
@@ -31,4 +25,9 @@ QString WolQuestionText(const QStringList &addresses, const QStringList &macs, q
     return QStringLiteral("Wollen Sie alle PCs des Raumes aufwecken?\r")
            + QStringLiteral("Pause zwischen zwei PCs: %1 Millisekunden\r").arg(delayMs)
            + QStringLiteral("(") + QString::number(pcCount) + QStringLiteral(" Stück)\r") + listing;
+}
+
+QString WolTargetInvalidText(const QString &target)
+{
+    return QStringLiteral("FEHLER!\r\rWOLZiel ist keine IPv4-Adresse:\r\r") + target;
 }

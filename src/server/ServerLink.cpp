@@ -273,6 +273,11 @@ void ServerLink::Timer_ReceiveTimeoutTimer()
         text = QStringLiteral("Raum WakeOnLan nicht beantwortet");
         logOnly = true;
         break;
+    case ServerRequest::ResetStatus:
+        // Read by the console on its own, not asked for by the teacher: the display stays.
+        text = QStringLiteral("Raumstatus nach dem Reset nicht ermittelbar");
+        logOnly = true;
+        break;
     case ServerRequest::GLIN:
     case ServerRequest::GLIN2:
         // A single lost login poll is normal on a busy server; only a second one in a row speaks.

@@ -95,6 +95,12 @@ void ServerReplies::HandleServerReply(const myTJSONData &reply, const QByteArray
     case ServerRequest::SRST:
         handleRoomReply(reply, text);
         return;
+    case ServerRequest::ResetStatus:
+        m_link.stopReceiveTimeout();
+        logReply(text);
+        m_link.clearPending();
+        takeRoomStatus(reply.GetAntwort());
+        return;
     case ServerRequest::BEENDE:
         logReply(text);
         m_link.stopReceiveTimeout();
@@ -230,18 +236,7 @@ void ServerReplies::handleRoomReply(const myTJSONData &reply, const QByteArray &
     }
     const QStringList fields = SplitList(answer, QLatin1Char(','));
     const QString room = fields.isEmpty() ? answer : fields.first();
-    if (fields.size() == 5) {
-        Q_EMIT roomStatusReceived(answer);
-        bool isNumber = false;
-        ResetMinutes = fields[4].toInt(&isNumber);
-        if (!isNumber)
-            ResetMinutes = 0;
-        if (ResetMinutes > 0)
-            Q_EMIT resetMinutesChanged(ResetMinutes);
-        RoomStatusText = JoinCommaText(fields);
-    } else {
-        m_log.WriteLog(QStringLiteral("FEHLER: Raumstatus nicht ermittelbar"));
-    }
+    takeRoomStatus(answer);
     m_rooms.CurrentRoom = room;
     Q_EMIT roomKnown();
 
@@ -249,6 +244,23 @@ void ServerReplies::handleRoomReply(const myTJSONData &reply, const QByteArray &
     m_link.SendServerRequest(ServerRequest::GetPcStart,
                              m_link.builder().BuildServerMessage(QStringLiteral("GROO"), m_rooms.CurrentRoom),
                              true);
+}
+
+void ServerReplies::takeRoomStatus(const QString &answer)
+{
+    const QStringList fields = SplitList(answer, QLatin1Char(','));
+    if (fields.size() != 5) {
+        m_log.WriteLog(QStringLiteral("FEHLER: Raumstatus nicht ermittelbar"));
+        return;
+    }
+    Q_EMIT roomStatusReceived(answer);
+    bool isNumber = false;
+    ResetMinutes = fields[4].toInt(&isNumber);
+    if (!isNumber)
+        ResetMinutes = 0;
+    if (ResetMinutes > 0)
+        Q_EMIT resetMinutesChanged(ResetMinutes);
+    RoomStatusText = JoinCommaText(fields);
 }
 
 void ServerReplies::handlePcListReply(const myTJSONData &reply, const QByteArray &)

@@ -65,6 +65,8 @@ Q_SIGNALS:
 private:
     void logReply(const QByteArray &text, bool maskAnswer = false);
     void handleRoomReply(const myTJSONData &reply, const QByteArray &text);
+    // A room status list of five items goes to the toggles and its reset minutes to the timers.
+    void takeRoomStatus(const QString &answer);
     void handlePcListReply(const myTJSONData &reply, const QByteArray &text);
     void handlePrinterReply(const myTJSONData &reply, const QByteArray &text);
     void handleCollectLogins(const myTJSONData &reply, const QByteArray &text);

@@ -5,7 +5,7 @@
 namespace {
 using R = ServerRequest;
 // In enum order; the static_assert below keeps the two in step.
-constexpr std::array<ServerRequestSpec, 20> Table{{
+constexpr std::array<ServerRequestSpec, 21> Table{{
     {R::None, "", nullptr, false},
     {R::AUTH, "AUTH", "Authentifizierung fehlgeschlagen!", false},
     {R::GCLR, "GCLR", "Classrooms nicht ermittelbar!", false},
@@ -26,6 +26,7 @@ constexpr std::array<ServerRequestSpec, 20> Table{{
     {R::GROO, "GROO", nullptr, false},
     {R::GDRU, "GDRU", nullptr, false},
     {R::GDAT, "GDAT", nullptr, false},
+    {R::ResetStatus, "GRST", nullptr, false},
 }};
 
 constexpr bool tableInEnumOrder()
@@ -37,7 +38,7 @@ constexpr bool tableInEnumOrder()
     return true;
 }
 static_assert(tableInEnumOrder(), "one row per ServerRequest, in enum order");
-static_assert(Table.back().request == R::GDAT, "a new ServerRequest needs its row");
+static_assert(Table.back().request == R::ResetStatus, "a new ServerRequest needs its row");
 } // namespace
 
 const ServerRequestSpec &serverRequestSpec(ServerRequest request)

@@ -27,6 +27,7 @@ enum class ServerRequest {
     GROO,
     GDRU,
     GDAT,
+    ResetStatus,     // GRST when the room's reset time is over: only the status is taken
 };
 
 struct ServerRequestSpec

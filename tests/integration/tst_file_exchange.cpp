@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -99,7 +100,7 @@ TEST(Distribute, ListsTheFolderAndCancelSendsNothing)
         return form.result();
     });
     rig.button("BT_Austeilen")->click();
-    EXPECT_EQ(seen, (QStringList{".notiz+", "[Bilder]+", "[Projekt]+", "brief.odt+", "liste.ods+"}));
+    EXPECT_EQ(seen, (QStringList{".notiz+", "[Bilder/]+", "[Projekt/]+", "brief.odt+", "liste.ods+"}));
     EXPECT_EQ(label, QStringLiteral("Dateien / [Verzeichnisse] austeilen von:\n") + Quelle);
     EXPECT_EQ(rig.form().AusteilResult, TAusteilForm::ResultCancel);
     QTest::qWait(200);
@@ -117,7 +118,7 @@ TEST(Distribute, UntickedEntriesAreDeletedAfterConfirmationThenTheRestIsHandedOu
     rig.modal().questionAnswers = {false, true};
     rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
         auto &form = static_cast<TAusteilForm &>(dialog);
-        untick(form, QStringLiteral("[Projekt]"));
+        untick(form, QStringLiteral("[Projekt/]"));
         untick(form, QStringLiteral("liste.ods"));
         form.BT_Austeil->click(); // answered Cancel: nothing happens
         EXPECT_EQ(rows(form).filter(QStringLiteral("-")).size(), 2);
@@ -138,8 +139,8 @@ TEST(Distribute, UntickedEntriesAreDeletedAfterConfirmationThenTheRestIsHandedOu
     // Then "\r" + each unticked entry, in list order.
     QStringList listed = questions[1].text.mid(head.size()).split(u'\r');
     listed.sort();
-    EXPECT_EQ(listed, (QStringList{"", "[Projekt]", "liste.ods"}));
-    EXPECT_EQ(afterDeleting, (QStringList{".notiz+", "[Bilder]+", "brief.odt+"}));
+    EXPECT_EQ(listed, (QStringList{"", "[Projekt/]", "liste.ods"}));
+    EXPECT_EQ(afterDeleting, (QStringList{".notiz+", "[Bilder/]+", "brief.odt+"}));
     EXPECT_FALSE(closedByDeleting) << "the dialog stays open after deleting";
     EXPECT_FALSE(QFileInfo::exists(rig.source(QStringLiteral("Projekt"))));
     EXPECT_FALSE(QFileInfo::exists(rig.source(QStringLiteral("liste.ods"))));
@@ -173,11 +174,103 @@ TEST(Distribute, AFileNamedLikeAFolderIsDeletedAloneAndAVanishedEntryIsReported)
     rig.button("BT_Austeilen")->click();
     EXPECT_EQ(rig.modal().messages(),
               QStringList{QStringLiteral("FEHLER!\r\rDie Datei existiert nicht:\r") + Quelle + QStringLiteral("brief.odt")});
-    EXPECT_EQ(after, (QStringList{".notiz+", "[Bilder]+", "[Projekt]+", "liste.ods+"}));
+    EXPECT_EQ(after, (QStringList{".notiz+", "[Bilder/]+", "[Projekt/]+", "liste.ods+"}));
     // Only the file itself went; the folder above and its content stay.
     EXPECT_TRUE(QFile::exists(rig.home.filePath(QStringLiteral("_auszuteilen/anderes.txt"))));
     EXPECT_TRUE(QFile::exists(rig.source(QStringLiteral("Projekt/teil/b.txt"))));
     EXPECT_FALSE(QFile::exists(rig.source(QStringLiteral("[..]"))));
+}
+
+// A folder and a file that would both read "[ordner]" are told apart: unticking the file
+// deletes the file alone, and a refresh keeps the tick of each where it was.
+TEST(Distribute, AFolderAndAFileOfTheSameLookAreToldApart)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    writeFile(rig.source(QStringLiteral("ordner/arbeit.odt")));
+    writeFile(rig.source(QStringLiteral("[ordner]")));
+    QTemporaryDir dropped;
+    writeFile(dropped.filePath(QStringLiteral("neu.txt")));
+    rig.modal().questionAnswers = {true};
+    QStringList seen;
+    QStringList afterRefresh;
+    rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TAusteilForm &>(dialog);
+        seen = rows(form);
+        untick(form, QStringLiteral("[ordner]"));
+        form.FormDropFiles({dropped.filePath(QStringLiteral("neu.txt"))});
+        afterRefresh = rows(form);
+        form.BT_Austeil->click();
+        return int(QDialog::Rejected);
+    });
+    rig.button("BT_Austeilen")->click();
+    EXPECT_EQ(seen, (QStringList{"[ordner/]+", "[ordner]+"}));
+    EXPECT_EQ(afterRefresh, (QStringList{"[ordner/]+", "[ordner]-", "neu.txt+"}));
+    const auto question = std::find_if(rig.modal().shown.begin(), rig.modal().shown.end(),
+                                       [](const auto &s) { return s.kind == QLatin1String("question"); });
+    ASSERT_NE(question, rig.modal().shown.end());
+    EXPECT_TRUE(question->text.endsWith(QStringLiteral("(1 Stück) vor dem Austeilen unwiederbringlich löschen und "
+                                                       "nicht austeilen?\r\r[ordner]")))
+        << question->text.toStdString();
+    EXPECT_TRUE(QFile::exists(rig.source(QStringLiteral("ordner/arbeit.odt"))));
+    EXPECT_FALSE(QFile::exists(rig.source(QStringLiteral("[ordner]"))));
+}
+
+// A drop onto a full disk: one box that says so and lists what was and was not copied; nothing
+// more is tried once the disk is full.
+TEST(Distribute, AFullDiskIsToldOnceWithWhatWasAndWasNotCopied)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    writeFile(rig.source(QStringLiteral("alt.odt")));
+    QTemporaryDir dropped;
+    QStringList paths;
+    for (const char *name : {"a.txt", "b.txt", "gross.iso", "c.txt", "d.txt"}) {
+        paths << dropped.filePath(QString::fromLatin1(name));
+        writeFile(paths.last());
+    }
+    {
+        QFile big(paths[2]);
+        ASSERT_TRUE(big.open(QIODevice::ReadWrite));
+        // Sparse: it takes no room itself, but its copy would need more than there is.
+        ASSERT_TRUE(big.resize(QStorageInfo(rig.source()).bytesAvailable() + (qint64(1) << 30)));
+    }
+    rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
+        static_cast<TAusteilForm &>(dialog).FormDropFiles(paths);
+        return int(QDialog::Rejected);
+    });
+    rig.button("BT_Austeilen")->click();
+    EXPECT_EQ(rig.modal().messages(),
+              QStringList{QStringLiteral("Kein Platz auf ") + Quelle
+                          + QStringLiteral("\r\rKopiert:\ra.txt\rb.txt\r\rNicht kopiert:\rgross.iso\rc.txt\rd.txt")});
+    QStringList names = QDir(rig.source()).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"a.txt", "alt.odt", "b.txt"}));
+}
+
+// Links inside a dropped folder are not handed out; the teacher is told which, once.
+TEST(Distribute, LinksInADroppedFolderAreListedOnce)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    QTemporaryDir dropped;
+    const QString folder = dropped.filePath(QStringLiteral("Mappe"));
+    writeFile(folder + QStringLiteral("/text.odt"));
+    ASSERT_TRUE(QFile::link(folder, folder + QStringLiteral("/schleife")));
+    ASSERT_TRUE(QFile::link(dropped.filePath(QStringLiteral("fehlt")), folder + QStringLiteral("/ins-leere")));
+    rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
+        static_cast<TAusteilForm &>(dialog).FormDropFiles({folder});
+        return int(QDialog::Rejected);
+    });
+    rig.button("BT_Austeilen")->click();
+    ASSERT_EQ(rig.modal().messages().size(), 1);
+    const QString message = rig.modal().messages().first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Verweise (Links) werden nicht ausgeteilt, ausgelassen:\r")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(folder + QStringLiteral("/schleife")));
+    EXPECT_TRUE(message.contains(folder + QStringLiteral("/ins-leere")));
+    EXPECT_TRUE(QFile::exists(rig.source(QStringLiteral("Mappe/text.odt"))));
+    EXPECT_FALSE(QFileInfo(rig.source(QStringLiteral("Mappe/schleife"))).isSymLink());
 }
 
 TEST(Distribute, AddingAndDroppingCopyIntoTheFolderAndKeepTheTicks)
@@ -203,9 +296,9 @@ TEST(Distribute, AddingAndDroppingCopyIntoTheFolderAndKeepTheTicks)
         return form.result();
     });
     rig.button("BT_Austeilen")->click();
-    EXPECT_EQ(afterAdd, (QStringList{".notiz+", "[Bilder]+", "[Projekt]+", "brief.odt+", "liste.ods-", "neu.pdf+"}));
+    EXPECT_EQ(afterAdd, (QStringList{".notiz+", "[Bilder/]+", "[Projekt/]+", "brief.odt+", "liste.ods-", "neu.pdf+"}));
     EXPECT_EQ(afterDrop,
-              (QStringList{".notiz+", "[Bilder]+", "[Mappe]+", "[Projekt]+", "brief.odt+", "liste.ods-", "neu.pdf+"}));
+              (QStringList{".notiz+", "[Bilder/]+", "[Mappe/]+", "[Projekt/]+", "brief.odt+", "liste.ods-", "neu.pdf+"}));
     EXPECT_EQ(readFile(rig.source(QStringLiteral("neu.pdf"))), QByteArray("pdf"));
     EXPECT_EQ(readFile(rig.source(QStringLiteral("brief.odt"))), QByteArray("neuer brief"));
     EXPECT_EQ(readFile(rig.source(QStringLiteral("Mappe/x/y.txt"))), QByteArray("y"));
@@ -240,7 +333,7 @@ TEST(Distribute, AddingOrDroppingWhatIsAlreadyThereLosesNothing)
         return form.result();
     });
     rig.button("BT_Austeilen")->click();
-    EXPECT_EQ(afterAdd, (QStringList{".notiz+", "[Bilder]+", "[Projekt]+", "brief.odt+", "liste.ods+", "verweis.txt+"}));
+    EXPECT_EQ(afterAdd, (QStringList{".notiz+", "[Bilder/]+", "[Projekt/]+", "brief.odt+", "liste.ods+", "verweis.txt+"}));
     EXPECT_EQ(readFile(rig.source(QStringLiteral("brief.odt"))), letter);
     EXPECT_EQ(readFile(rig.source(QStringLiteral("Bilder/a.png"))), letter);
     EXPECT_EQ(readFile(outside), QByteArray("draussen"));
@@ -454,6 +547,36 @@ TEST(Collect, ATimeOutReportsAndRestoresThePolling)
     EXPECT_EQ(std::count_if(rig.modal().shown.begin(), rig.modal().shown.end(),
                             [](const auto &s) { return s.kind == QLatin1String("dialog"); }),
               0);
+}
+
+// With the server gone nothing is handed out or collected, and the teacher hears so on every
+// try; no success message follows, also not on the second try.
+TEST(Files, AServerOutageIsReportedAndNeverCalledDone)
+{
+    FilesRig rig(PollingOn);
+    ASSERT_TRUE(rig.start());
+    fillSource(rig);
+    rig.room.classroom->stopServer();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.console().program->serverLink().isConnected(); }));
+    const auto requestsBefore = rig.room.serverRequests().size();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        rig.modal().dialogAnswers.push_back([](QDialog &dialog) {
+            static_cast<TAusteilForm &>(dialog).BT_Austeil->click();
+            return dialog.result();
+        });
+        rig.button("BT_Austeilen")->click();
+    }
+    rig.button("BT_Einsammeln")->click();
+    EXPECT_TRUE(pollingOn(rig)) << "a collect that cannot start leaves the polling running";
+    EXPECT_EQ(rig.console().program->serverLink().pendingRequest(), ServerRequest::None);
+
+    const QString noServer = QStringLiteral("FEHLER!\r\rKeine Verbindung zum Server!\r");
+    EXPECT_EQ(rig.modal().messages(), (QStringList{noServer + "Die Dateien wurden nicht ausgeteilt.",
+                                                   noServer + "Die Dateien wurden nicht ausgeteilt.",
+                                                   noServer + "Es wurde nichts eingesammelt."}));
+    EXPECT_FALSE(rig.console().logEntries().contains(QStringLiteral("Befehl AARA wird ausgeführt.")));
+    EXPECT_EQ(rig.room.serverRequests().size(), requestsBefore);
 }
 
 } // namespace

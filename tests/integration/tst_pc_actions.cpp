@@ -2,16 +2,20 @@
 // simulated server and straight to the simulated agents: the dialogs and confirmations, the
 // codes of both channels, the text cleaning and the Base64 TEXT.
 #include "base/ui/MainMenu.h"
+#include "pcs/AgentDelivery.h"
 #include "pcs/ui/PcPanel.h"
 #include "pcs/ui/PcSubsystem.h"
+#include "room/MessageText.h"
 #include "room/ui/TBefehlsForm.h"
 #include "room/ui/TNachrichtenForm.h"
 #include "room/ui/TPowerwahlform.h"
+#include "server/ServerLink.h"
 #include "support/RoomRig.h"
 
 #include <QAction>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -324,6 +328,87 @@ TEST(CommandToPcs, HelpShowsTheHelpTextAndKeepsTheDialogOpen)
     EXPECT_EQ(lines[4], QString());
     EXPECT_TRUE(help.endsWith(QStringLiteral("unterschiedliche Syntax besitzen!")));
     EXPECT_TRUE(help.contains(QStringLiteral("      C:\\Windows\\write.exe\r")));
+}
+
+// Through the server and with the server gone, a room-wide action is said not to have been
+// carried out, each time, and is not logged as carried out.
+TEST(PcActionsThroughTheServer, AnOutageIsReportedEachTime)
+{
+    ActionRig rig({"ServerProxy=1", "ServerProxyPower=1"});
+    ASSERT_TRUE(rig.start());
+    rig.room.classroom->stopServer();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.console().program->serverLink().isConnected(); }));
+    rig.console().modal.questionAnswers = {true, true};
+    rig.window().mainMenu().IT_Reboot->trigger();
+    rig.window().mainMenu().IT_Poweroff->trigger();
+    const QString notDone = QStringLiteral("FEHLER!\r\rKeine Verbindung zum Server!\rDer Befehl wurde nicht ausgeführt.");
+    EXPECT_EQ(rig.console().modal.messages(), (QStringList{notDone, notDone}));
+    EXPECT_TRUE(rig.console().logEntries().filter(QStringLiteral("wird ausgeführt für")).isEmpty());
+    EXPECT_TRUE(rig.actionButtonsEnabled());
+}
+
+// The dialogs take no more than an agent reads and say so; a request the agents would drop is
+// never sent and never counted as reached.
+TEST(MessageSize, TheDialogsRefuseWhatAnAgentWouldDrop)
+{
+    ActionRig rig({});
+    ASSERT_TRUE(rig.start());
+    const QString tooLong(167 * 1024, u'x');
+    const QString justFits(int(AgentTextMaxBytes), u'x');
+    QStringList notes;
+    QList<bool> sendable;
+    rig.console().modal.dialogAnswers.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TNachrichtenForm &>(dialog);
+        const QString twoLines = QString(29999, u'x') + u'\n' + QString(29999, u'x');
+        for (const QString &text : {tooLong, justFits, twoLines}) {
+            form.Nachricht_Memo->setPlainText(text);
+            notes << form.SizeNote->text();
+            sendable << form.BT_Senden->isEnabled();
+        }
+        return TNachrichtenForm::ResultCancel;
+    });
+    rig.button("BT_Nachricht")->click();
+    rig.console().modal.dialogAnswers.push_back([&](QDialog &dialog) {
+        auto &form = static_cast<TBefehlsForm &>(dialog);
+        // The edit line takes 32767 characters; an umlaut is two bytes.
+        for (const QString &text : {QString(30001, u'ä'), QStringLiteral("  ") + QString(30000, u'ä') + QStringLiteral("  ")}) {
+            form.Ed_Befehl->setText(text);
+            notes << form.SizeNote->text();
+            sendable << form.Bt_Senden->isEnabled();
+        }
+        return TBefehlsForm::ResultCancel;
+    });
+    rig.button("BT_Befehl")->click();
+
+    EXPECT_EQ(sendable, (QList<bool>{false, true, false, false, true}));
+    EXPECT_EQ(notes[0], QStringLiteral("Zu lang: ein PC nimmt höchstens 60000 Bytes an, %1 zu viel").arg(167 * 1024 - 60000));
+    EXPECT_EQ(notes[1], QStringLiteral("Ein PC nimmt höchstens 60000 Bytes an, noch frei: 0"));
+    // A line break goes out as backslash-n, and the backslash is escaped: three bytes.
+    EXPECT_EQ(notes[2], QStringLiteral("Zu lang: ein PC nimmt höchstens 60000 Bytes an, 1 zu viel"));
+    EXPECT_EQ(notes[3], QStringLiteral("Zu lang: ein PC nimmt höchstens 60000 Bytes an, 2 zu viel"));
+    EXPECT_EQ(notes[4], notes[1]) << "the blanks around a command are not sent";
+}
+
+TEST(MessageSize, ARequestTooLongForTheAgentsCountsAsNotReached)
+{
+    ActionRig rig({});
+    ASSERT_TRUE(rig.start());
+    AgentDelivery *delivery =
+        rig.console().program->pcSubsystem().SendToPCs(rig.addresses(), QStringLiteral("NACH"), QString(70000, u'x'));
+    bool finished = false;
+    int reached = -1;
+    QStringList notReached;
+    QObject::connect(delivery, &AgentDelivery::finished, [&] {
+        finished = true;
+        reached = delivery->reached();
+        notReached = delivery->notReached();
+    });
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return finished; }));
+    EXPECT_EQ(reached, 0);
+    EXPECT_EQ(notReached, rig.addresses());
+    for (const QString &address : rig.addresses())
+        EXPECT_FALSE(rig.agentCommands(address).contains(QStringLiteral("NACH"))) << address.toStdString();
+    EXPECT_FALSE(rig.console().logEntries().filter(QStringLiteral("FEHLER! Auftrag zu groß für den PC")).isEmpty());
 }
 
 } // namespace

@@ -266,7 +266,11 @@ TEST(PcPolling, TheTeacherSeesProgressAndThePcsACommandMissed)
     });
     rig.loadRoom();
     QStringList texts;
-    QObject::connect(&rig.pcs(), &PcSubsystem::statusTextRequested, [&](const QString &text) { texts << text; });
+    QString toolTip;
+    QObject::connect(&rig.pcs(), &PcSubsystem::statusTextRequested, [&](const QString &text, const QString &tip) {
+        texts << text;
+        toolTip = tip;
+    });
     rig.pcs().SendToPCs(rig.rooms().PcAddresses, QStringLiteral("SPER"), QString());
     ASSERT_TRUE(rig.waitIdle());
 
@@ -274,8 +278,11 @@ TEST(PcPolling, TheTeacherSeesProgressAndThePcsACommandMissed)
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.first(), QStringLiteral("Sperren: 0/5 PCs"));
     EXPECT_TRUE(texts.contains(QStringLiteral("Sperren: 3/5 PCs")));
-    EXPECT_EQ(texts.last(), QStringLiteral("Sperren: 3/5 PCs – nicht erreicht: ") + missed);
+    // The line keeps room for the count; the names are in the tool tip.
+    EXPECT_EQ(texts.last(), QStringLiteral("Sperren: 3/5 PCs – nicht erreicht: 2"));
+    EXPECT_EQ(toolTip, QStringLiteral("Nicht erreicht: ") + missed);
     EXPECT_EQ(rig.window().statusText(), texts.last());
+    EXPECT_EQ(rig.window().statusToolTip(), QStringLiteral("<p>Nicht erreicht: ") + missed.toHtmlEscaped() + "</p>");
     EXPECT_EQ(rig.logCount(QStringLiteral("Befehl SPER nicht erreicht: 127.42.1.2 (") + rig.world().pcs()[1].name
                            + QStringLiteral("), 127.42.1.4 (")),
               1);

@@ -384,11 +384,18 @@ INSTANTIATE_TEST_SUITE_P(Room, PrinterAfterStart,
                                            PrinterCase{"KEINE", "R201", true, true, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The room reset countdown runs from the first click and shows the last room status again.
-TEST(ResetRaumTimer, CountsFromTheFirstClickAndShowsTheLastRoomStatus)
+// The room reset countdown runs from the first click; when it is over the console reads the
+// room's state from the server and shows that, not the state it read at start.
+TEST(ResetRaumTimer, CountsFromTheFirstClickAndShowsWhatTheServerReportsThen)
 {
     RoomRig rig(QuietConsole);
+    const int room = rig.world().roomIndex(QStringLiteral("R101"));
+    // The console starts with the room away from its defaults: internet off.
+    sim::RoomLocks atStart = rig.world().rooms()[std::size_t(room)].defaults;
+    atStart.internet = false;
+    rig.world().setLocks(room, atStart);
     ASSERT_TRUE(rig.start());
+    EXPECT_TRUE(shown(rig, "BT_I_red"));
     QTimer *timer = rig.control->resetTimers().ResetRaum_Timer();
     EXPECT_EQ(timer->interval(), ResetTimers::DefaultIntervalMs);
     timer->setInterval(700);
@@ -401,22 +408,40 @@ TEST(ResetRaumTimer, CountsFromTheFirstClickAndShowsTheLastRoomStatus)
     });
 
     clock.start();
-    rig.button("BT_I_green")->click();
-    QTest::qWait(350);
     rig.button("BT_R_green")->click();
-    EXPECT_TRUE(shown(rig, "BT_I_red"));
-    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return shown(rig, "BT_R_red"); }));
+    QTest::qWait(350);
+    rig.button("BT_U_aktiv")->click();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return shown(rig, "BT_R_red") && shown(rig, "BT_U_frei"); }));
     ASSERT_TRUE(rig.waitForServerRequests(2));
     const int sent = int(rig.serverRequestsSinceStart().size());
+    rig.world().resetRoom(room); // the server's own reset: every lock back to the room's defaults
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return fired; }, 3000));
     EXPECT_LT(firedAfter, 1000) << "the second click restarted the countdown";
     EXPECT_FALSE(timer->isActive());
-    // The room's last status said "on" for all three, whatever the server has now.
-    EXPECT_TRUE(shown(rig, "BT_I_green"));
-    EXPECT_TRUE(shown(rig, "BT_R_green"));
-    EXPECT_TRUE(shown(rig, "BT_U_aktiv"));
+    ASSERT_TRUE(rig.waitForServerRequests(sent + 1));
+    EXPECT_EQ(rig.serverRequestsSinceStart()[sent], rig.request(R"("BEFEHL" : "GRST", "RAUM" : "R101")"));
+    // The room's defaults, as the server restored them: all three on, internet included.
+    EXPECT_TRUE(ClassroomConsole::waitFor(
+        [&] { return shown(rig, "BT_I_green") && shown(rig, "BT_R_green") && shown(rig, "BT_U_aktiv"); }));
+    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return rig.console().program->serverLink().isIdle(); }));
     QTest::qWait(100);
-    EXPECT_EQ(rig.serverRequestsSinceStart().size(), sent) << "the tick asks the server nothing";
+    EXPECT_EQ(rig.serverRequestsSinceStart().size(), sent + 1) << "only the status is read, nothing follows";
+}
+
+// Without the server the console cannot know the defaults; it shows the last status it read.
+TEST(ResetRaumTimer, WithoutTheServerTheLastStatusIsShown)
+{
+    RoomRig rig(QuietConsole);
+    ASSERT_TRUE(rig.start());
+    QTimer *timer = rig.control->resetTimers().ResetRaum_Timer();
+    timer->setInterval(300);
+    rig.button("BT_I_green")->click();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return shown(rig, "BT_I_red") && rig.console().program->serverLink().isIdle(); }));
+    rig.room.classroom->stopServer();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.console().program->serverLink().isConnected(); }));
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !timer->isActive(); }, 3000));
+    EXPECT_TRUE(shown(rig, "BT_I_green"));
+    EXPECT_TRUE(rig.console().modal.messages().isEmpty());
 }
 
 // The countdown runs from the first change, as the test above shows; the teachers' part of the

@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "base/ui/ButtonPanel.h"
 #include "base/ui/MainMenu.h"
+#include "server/RoomModel.h"
 #include "server/ServerLink.h"
 #include "support/RoomRig.h"
 
@@ -64,6 +65,13 @@ struct WolRig : RoomRig
         return console().logEntries().filter(QRegularExpression(QStringLiteral("^Ausführen: ")));
     }
     ScriptedModalUi &modal() const { return console().modal; }
+    // The built-in Wake-on-LAN sends to the simulator's listener on loopback, never a broadcast.
+    void sendBuiltInPacketsToTheSimulator()
+    {
+        Settings &settings = console().program->settings();
+        settings.WOLZiel = QStringLiteral("127.0.0.1");
+        settings.WOLPort = room.classroom->wolPort();
+    }
 };
 
 TEST(WakeOnLanDirect, WakesEveryPoweredOffPcOfTheRoom)
@@ -200,7 +208,8 @@ TEST_P(WakeOnLanRefused, ShowsWhyAndStartsNothing)
     const RefusalCase &c = GetParam();
     if (!c.wolPath && !QFile::exists(wolProgram()))
         GTEST_SKIP() << "minipt-wol is not built";
-    WolRig rig({"debug=1", "WOLDelay=0", "WOLPfad=" + (c.wolPath ? QString::fromLatin1(c.wolPath) : wolProgram())});
+    WolRig rig({"debug=1", "WOLDelay=0", "WOLZiel=10.0.0.300",
+                "WOLPfad=" + (c.wolPath ? QString::fromLatin1(c.wolPath) : wolProgram())});
     ASSERT_TRUE(rig.start());
     rig.powerOffRoom();
     if (c.change)
@@ -221,8 +230,9 @@ TEST_P(WakeOnLanRefused, ShowsWhyAndStartsNothing)
 INSTANTIATE_TEST_SUITE_P(
     Wol, WakeOnLanRefused,
     ::testing::Values(
-        RefusalCase{"program_missing", "/nonexistent/minipt/wol.exe", nullptr, false,
-                    [] { return QStringLiteral("FEHLER!\r\rDas Programm \r\r/nonexistent/minipt/wol.exe\r\r wurde nicht gefunden."); }},
+        RefusalCase{"built_in_target_not_an_address", "/nonexistent/minipt/wol.exe",
+                    [](RoomModel &) {}, false,
+                    [] { return QStringLiteral("FEHLER!\r\rWOLZiel ist keine IPv4-Adresse:\r\r10.0.0.300"); }},
         RefusalCase{"list_mismatch", nullptr, [](RoomModel &rooms) { rooms.PcMacs.removeLast(); }, false,
                     [] { return QStringLiteral("FEHLER!\r\rIP-Liste (3) enthält andere Einträge wie\rdie MAC-Liste (2)."); }},
         RefusalCase{"no_macs", nullptr, [](RoomModel &rooms) { rooms.PcMacs.fill(QString()); }, true,
@@ -272,6 +282,54 @@ TEST(WakeOnLanDirect, TheMacIsOneArgumentAndNeverReachesAShell)
     EXPECT_FALSE(QFile::exists(marker));
 }
 
+// Without the wake-up program (the default "wol.exe" does not exist here) the console sends the
+// magic packets itself, one per PC with a MAC, with the configured pause, to WOLZiel:WOLPort.
+TEST(WakeOnLanBuiltIn, WakesTheRoomWithItsOwnMagicPackets)
+{
+    WolRig rig({"debug=1", "WOLDelay=40", "WOLPfad=/nonexistent/minipt/wol.exe"});
+    ASSERT_TRUE(rig.start());
+    rig.sendBuiltInPacketsToTheSimulator();
+    rig.powerOffRoom();
+    RoomModel &rooms = rig.console().program->rooms();
+    rooms.PcMacs[1].clear(); // no MAC: skipped without a word
+    const QStringList addresses = rooms.PcAddresses;
+    rig.modal().questionAnswers.push_back(true);
+    QElapsedTimer clock;
+    clock.start();
+    rig.button("BT_WOL")->click();
+    EXPECT_FALSE(rig.button("BT_WOL")->isEnabled());
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.button("BT_WOL")->isEnabled(); }));
+    EXPECT_GE(clock.elapsed(), 2 * 40) << "one pause after each of the two packets";
+
+    EXPECT_TRUE(rig.poweredOn(addresses[0]));
+    EXPECT_FALSE(rig.poweredOn(addresses[1]));
+    EXPECT_TRUE(rig.poweredOn(addresses[2]));
+    const QString target = QStringLiteral(" an 127.0.0.1:%1").arg(rig.room.classroom->wolPort());
+    EXPECT_EQ(rig.console().logEntries().filter(QRegularExpression(QStringLiteral("^Magic Packet: "))),
+              (QStringList{"Magic Packet: " + rooms.PcMacs[0] + target, "Magic Packet: " + rooms.PcMacs[2] + target}));
+    EXPECT_TRUE(rig.console().logEntries().contains(
+        QStringLiteral("WakeOnLan eingebaut (Magic Packet, Programm nicht gefunden: /nonexistent/minipt/wol.exe)")));
+    EXPECT_TRUE(rig.startLines().isEmpty());
+    EXPECT_TRUE(rig.modal().messages().isEmpty());
+}
+
+// A MAC that no packet can be built from is logged and passed over; the others are woken.
+TEST(WakeOnLanBuiltIn, AnInvalidMacIsLoggedAndTheRestAreWoken)
+{
+    WolRig rig({"debug=1", "WOLDelay=0", "WOLPfad=/nonexistent/minipt/wol.exe"}, withWakeListener(2));
+    ASSERT_TRUE(rig.start());
+    rig.sendBuiltInPacketsToTheSimulator();
+    rig.powerOffRoom();
+    RoomModel &rooms = rig.console().program->rooms();
+    rooms.PcMacs[0] = QStringLiteral("00:1a:2b:3c:4d");
+    rig.modal().questionAnswers.push_back(true);
+    rig.button("BT_WOL")->click();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.poweredOn(rooms.PcAddresses[1]); }));
+    EXPECT_FALSE(rig.poweredOn(rooms.PcAddresses[0]));
+    EXPECT_TRUE(rig.console().logEntries().contains(QStringLiteral("FEHLER: Ungültige MAC, kein Magic Packet: 00:1a:2b:3c:4d")));
+    EXPECT_TRUE(rig.button("BT_WOL")->isEnabled());
+}
+
 TEST(WakeOnLanServer, AsksTheServerToWakeTheRoom)
 {
     WolRig rig({"debug=1", "ServerWOL=1", "WOLPfad=/nonexistent/wol.exe"});
@@ -288,6 +346,20 @@ TEST(WakeOnLanServer, AsksTheServerToWakeTheRoom)
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.console().program->serverLink().isIdle(); }));
     EXPECT_TRUE(rig.console().logEntries().contains(QStringLiteral("WakeOnLan Room über server ...")));
     EXPECT_TRUE(rig.console().logEntries().contains(QStringLiteral("Receive (RWOL): { \"ANTWORT\" : \"OK\" }")));
+}
+
+// With the server gone the room is not woken, and the teacher is told so; no request waits for
+// a reply that cannot come.
+TEST(WakeOnLanServer, AnOutageIsReportedAndNothingWaits)
+{
+    WolRig rig({"ServerWOL=1"});
+    ASSERT_TRUE(rig.start());
+    rig.room.classroom->stopServer();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.console().program->serverLink().isConnected(); }));
+    rig.window().mainMenu().IT_WOL->trigger();
+    EXPECT_EQ(rig.modal().messages(),
+              QStringList{"FEHLER!\r\rKeine Verbindung zum Server!\rDer Raum wurde nicht aufgeweckt."});
+    EXPECT_TRUE(rig.console().program->serverLink().isIdle());
 }
 
 } // namespace

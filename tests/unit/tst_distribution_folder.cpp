@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -27,7 +28,10 @@ struct Reports
     QStringList skipped;
     CopyReports callbacks()
     {
-        return {[this](const QString &e) { errors << e; }, [this](const QString &s) { skipped << s; }};
+        CopyReports reports;
+        reports.error = [this](const QString &e) { errors << e; };
+        reports.skipped = [this](const QString &s) { skipped << s; };
+        return reports;
     }
 };
 
@@ -61,7 +65,7 @@ TEST(ListDistributionFolder, ListsFilesAndBracketedFoldersWithHiddenOnes)
     ASSERT_TRUE(QFile::link(home.outside, home.source + QStringLiteral("/verweis")));
     ASSERT_TRUE(QFile::link(home.dir.filePath(QStringLiteral("nirgends")), home.source + QStringLiteral("/kaputt")));
     EXPECT_EQ(texts(ListDistributionFolder(home.source)),
-              (QStringList{".versteckt", "[Aufgaben]", "brief.odt", "verweis"}));
+              (QStringList{".versteckt", "[Aufgaben/]", "brief.odt", "verweis"}));
 }
 
 TEST(ListDistributionFolder, AMissingFolderGivesNoEntries)
@@ -279,4 +283,78 @@ TEST(CopyFolder, ALinkInTheWayBecomesARealFolder)
     EXPECT_EQ(readFile(target + QStringLiteral("/teil1.txt")), QByteArray("x"));
     EXPECT_EQ(readFile(elsewhere + QStringLiteral("/teil1.txt")), QByteArray("fremd"));
 }
+// Names up to the file system's limit of 255 bytes are copied too: the temporary name beside
+// the target must not grow with the target's name.
+TEST(CopyFileInto, NamesAsLongAsTheFileSystemAllowsAreCopied)
+{
+    QTemporaryDir from;
+    QTemporaryDir to;
+    for (const int length : {248, 251, 255}) {
+        const QString name = QString(length - 4, u'a') + QStringLiteral(".odt");
+        writeFile(from.filePath(name), "inhalt");
+        Reports reports;
+        CopyFileInto(from.filePath(name), to.filePath(name), reports.callbacks());
+        EXPECT_EQ(reports.errors, QStringList()) << length;
+        QFile copy(to.filePath(name));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << length;
+        EXPECT_EQ(copy.readAll(), QByteArray("inhalt")) << length;
+    }
+    EXPECT_EQ(namesIn(to.path()).size(), 3);
+}
+
+// A file larger than the room left on the target's disk: the teacher is told of the full disk,
+// not of an unknown error, and nothing is left behind.
+TEST(CopyFileInto, AFullDiskIsSaidAsSuchAndLeavesNothing)
+{
+    QTemporaryDir from;
+    QTemporaryDir to;
+    const QString big = from.filePath(QStringLiteral("gross.iso"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Sparse: it takes no room itself, but its copy would need more than there is.
+        ASSERT_TRUE(file.resize(QStorageInfo(to.path()).bytesAvailable() + (qint64(1) << 30)));
+    }
+    Reports reports;
+    QStringList full;
+    CopyReports callbacks = reports.callbacks();
+    callbacks.noSpace = [&](const QString &target) { full << target; };
+    CopyFileInto(big, to.filePath(QStringLiteral("gross.iso")), callbacks);
+    EXPECT_EQ(full, QStringList{to.filePath(QStringLiteral("gross.iso"))});
+    EXPECT_TRUE(reports.errors.isEmpty());
+    EXPECT_TRUE(namesIn(to.path()).isEmpty());
+
+    // Where nobody listens for a full disk it is an error that says so.
+    CopyFileInto(big, to.filePath(QStringLiteral("gross.iso")), reports.callbacks());
+    ASSERT_EQ(reports.errors.size(), 1);
+    EXPECT_TRUE(reports.errors.first().endsWith(QStringLiteral("Kein Platz auf dem Datenträger")));
+}
+
+// Links inside a copied folder are left out, whatever they point to, and each is reported.
+TEST(CopyFolder, LinksInsideAreLeftOutAndReported)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Mappe"));
+    writeFile(source + QStringLiteral("/text.odt"));
+    writeFile(dir.filePath(QStringLiteral("draussen.txt")));
+    const QStringList links{source + QStringLiteral("/nach-draussen"), source + QStringLiteral("/schleife"),
+                            source + QStringLiteral("/oben"), source + QStringLiteral("/ins-leere")};
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("draussen.txt")), links[0]));
+    ASSERT_TRUE(QFile::link(source, links[1]));
+    ASSERT_EQ(::symlink("..", QFile::encodeName(links[2]).constData()), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("fehlt")), links[3]));
+    Reports reports;
+    QStringList leftOut;
+    CopyReports callbacks = reports.callbacks();
+    callbacks.linkLeftOut = [&](const QString &link) { leftOut << link; };
+    const QString target = dir.filePath(QStringLiteral("ziel"));
+    CopyFolder(source, target, callbacks);
+    leftOut.sort();
+    QStringList expected = links;
+    expected.sort();
+    EXPECT_EQ(leftOut, expected);
+    EXPECT_TRUE(reports.errors.isEmpty());
+    EXPECT_EQ(namesIn(target), QStringList{QStringLiteral("text.odt")});
+}
+
 } // namespace

@@ -141,7 +141,7 @@ void MiniPtProgram::joinWindow()
                      &LoginPolling::restoreFromSettings);
     QObject::connect(&window, &THauptfenster::roomFunctionsEnabled, m_pcSubsystem.get(), &PcSubsystem::startPolling);
     QObject::connect(&window, &THauptfenster::closed, m_pcSubsystem.get(), &PcSubsystem::stopPolling);
-    QObject::connect(m_pcSubsystem.get(), &PcSubsystem::statusTextRequested, &window, &THauptfenster::showStatusText);
+    QObject::connect(m_pcSubsystem.get(), &PcSubsystem::statusTextRequested, &window, &THauptfenster::showStatusDetails);
 
     QObject::connect(window.mainMenu().IT_Prog_Konfig, &QAction::triggered, m_configForm.get(),
                      &TKonfigForm::IT_Prog_KonfigClick);

@@ -355,15 +355,27 @@ bool THauptfenster::FormCloseQuery()
 
 void THauptfenster::showStatusText(const QString &text)
 {
+    showStatusDetails(text, QString());
+}
+
+void THauptfenster::showStatusDetails(const QString &text, const QString &toolTip)
+{
     if (!m_settings.StatusBarVisible)
         return;
     m_statusText->setText(text);
+    // PC names come from the server: escaped, so a name can never be taken for markup.
+    m_statusText->setToolTip(toolTip.isEmpty() ? QString() : QStringLiteral("<p>") + toolTip.toHtmlEscaped() + QStringLiteral("</p>"));
     m_statusText->repaint();
 }
 
 QString THauptfenster::statusText() const
 {
     return m_statusText->text();
+}
+
+QString THauptfenster::statusToolTip() const
+{
+    return m_statusText->toolTip();
 }
 
 void THauptfenster::FormClose()

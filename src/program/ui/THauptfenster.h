@@ -70,6 +70,9 @@ public:
     // The status bar's line, repainted at once so it shows while the program waits.
     void showStatusText(const QString &text);
     QString statusText() const;
+    QString statusToolTip() const;
+    // The status text with details for its tool tip (shown as plain text).
+    void showStatusDetails(const QString &text, const QString &toolTip);
     // Asked before every close; false keeps the window open (the room reset at the end).
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
 

@@ -1,17 +1,15 @@
 #include "room/ui/FileExchange.h"
 
 #include "base/Log.h"
-#include "base/Settings.h"
-#include "base/ui/ModalUi.h"
-#include "base/Log.h"
 #include "base/LoginValues.h"
 #include "base/RunValues.h"
 #include "base/Settings.h"
+#include "base/ui/ModalUi.h"
 #include "pcs/ui/PcSubsystem.h"
+#include "room/ui/ServerReachable.h"
 #include "room/ui/TAusteilForm.h"
 #include "room/ui/TEinsammelForm.h"
 #include "server/LoginPolling.h"
-#include "base/LoginValues.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
 #include "server/ServerReplies.h"
@@ -21,6 +19,8 @@
 
 namespace {
 constexpr int CollectDialogDelayMs = 300;
+const QString NotDistributed = QStringLiteral("Die Dateien wurden nicht ausgeteilt.");
+const QString NotCollected = QStringLiteral("Es wurde nichts eingesammelt.");
 } // namespace
 
 FileExchange::FileExchange(const ConsoleContext &context, RoomModel &rooms, ServerLink &link,
@@ -69,10 +69,13 @@ void FileExchange::BT_AusteilenClick()
     if (m_distribute.AusteilResult != TAusteilForm::ResultDistribute)
         return;
 
+    if (!ServerReachable(m_link, m_context.modal, m_context.log, NotDistributed))
+        return;
     m_context.log.WriteLog(QStringLiteral("Befehl AARA wird ausgeführt."));
-    m_link.SendServerRequest(ServerRequest::None,
-                             m_link.builder().BuildServerMessage(QStringLiteral("AARA"), m_rooms.CurrentRoom),
-                             false);
+    if (!m_link.SendServerRequest(ServerRequest::None,
+                                  m_link.builder().BuildServerMessage(QStringLiteral("AARA"), m_rooms.CurrentRoom),
+                                  false))
+        return;
     QString text = QStringLiteral("Dateien oder Verzeichnisse wurden an alle Benutzer\rdes aktuellen Raumes ausgeteilt.");
     if (m_context.login.SessionUser == m_context.run.WindowsUserName)
         text += QStringLiteral("\r\rAnzahl: ") + QString::number(m_distribute.CLB_Files->count());
@@ -81,6 +84,8 @@ void FileExchange::BT_AusteilenClick()
 
 void FileExchange::BT_EinsammelnClick()
 {
+    if (!ServerReachable(m_link, m_context.modal, m_context.log, NotCollected))
+        return;
     m_pcs.Timer_GetinfoAbfragen()->stop();
     m_logins.Timer_LoginsAbfragen()->stop();
     const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GLIN"), m_rooms.CurrentRoom);
@@ -106,7 +111,8 @@ void FileExchange::Einsammel_TimerTimer()
     m_collect.FormShow();
     const int result = m_context.modal.runDialog(m_collect);
     m_collectDialogOpen = false;
-    if (result == TEinsammelForm::ResultCollect) {
+    if (result == TEinsammelForm::ResultCollect
+        && ServerReachable(m_link, m_context.modal, m_context.log, NotCollected)) {
         const bool deleteAtUsers = m_collect.deleteChoice() == 0;
         const QString command = deleteAtUsers ? QStringLiteral("EARA") : QStringLiteral("EARC");
         m_context.log.WriteLog(QStringLiteral("Befehl ") + command + QStringLiteral(" wird ausgeführt."));

@@ -10,6 +10,7 @@
 #include "room/MessageText.h"
 #include "room/RoomCommands.h"
 #include "room/ui/RoomToggles.h"
+#include "room/ui/ServerReachable.h"
 #include "room/ui/TBefehlsForm.h"
 #include "room/ui/TNachrichtenForm.h"
 #include "room/ui/TPowerwahlform.h"
@@ -60,10 +61,12 @@ void PcActions::deliver(bool throughServer, const QString &serverCode, const QSt
                 [this] { m_toggles.SetPcActionButtonsEnabled(true); });
         return;
     }
-    const QString list = JoinCommaText(addresses);
-    m_context.log.WriteLog(CommandForLogLine(serverCode, list));
-    const QString serverText = textAsBase64 ? ServerTextEncoding(text) : QString();
-    m_link.SendKeepingPending(m_link.builder().BuildServerMessage(serverCode, list, serverText));
+    if (ServerReachable(m_link, m_context.modal, m_context.log, QStringLiteral("Der Befehl wurde nicht ausgeführt."))) {
+        const QString list = JoinCommaText(addresses);
+        m_context.log.WriteLog(CommandForLogLine(serverCode, list));
+        const QString serverText = textAsBase64 ? ServerTextEncoding(text) : QString();
+        m_link.SendKeepingPending(m_link.builder().BuildServerMessage(serverCode, list, serverText));
+    }
     m_toggles.SetPcActionButtonsEnabled(true);
 }
 

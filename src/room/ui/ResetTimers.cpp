@@ -1,6 +1,9 @@
 #include "room/ui/ResetTimers.h"
 
+#include "base/Log.h"
 #include "room/ui/RoomStatusDisplay.h"
+#include "server/RoomModel.h"
+#include "server/ServerLink.h"
 #include "server/ServerReplies.h"
 
 #include <QTimer>
@@ -8,13 +11,18 @@
 #include <algorithm>
 #include <limits>
 
-ResetTimers::ResetTimers(RoomStatusDisplay &statusDisplay, ServerReplies &replies, QObject *parent)
+ResetTimers::ResetTimers(RoomStatusDisplay &statusDisplay, const Server &server, Log &log, QObject *parent)
     : QObject(parent)
     , m_statusDisplay(statusDisplay)
-    , m_replies(replies)
+    , m_server(server)
+    , m_log(log)
     , m_room(new QTimer(this))
     , m_wlan(new QTimer(this))
+    , m_busyRetry(new QTimer(this))
 {
+    m_busyRetry->setSingleShot(true);
+    m_busyRetry->setInterval(BusyRetryMs);
+    connect(m_busyRetry, &QTimer::timeout, this, &ResetTimers::readRoomStatus);
     m_room->setObjectName(QStringLiteral("ResetRaum_Timer"));
     m_wlan->setObjectName(QStringLiteral("ResetWLAN_Timer"));
     m_room->setInterval(DefaultIntervalMs);
@@ -23,7 +31,9 @@ ResetTimers::ResetTimers(RoomStatusDisplay &statusDisplay, ServerReplies &replie
     connect(m_wlan, &QTimer::timeout, this, &ResetTimers::ResetWLAN_TimerTimer);
     // Every room status replaces a pending timed reset of the room toggles.
     connect(&statusDisplay, &RoomStatusDisplay::roomStatusApplied, m_room, &QTimer::stop);
-    connect(&replies, &ServerReplies::resetMinutesChanged, this, &ResetTimers::setResetMinutes);
+    // A status that arrived meanwhile is what the read would have brought.
+    connect(&statusDisplay, &RoomStatusDisplay::roomStatusApplied, m_busyRetry, &QTimer::stop);
+    connect(&server.replies, &ServerReplies::resetMinutesChanged, this, &ResetTimers::setResetMinutes);
 }
 
 void ResetTimers::startRoomCountdown()
@@ -51,7 +61,24 @@ void ResetTimers::setResetMinutes(int minutes)
 void ResetTimers::ResetRaum_TimerTimer()
 {
     m_room->stop();
-    m_statusDisplay.ApplyRoomStatus(m_replies.RoomStatusText);
+    readRoomStatus();
+}
+
+void ResetTimers::readRoomStatus()
+{
+    ServerLink &link = m_server.link;
+    if (!link.isConnected()) {
+        m_log.WriteLog(QStringLiteral("Reset-Zeit um, keine Verbindung zum Server: letzter Raumstatus angezeigt"));
+        m_statusDisplay.ApplyRoomStatus(m_server.replies.RoomStatusText);
+        return;
+    }
+    if (!link.isIdle()) {
+        m_busyRetry->start();
+        return;
+    }
+    // The reply goes to the toggles like every room status (and stops the countdown there).
+    link.SendServerRequest(ServerRequest::ResetStatus,
+                           link.builder().BuildServerMessage(QStringLiteral("GRST"), m_server.rooms.CurrentRoom), true);
 }
 
 void ResetTimers::ResetWLAN_TimerTimer()

@@ -20,7 +20,7 @@ RoomControl::RoomControl(const ConsoleContext &context, ButtonPanel &panel, Main
                          PcSubsystem &pcs, const Dialogs &dialogs)
     : QObject(nullptr)
     , m_statusDisplay(new RoomStatusDisplay(panel, context.settings, context.log, this))
-    , m_resetTimers(new ResetTimers(*m_statusDisplay, server.replies, this))
+    , m_resetTimers(new ResetTimers(*m_statusDisplay, {server.link, server.replies, server.rooms}, context.log, this))
     , m_toggles(new RoomToggles(context, panel, server.rooms, server.link, pcs, *m_resetTimers, this))
     , m_wlan(new WlanToggle(context, panel, server.rooms, server.link, server.replies, server.logins, pcs,
                             dialogs.chooser, *m_resetTimers, this))

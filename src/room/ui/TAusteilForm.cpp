@@ -2,6 +2,7 @@
 
 #include "base/ui/ModalUi.h"
 #include "platform/DriveMapping.h"
+#include "room/CopySummary.h"
 #include "room/DistributionFolder.h"
 
 #include <QDir>
@@ -110,19 +111,23 @@ void TAusteilForm::FormShow()
     }
 }
 
-void TAusteilForm::showError(const QString &text) const
+void TAusteilForm::showSummary(const CopySummary &summary) const
 {
-    if (m_context.modal)
-        m_context.modal->showMessage(QStringLiteral("Fehler\r\r") + text, ModalUi::Icon::Error);
+    const QString text = summary.message();
+    if (!text.isEmpty() && m_context.modal)
+        m_context.modal->showMessage(text, ModalUi::Icon::Error);
 }
 
-CopyReports TAusteilForm::copyReports() const
+void TAusteilForm::copyInto(const QString &path, CopySummary &summary, const CopyReports &reports)
 {
-    return {[this](const QString &error) { showError(error); },
-            [this](const QString &text) {
-                if (m_context.log)
-                    m_context.log(text);
-            }};
+    const QFileInfo dropped(path);
+    summary.beginItem(dropped.fileName());
+    const QString target = QDir(localSource()).filePath(dropped.fileName());
+    if (dropped.isDir())
+        CopyFolder(path, target, reports);
+    else
+        CopyFileInto(path, target, reports);
+    summary.endItem();
 }
 
 void TAusteilForm::BT_hinzufuegenClick()
@@ -133,20 +138,11 @@ void TAusteilForm::BT_hinzufuegenClick()
     const QStringList chosen =
         m_context.modal->chooseFiles(QStringLiteral("Datei hinzufügen"), folder, false);
     if (!chosen.isEmpty()) {
-        const QString source = chosen.first();
-        CopyFileInto(source, QDir(folder).filePath(QFileInfo(source).fileName()), copyReports());
+        CopySummary summary(AusteilQuelle);
+        copyInto(chosen.first(), summary, summary.reports(m_context.log));
+        showSummary(summary);
     }
     FormShow();
-}
-
-void TAusteilForm::copyInto(const QString &path)
-{
-    const QFileInfo dropped(path);
-    const QString target = QDir(localSource()).filePath(dropped.fileName());
-    if (dropped.isDir())
-        CopyFolder(path, target, copyReports());
-    else
-        CopyFileInto(path, target, copyReports());
 }
 
 void TAusteilForm::FormDropFiles(const QStringList &fileNames)
@@ -159,11 +155,20 @@ void TAusteilForm::FormDropFiles(const QStringList &fileNames)
                 + QStringLiteral(").\r\rDie auszuteilenden Dateien können nicht verändert werden."));
         return;
     }
+    // One box at the end for the whole drop, however many items failed.
+    CopySummary summary(AusteilQuelle);
+    const CopyReports reports = summary.reports(m_context.log);
     for (const QString &path : fileNames) {
         // A dropped path ending in a separator would lose its name.
-        copyInto(QDir::cleanPath(path));
+        const QString cleaned = QDir::cleanPath(path);
+        if (summary.diskFull()) {
+            summary.notTried(QFileInfo(cleaned).fileName());
+            continue;
+        }
+        copyInto(cleaned, summary, reports);
         FormShow();
     }
+    showSummary(summary);
 }
 
 void TAusteilForm::BT_AusteilClick()

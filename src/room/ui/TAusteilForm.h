@@ -8,6 +8,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class CopySummary;
 struct CopyReports;
 struct DistributionEntry;
 
@@ -50,9 +51,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void showError(const QString &text) const;
-    void copyInto(const QString &path);
-    CopyReports copyReports() const;
+    // Copies one dropped or chosen item into the folder, as one item of the summary.
+    void copyInto(const QString &path, CopySummary &summary, const CopyReports &reports);
+    void showSummary(const CopySummary &summary) const;
 
     FileDialogContext m_context;
 };

@@ -1,5 +1,8 @@
 #include "room/ui/TBefehlsForm.h"
 
+#include "base/TextTrim.h"
+#include "room/MessageText.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +29,10 @@ TBefehlsForm::TBefehlsForm(QWidget *parent)
     BT_Abbrechen->setObjectName(QStringLiteral("BT_Abbrechen"));
     BT_Hilfe = new QPushButton(QStringLiteral("Hilfe"), this);
     BT_Hilfe->setObjectName(QStringLiteral("BT_Hilfe"));
+    SizeNote = new QLabel(this);
+    SizeNote->setObjectName(QStringLiteral("SizeNote"));
+    connect(Ed_Befehl, &QLineEdit::textChanged, this, &TBefehlsForm::showSize);
+    showSize();
     connect(Bt_Senden, &QPushButton::clicked, this, [this] { done(ResultSend); });
     connect(BT_Abbrechen, &QPushButton::clicked, this, [this] { done(ResultCancel); });
     connect(BT_Hilfe, &QPushButton::clicked, this, &TBefehlsForm::BT_HilfeClick);
@@ -38,6 +45,7 @@ TBefehlsForm::TBefehlsForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(Ed_Befehl);
+    layout->addWidget(SizeNote);
     layout->addLayout(buttons);
     setMinimumWidth(420);
 }
@@ -61,4 +69,11 @@ QString TBefehlsForm::HelpText()
 void TBefehlsForm::BT_HilfeClick()
 {
     Q_EMIT helpRequested(HelpText());
+}
+
+void TBefehlsForm::showSize()
+{
+    bool fits = true;
+    SizeNote->setText(AgentTextSizeNote(AgentTextBytes(TrimBlanksAndControls(Ed_Befehl->text())), &fits));
+    Bt_Senden->setEnabled(fits);
 }

@@ -6,7 +6,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// A console command or URL for the chosen PCs. The line stays from one use to the next.
+// A console command or URL for the chosen PCs. The line stays from one use to the next. What an
+// agent would not take cannot be sent: the line under the edit says how much still fits.
 class TBefehlsForm : public QDialog
 {
     Q_OBJECT
@@ -23,9 +24,13 @@ public:
 
     QLabel *Label1;
     QLineEdit *Ed_Befehl;
+    QLabel *SizeNote;
     QPushButton *Bt_Senden;
     QPushButton *BT_Abbrechen;
     QPushButton *BT_Hilfe;
+
+private:
+    void showSize();
 
 Q_SIGNALS:
     // The window shows the text through its modal seam.

@@ -1,6 +1,9 @@
 #include "room/ui/TNachrichtenForm.h"
 
+#include "room/MessageText.h"
+
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,6 +23,10 @@ TNachrichtenForm::TNachrichtenForm(QWidget *parent)
     BT_Loesch->setObjectName(QStringLiteral("BT_Loesch"));
     Abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
     Abbrechen->setObjectName(QStringLiteral("Abbrechen"));
+    SizeNote = new QLabel(this);
+    SizeNote->setObjectName(QStringLiteral("SizeNote"));
+    connect(Nachricht_Memo, &QPlainTextEdit::textChanged, this, &TNachrichtenForm::showSize);
+    showSize();
     connect(BT_Senden, &QPushButton::clicked, this, [this] { done(ResultSend); });
     connect(BT_Loesch, &QPushButton::clicked, this, &TNachrichtenForm::BT_LoeschClick);
     connect(Abbrechen, &QPushButton::clicked, this, [this] { done(ResultCancel); });
@@ -30,6 +37,7 @@ TNachrichtenForm::TNachrichtenForm(QWidget *parent)
     buttons->addWidget(Abbrechen);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Nachricht_Memo);
+    layout->addWidget(SizeNote);
     layout->addLayout(buttons);
     resize(400, 240);
 }
@@ -38,4 +46,12 @@ void TNachrichtenForm::BT_LoeschClick()
 {
     Nachricht_Memo->clear();
     Nachricht_Memo->setFocus();
+}
+
+void TNachrichtenForm::showSize()
+{
+    bool fits = true;
+    SizeNote->setText(
+        AgentTextSizeNote(AgentTextBytes(JoinMessageLines(MessageLines(Nachricht_Memo->toPlainText()))), &fits));
+    BT_Senden->setEnabled(fits);
 }

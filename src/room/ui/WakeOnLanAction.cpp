@@ -5,8 +5,12 @@
 #include "base/ui/ButtonPanel.h"
 #include "base/ui/MainMenu.h"
 #include "base/ui/ModalUi.h"
+#include "room/MacAddress.h"
+#include "room/MagicPacketSender.h"
 #include "room/RunHidden.h"
 #include "room/WakeOnLanTexts.h"
+#include "room/WakeTarget.h"
+#include "room/ui/ServerReachable.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
 
@@ -35,8 +39,7 @@ WakeOnLanAction::WakeOnLanAction(const ConsoleContext &context, ButtonPanel &pan
     // The pause is a promise to the room's power circuits; a coarse timer could shorten it.
     m_pause->setTimerType(Qt::PreciseTimer);
     connect(m_pause, &QTimer::timeout, this, [this] {
-        m_context.log.WriteLog(QStringLiteral("Ausführen: ") + m_context.settings.WOLPfadAbsolut + u' '
-                               + m_macs.takeFirst());
+        logWoken();
         wakeNext();
     });
 }
@@ -47,6 +50,8 @@ void WakeOnLanAction::BT()
         return;
     if (m_context.settings.ServerWOL) {
         m_context.log.WriteLog(QStringLiteral("WakeOnLan Room über server ..."));
+        if (!ServerReachable(m_link, m_context.modal, m_context.log, QStringLiteral("Der Raum wurde nicht aufgeweckt.")))
+            return;
         m_link.SendServerRequest(ServerRequest::RWOL,
                                  m_link.builder().BuildServerMessage(QStringLiteral("RWOL"),
                                                                      m_rooms.CurrentRoom,
@@ -72,8 +77,10 @@ void WakeOnLanAction::wakeDirectly()
     log.WriteLog(QStringLiteral("WakeOnLan Room direkt ..."));
 
     const QString program = settings.Laufwerke.toLocalPath(settings.WOLPfadAbsolut);
-    if (settings.WOLPfadAbsolut.isEmpty() || !QFileInfo(program).isFile()) {
-        modal.showMessage(WolProgramMissingText(settings.WOLPfadAbsolut), ModalUi::Icon::Error);
+    // Without the wake-up program (it does not exist on Linux) the console sends the packets itself.
+    const bool builtIn = settings.WOLPfadAbsolut.isEmpty() || !QFileInfo(program).isFile();
+    if (builtIn && !WakeTargetFor(settings, QString(), {})) {
+        modal.showMessage(WolTargetInvalidText(settings.WOLZiel), ModalUi::Icon::Error);
         return;
     }
     const QStringList addresses = m_rooms.PcAddresses;
@@ -93,24 +100,33 @@ void WakeOnLanAction::wakeDirectly()
     }
 
     setWakeControlsEnabled(false);
-    m_program = program;
-    for (const QString &mac : macs) {
-        if (!mac.isEmpty())
-            m_macs << mac;
+    m_program = builtIn ? QString() : program;
+    m_networks = builtIn ? LocalIpv4Networks() : QList<LocalNetwork>();
+    log.WriteLog(builtIn ? QStringLiteral("WakeOnLan eingebaut (Magic Packet, Programm nicht gefunden: ")
+                               + settings.WOLPfadAbsolut + u')'
+                         : QStringLiteral("WakeOnLan mit Programm: ") + settings.WOLPfadAbsolut);
+    m_pending.clear();
+    for (qsizetype i = 0; i < macs.size(); ++i) {
+        if (!macs[i].isEmpty())
+            m_pending.push_back({addresses[i], macs[i], {}});
     }
     wakeNext();
 }
 
 void WakeOnLanAction::wakeNext()
 {
-    if (m_macs.isEmpty()) {
+    if (m_pending.isEmpty()) {
         finishWaking();
+        return;
+    }
+    if (m_program.isEmpty()) {
+        sendPacket();
         return;
     }
     // Starting a program costs the system tens of milliseconds, long enough to be felt in the
     // window; a worker thread waits for it and reports back here.
     QPointer<WakeOnLanAction> self(this);
-    QThreadPool::globalInstance()->start([self, program = m_program, mac = m_macs.first()] {
+    QThreadPool::globalInstance()->start([self, program = m_program, mac = m_pending.first().mac] {
         const LaunchResult started = RunHidden(program, mac);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [self, started] {
@@ -121,13 +137,39 @@ void WakeOnLanAction::wakeNext()
     });
 }
 
+void WakeOnLanAction::sendPacket()
+{
+    PendingPc &pc = m_pending.first();
+    const std::optional<QByteArray> mac = MacBytes(pc.mac);
+    if (!mac) {
+        // The program would have been given it and failed on its own; a packet cannot be built.
+        m_context.log.WriteLog(QStringLiteral("FEHLER: Ungültige MAC, kein Magic Packet: ") + pc.mac);
+        m_pending.removeFirst();
+        wakeNext();
+        return;
+    }
+    const std::optional<WakeTarget> target = WakeTargetFor(m_context.settings, pc.address, m_networks);
+    pc.target = target->text();
+    const auto refused = SendMagicPacket(*mac, target->address, target->port);
+    launched(refused ? LaunchResult{false, *refused} : LaunchResult{true, {}});
+}
+
+void WakeOnLanAction::logWoken()
+{
+    const PendingPc pc = m_pending.takeFirst();
+    m_context.log.WriteLog(m_program.isEmpty()
+                               ? QStringLiteral("Magic Packet: ") + pc.mac + QStringLiteral(" an ") + pc.target
+                               : QStringLiteral("Ausführen: ") + m_context.settings.WOLPfadAbsolut + u' ' + pc.mac);
+}
+
 void WakeOnLanAction::launched(const LaunchResult &started)
 {
     const Settings &settings = m_context.settings;
     if (!started.started) {
         // The remaining PCs stay asleep; the teacher learns why.
-        m_context.modal.showMessage(QStringLiteral("Fehler\r\r") + settings.WOLPfadAbsolut + QStringLiteral(": ")
-                                        + started.error,
+        const QString what = m_program.isEmpty() ? QStringLiteral("Magic Packet an ") + m_pending.first().target
+                                                 : settings.WOLPfadAbsolut;
+        m_context.modal.showMessage(QStringLiteral("Fehler\r\r") + what + QStringLiteral(": ") + started.error,
                                     ModalUi::Icon::Error);
         finishWaking();
         return;
@@ -138,12 +180,12 @@ void WakeOnLanAction::launched(const LaunchResult &started)
         m_pause->start(settings.WOLDelay);
         return;
     }
-    m_context.log.WriteLog(QStringLiteral("Ausführen: ") + settings.WOLPfadAbsolut + u' ' + m_macs.takeFirst());
+    logWoken();
     wakeNext();
 }
 
 void WakeOnLanAction::finishWaking()
 {
-    m_macs.clear();
+    m_pending.clear();
     setWakeControlsEnabled(true);
 }
