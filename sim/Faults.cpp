@@ -6,7 +6,7 @@
 namespace sim {
 namespace {
 
-const std::array<std::pair<Fault, const char *>, 13> names{{
+const std::array<std::pair<Fault, const char *>, 15> names{{
     {Fault::NoAnswer, "no-answer"},
     {Fault::Pieces, "pieces"},
     {Fault::Slow, "slow"},
@@ -20,6 +20,8 @@ const std::array<std::pair<Fault, const char *>, 13> names{{
     {Fault::Flood, "flood"},
     {Fault::EndlessObject, "endless-object"},
     {Fault::Unreachable, "unreachable"},
+    {Fault::RefuseSwitch, "refuse-switch"},
+    {Fault::DoubleReply, "double-reply"},
 }};
 
 } // namespace

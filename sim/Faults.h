@@ -26,12 +26,15 @@ enum class Fault {
     Flood = 0x400,        // answer with bytes that are no JSON, as fast as the connection takes them, without end
     EndlessObject = 0x800, // answer with a JSON object that is never closed, streamed without end
     Unreachable = 0x1000, // take no connection at all: attempts hang, as with a PC that is switched off
+    RefuseSwitch = 0x2000, // the server answers every switch (INON … DROF, WLON, WLOF) with NO and changes nothing
+    DoubleReply = 0x4000,  // the server writes every reply twice
 };
 Q_DECLARE_FLAGS(Faults, Fault)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Faults)
 
 // Names used on the command line: no-answer, pieces, slow, invalid-json, datei-larger,
-// datei-smaller, corrupt-jpeg, refuse, close, split-reply, flood, endless-object, unreachable.
+// datei-smaller, corrupt-jpeg, refuse, close, split-reply, flood, endless-object, unreachable,
+// refuse-switch, double-reply.
 QStringList faultNames();
 std::optional<Faults> parseFaults(const QString &commaList);
 QString formatFaults(Faults faults);

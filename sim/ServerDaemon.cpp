@@ -9,6 +9,15 @@
 namespace sim {
 namespace {
 
+bool isSwitch(const QString &command)
+{
+    static const QStringList switches{QStringLiteral("INON"), QStringLiteral("INOF"), QStringLiteral("IRON"),
+                                      QStringLiteral("IROF"), QStringLiteral("UFON"), QStringLiteral("UFOF"),
+                                      QStringLiteral("DRON"), QStringLiteral("DROF"), QStringLiteral("WLON"),
+                                      QStringLiteral("WLOF")};
+    return switches.contains(command);
+}
+
 constexpr int ReplyPieces = 3;
 
 } // namespace
@@ -155,10 +164,17 @@ void ServerDaemon::onData(QTcpSocket *socket, Connection *state, const QString &
             Q_EMIT logLine(QStringLiteral("%1: not a JSON object, ignored: %2").arg(listener, QString::fromUtf8(frame->bytes)));
             continue;
         }
-        const ServerProtocol::Outcome outcome = m_protocol.answer(*request);
+        const QString command = memberText(*request, QStringLiteral("BEFEHL"));
+        const ServerProtocol::Outcome outcome =
+            m_faults.testFlag(Fault::RefuseSwitch) && isSwitch(command)
+                ? ServerProtocol::Outcome{writeMessage({{QStringLiteral("ANTWORT"), QStringLiteral("NO")}}),
+                                          QStringLiteral("%1 refused (fault refuse-switch)").arg(command)}
+                : m_protocol.answer(*request);
         Q_EMIT logLine(QStringLiteral("%1: %2").arg(listener, outcome.summary));
 
         QByteArray reply = outcome.reply;
+        if (m_faults.testFlag(Fault::DoubleReply))
+            reply += reply;
         if (m_faults.testFlag(Fault::InvalidJson))
             reply = breakJson(reply);
         const int firstPause = m_faults.testFlag(Fault::Slow) ? m_options.slowReplyMs : 0;

@@ -95,6 +95,9 @@ public:
     bool isWlanBlocked(const QString &group) const { return m_blockedWlanGroups.contains(group); }
     bool setWlanBlocked(const QString &group, bool blocked); // false: unknown group
 
+    // The server comes back with a room under another name (its old name is no computer room then).
+    void renameRoom(int room, const QString &name) { m_rooms[std::size_t(room)].name = name; }
+
     // Room locks. Any change starts the room's own reset countdown unless it already runs.
     void setLocks(int room, const RoomLocks &locks);
     void resetRoom(int room);

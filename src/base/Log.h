@@ -4,6 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 struct Settings;
 
@@ -18,9 +21,17 @@ public:
 
     void WriteLog(const QString &text) override;
 
+    // The passwords of this run, asked for at every entry: each occurrence in an entry is masked,
+    // whichever path wrote it (a late or broken reply, a doubled one, a quoted request).
+    using SecretSource = std::function<QStringList()>;
+    void setSecretSource(SecretSource source) { m_secrets = std::move(source); }
+    // The entry as it would be written, with every secret masked.
+    QString masked(const QString &text) const;
+
 Q_SIGNALS:
     void entryWritten(const QString &text);
 
 private:
     const Settings &m_settings;
+    SecretSource m_secrets;
 };

@@ -12,10 +12,27 @@ PcSelection::PcSelection(const RoomModel &rooms, QObject *parent)
     reset();
 }
 
+void PcSelection::listAboutToChange()
+{
+    if (m_rooms.listChange() != PcListChange::SameRooms) {
+        m_unticked.clear();
+        return;
+    }
+    for (int i = 0; i < count() && i < m_rooms.pcCount(); ++i) {
+        const QString &address = m_rooms.PcAddresses[i];
+        if (m_ticked[i])
+            m_unticked.remove(address);
+        else
+            m_unticked.insert(address);
+    }
+}
+
 void PcSelection::reset()
 {
     m_anchor = -1;
     m_ticked = QList<bool>(std::min(m_rooms.pcCount(), MaxPcs), true);
+    for (int i = 0; i < count(); ++i)
+        m_ticked[i] = !m_unticked.contains(m_rooms.PcAddresses[i]);
     Q_EMIT changed(-1);
 }
 

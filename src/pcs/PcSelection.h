@@ -2,13 +2,15 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 class RoomModel;
 
 // Which PCs the teacher has ticked: the one record that the PC list, the thumbnails and the
 // class view all show and change, so an action reaches exactly what any of them shows. A new
-// PC list ticks every PC again.
+// room's PC list ticks every PC again; the same rooms read again (after a reconnect) keep the
+// teacher's ticks for the PCs that are still listed.
 class PcSelection : public QObject
 {
     Q_OBJECT
@@ -32,7 +34,10 @@ public:
 
     QStringList tickedAddresses() const;
 
-    // Every PC of the room model's list, ticked.
+    // Called before the room model's list changes: remembers what the teacher has unticked when
+    // the same rooms are read again.
+    void listAboutToChange();
+    // Every PC of the room model's list ticked, but those unticked before a reading of the same rooms.
     void reset();
 
 Q_SIGNALS:
@@ -44,5 +49,8 @@ private:
 
     const RoomModel &m_rooms;
     QList<bool> m_ticked;
+    // By address, so that a PC keeps its tick wherever it stands in the new list; it also
+    // carries the second room's PCs across the current room's new list, which comes first.
+    QSet<QString> m_unticked;
     int m_anchor = -1;
 };

@@ -39,8 +39,9 @@ void LoginPolling::Timer_LoginsAbfragenTimer()
         m_timer->stop(); // switched off while running; said in the log when it was set
         return;
     }
-    // Without a connection there is nobody to ask; the link says so once, and mends it.
-    if (!m_link.isConnected())
+    // Without a connection there is nobody to ask; the link says so once, and mends it. Without
+    // a room (it is gone, the teacher chooses anew) there is nothing to ask for.
+    if (!m_link.isConnected() || m_rooms.CurrentRoom.isEmpty())
         return;
     if (!m_link.isIdle()) {
         m_log.WriteLog(QStringLiteral("Logins-Abfragen konnte nicht durchgeführt werden wegen: ")

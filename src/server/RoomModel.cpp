@@ -36,9 +36,16 @@ int RoomModel::append(const std::vector<PcEntry> &pcs)
     return dropped;
 }
 
+void RoomModel::beginChange(PcListChange change)
+{
+    m_change = change;
+    m_nextChange = PcListChange::NewRooms; // used once
+    Q_EMIT pcListAboutToChange();
+}
+
 int RoomModel::replaceCurrentRoomPcs(const std::vector<PcEntry> &pcs)
 {
-    Q_EMIT pcListAboutToChange();
+    beginChange(m_nextChange);
     truncateTo(0);
     const int dropped = append(pcs);
     FirstRoomPcCount = pcCount();
@@ -50,7 +57,7 @@ int RoomModel::replaceCurrentRoomPcs(const std::vector<PcEntry> &pcs)
 
 int RoomModel::replaceSecondRoomPcs(const std::vector<PcEntry> &pcs)
 {
-    Q_EMIT pcListAboutToChange();
+    beginChange(m_nextChange);
     truncateTo(FirstRoomPcCount);
     const int dropped = append(pcs);
     m_droppedSecond = dropped;
@@ -62,7 +69,7 @@ void RoomModel::dropSecondRoom()
 {
     SecondRoom.clear();
     m_droppedSecond = 0;
-    Q_EMIT pcListAboutToChange();
+    beginChange(PcListChange::NewRooms);
     truncateTo(FirstRoomPcCount);
     Q_EMIT pcListChanged();
     Q_EMIT secondRoomDropped();
@@ -84,12 +91,17 @@ void RoomModel::setPcUser(int index, const QString &user)
     Q_EMIT pcEntryChanged(index);
 }
 
+QString PcCountText(int count)
+{
+    return count == 1 ? QStringLiteral("1 PC") : QStringLiteral("%1 PCs").arg(count);
+}
+
 QString RoomModel::statusLine(const QString &sessionUser) const
 {
     QString line = sessionUser + QStringLiteral(" in ") + CurrentRoom;
     if (!SecondRoom.isEmpty())
         line += QStringLiteral(" (+ ") + SecondRoom + QLatin1Char(')');
     if (droppedPcCount() > 0)
-        line += QStringLiteral(" – %1 PCs nicht angezeigt").arg(droppedPcCount());
+        line += QStringLiteral(" – %1 nicht angezeigt").arg(PcCountText(droppedPcCount()));
     return line;
 }

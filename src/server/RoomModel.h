@@ -8,12 +8,19 @@
 // The per-PC tables of the PC panel and the PC menu hold this many entries.
 inline constexpr int MaxPcs = 41;
 
+// "1 PC", "4 PCs".
+QString PcCountText(int count);
+
 struct PcEntry
 {
     QString name;
     QString address;
     QString mac;
 };
+
+// Whether new PC lists are those of the rooms already shown, read again (after a reconnect), or
+// of rooms the teacher has just chosen. Only on a new room does every PC start ticked.
+enum class PcListChange { NewRooms, SameRooms };
 
 // The rooms and the PCs the console works on: the current room's PCs first (FirstRoomPcCount of
 // them), then the second room's, in five parallel lists of equal length. The console's own PC
@@ -46,6 +53,9 @@ public:
     // Entries beyond MaxPcs are dropped; the number dropped is returned.
     int replaceCurrentRoomPcs(const std::vector<PcEntry> &pcs);
     int replaceSecondRoomPcs(const std::vector<PcEntry> &pcs);
+    // What the next replaced list will be; read by those who keep per-PC state across it.
+    void setNextListChange(PcListChange change) { m_nextChange = change; }
+    PcListChange listChange() const { return m_change; }
     // Forgets the second room and its PCs; the current room's stay in place and in order.
     void dropSecondRoom();
 
@@ -69,6 +79,10 @@ private:
     void truncateTo(int count);
     int append(const std::vector<PcEntry> &pcs);
 
+    void beginChange(PcListChange change);
+
+    PcListChange m_nextChange = PcListChange::NewRooms;
+    PcListChange m_change = PcListChange::NewRooms;
     int m_droppedCurrent = 0;
     int m_droppedSecond = 0;
 };

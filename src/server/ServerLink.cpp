@@ -5,15 +5,24 @@
 #include "base/Settings.h"
 #include "server/LTCP_Server.h"
 #include "common/MessageRecord.h"
+#include "server/ReplyEncoding.h"
+#include "server/ReplyShape.h"
 #include "server/TlsRefusal.h"
 #include "common/MessageBuilder.h"
 
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 QString logText(const QByteArray &bytes)
 {
     return MaskCredentials(QString::fromUtf8(bytes));
+}
+
+QString commandCode(const QByteArray &text)
+{
+    return JsonMemberText(myTJSONData(text).Root, QLatin1String("BEFEHL"));
 }
 } // namespace
 
@@ -67,7 +76,10 @@ bool ServerLink::startAttempt()
     m_firstRequestPause->stop();
     // The connection completes later on the event loop; the AUTH text waits for it here.
     m_lastRequest = m_builder.BuildServerMessage(QStringLiteral("AUTH"));
+    dropWaiting();
+    m_silent = false; // a new connection reads the whole room again anyway
     m_pending = ServerRequest::AUTH;
+    m_reportTimeout = true;
     const auto port = static_cast<quint16>(m_settings.UseSSL ? m_settings.SSLPort : m_settings.Port);
     m_state = State::Connecting;
     if (m_connection->Connect(m_settings.ServerIP, port, {m_settings.UseSSL, m_settings.SSLTrustStore}))
@@ -124,39 +136,86 @@ void ServerLink::dropUnfinishedReply()
         m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + logText(m_framer.takeUnfinished()));
 }
 
-bool ServerLink::SendServerRequest(ServerRequest pending, const QByteArray &text, bool withTimeout)
+QString ServerLink::pendingName() const
 {
-    // Nothing is awaited, so what is half-read can only be the rest of a broken reply.
-    if (isIdle())
-        dropUnfinishedReply();
-    m_pending = pending;
-    return SendKeepingPending(text, withTimeout);
+    return m_pending == ServerRequest::Command ? m_pendingCode : serverRequestName(m_pending);
 }
 
-bool ServerLink::SendKeepingPending(const QByteArray &text, bool withTimeout)
+void ServerLink::clearPending()
 {
-    if (isIdle())
-        dropUnfinishedReply();
-    m_lastRequest = text;
-    if (withTimeout)
-        startReceiveTimeout();
-    if (isConnected() && m_connection->SendMessage(m_lastRequest))
-        return true;
-    m_log.WriteLog(QStringLiteral("FEHLER: Keine Verbindung zum Server, nicht gesendet: ") + logText(text));
-    Q_EMIT requestNotSent();
-    return false;
+    m_pending = ServerRequest::None;
+    if (!m_answering)
+        sendNextWaiting(); // inside a reply the handler's own next request goes first
+}
+
+bool ServerLink::SendServerRequest(ServerRequest pending, const QByteArray &text, bool withTimeout)
+{
+    if (!isConnected()) {
+        m_log.WriteLog(QStringLiteral("FEHLER: Keine Verbindung zum Server, nicht gesendet: ") + logText(text));
+        Q_EMIT requestNotSent();
+        return false;
+    }
+    const Request request{pending == ServerRequest::None ? ServerRequest::Command : pending, text, withTimeout};
+    // A reply handler's first request continues its chain on the wire the reply has just freed.
+    const bool wireFree = isIdle() || (m_answering && !m_sentWhileAnswering);
+    if (wireFree)
+        putOnWire(request);
+    else
+        m_waiting.push_back(request);
+    return true;
+}
+
+bool ServerLink::SendKeepingPending(const QByteArray &text)
+{
+    return SendServerRequest(ServerRequest::Command, text, false);
 }
 
 void ServerLink::SendDebugRequest(ServerRequest pending, const QByteArray &text)
 {
-    m_pending = pending;
-    m_lastRequest = text;
     m_log.WriteLog(QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxxxxxx"));
-    if (!isConnected() || !m_connection->SendMessage(m_lastRequest)) {
+    if (!isConnected()) {
         m_log.WriteLog(QStringLiteral("FEHLER: LTCP_Server: ") + m_connection->errorString());
-        m_pending = ServerRequest::None;
-        m_lastRequest.clear();
+        return;
     }
+    SendServerRequest(pending, text, false);
+}
+
+void ServerLink::putOnWire(const Request &request)
+{
+    // Nothing is awaited, so what is half-read can only be the rest of a broken reply.
+    if (isIdle())
+        dropUnfinishedReply();
+    if (m_answering)
+        m_sentWhileAnswering = true;
+    m_pending = request.pending;
+    m_pendingCode = request.pending == ServerRequest::Command ? commandCode(request.text) : QString();
+    m_reportTimeout = request.reportTimeout;
+    m_lastRequest = request.text;
+    // The closing reset is the one wait without end: the window closes on its reply.
+    if (request.pending == ServerRequest::BEENDE)
+        stopReceiveTimeout();
+    else
+        m_receiveTimeout->start(); // a fresh period for each request on the wire
+    if (!m_connection->SendMessage(m_lastRequest))
+        m_log.WriteLog(QStringLiteral("FEHLER: LTCP_Server: ") + m_connection->errorString());
+}
+
+void ServerLink::sendNextWaiting()
+{
+    if (!isIdle() || m_waiting.empty() || !isConnected())
+        return;
+    const Request next = m_waiting.front();
+    m_waiting.pop_front();
+    putOnWire(next);
+}
+
+void ServerLink::dropWaiting()
+{
+    if (m_waiting.empty())
+        return;
+    // The room state is read again after a reconnect; these would act on what it was before.
+    m_log.WriteLog(QStringLiteral("FEHLER: %1 wartende Anfragen verworfen").arg(m_waiting.size()));
+    m_waiting.clear();
 }
 
 void ServerLink::disconnectForced()
@@ -166,6 +225,7 @@ void ServerLink::disconnectForced()
     m_reconnectTimer->stop();
     m_connection->Disconnect();
     m_framer.clear();
+    dropWaiting();
 }
 
 void ServerLink::LTCP_ServerConnect()
@@ -208,6 +268,7 @@ void ServerLink::onConnectionLost()
     m_firstRequestPause->stop();
     m_framer.clear();
     m_connection->Disconnect();
+    dropWaiting();
     if (!wasOpen && m_reconnecting) {
         m_reconnectTimer->start(); // a failed repair attempt: the next one follows
         return;
@@ -233,14 +294,45 @@ void ServerLink::LTCP_ServerReceive(QByteArrayView bytes)
     // read each reach the handler whole and in order.
     m_framer.append(bytes);
     while (const auto frame = m_framer.next()) {
-        const myTJSONData reply(frame->bytes);
+        const ReplyText text = ReplyAsUtf8(frame->bytes);
+        if (!text.wasUtf8 && !std::exchange(m_toldNotUtf8, true))
+            m_log.WriteLog(QStringLiteral("Der Server sendet kein UTF-8: Antworten werden als Windows-1252 gelesen"));
+        const myTJSONData reply(text.utf8);
         if (frame->kind == JsonObjectFramer::Frame::Junk || !reply.Valid) {
-            m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + logText(frame->bytes));
+            m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + logText(text.utf8));
             continue;
         }
-        if (m_replyHandler)
-            m_replyHandler(reply, frame->bytes);
+        handOn(text.utf8);
+        if (std::exchange(m_silent, false)) {
+            m_log.WriteLog(QStringLiteral("Server antwortet wieder"));
+            Q_EMIT serverAnswersAgain();
+        }
     }
+}
+
+void ServerLink::handOn(const QByteArray &bytes)
+{
+    const myTJSONData reply(bytes);
+    const ReplyShape shape = serverRequestSpec(m_pending).shape;
+    if (shape != ReplyShape::Any
+        && (!reply.Root.contains(QLatin1String("ANTWORT")) || !ReplyFits(shape, reply.GetAntwort()))) {
+        // A late or doubled reply: taking it would put another request's answer (a password,
+        // an "OK") where a room, a PC list or a login list belongs.
+        m_log.WriteLog(QStringLiteral("FEHLER: Antwort passt nicht zu ") + pendingName()
+                       + QStringLiteral(", verworfen: ") + logText(bytes));
+        return;
+    }
+    const ServerRequest answered = m_pending;
+    m_answering = true;
+    m_sentWhileAnswering = false;
+    if (m_replyHandler)
+        m_replyHandler(reply, bytes);
+    m_answering = false;
+    if (!m_sentWhileAnswering && m_pending == answered)
+        m_pending = ServerRequest::None; // answered: the same reply can never count twice
+    if (isIdle())
+        stopReceiveTimeout();
+    sendNextWaiting();
 }
 
 void ServerLink::Timer_ReceiveTimeoutTimer()
@@ -299,7 +391,15 @@ void ServerLink::Timer_ReceiveTimeoutTimer()
     case ServerRequest::GROO:
     case ServerRequest::GDRU:
     case ServerRequest::GDAT:
+    case ServerRequest::Command:
         break;
+    }
+    if (!m_reportTimeout && !logOnly && m_pending != ServerRequest::AUTH)
+        text.clear();
+    if (m_pending != ServerRequest::None && m_pending != ServerRequest::AUTH && m_sessionAccepted
+        && !std::exchange(m_silent, true)) {
+        m_log.WriteLog(QStringLiteral("FEHLER: Server antwortet nicht (") + pendingName() + QLatin1Char(')'));
+        Q_EMIT serverSilent();
     }
 
     if (!text.isEmpty()) {
@@ -313,4 +413,5 @@ void ServerLink::Timer_ReceiveTimeoutTimer()
                                     + QLatin1Char(')'));
     }
     m_pending = ServerRequest::None;
+    sendNextWaiting();
 }

@@ -9,6 +9,7 @@
 #include <QSslError>
 #include <QString>
 
+#include <deque>
 #include <functional>
 
 class LTCP_Server;
@@ -19,10 +20,15 @@ struct LoginValues;
 struct Settings;
 
 // The one standing connection to the server daemon: sending requests, framing replies, the
-// reply time-out, and the login exchange. Only one request is awaited at a time; the pending
-// request names it and every reply is taken as its reply. What a reply means is decided by the reply
-// handler this link hands each reply to; what the teacher sees is decided by the window, which
-// listens to the signals.
+// reply time-out, and the login exchange. The server's replies carry no reference to their
+// request, so at most one request is on the wire at a time: the others wait in order until it is
+// answered or timed out. A reply is handed on only when it fits the awaited request's shape
+// (ServerRequest.h); anything else is logged and dropped while the wait goes on. What a reply means
+// is decided by the reply handler; what the teacher sees is decided by the window, which listens
+// to the signals.
+//
+// A request that gets no reply makes the server count as silent ("Server antwortet nicht") until
+// the next reply of any kind; then the window reads the room state again.
 //
 // Once a login has been accepted, a lost connection is noticed at once and mended: every few
 // seconds a new attempt, and on success a new AUTH with the session's credentials. While the link
@@ -43,10 +49,17 @@ public:
     void loginReplyArrived() { m_loginTimeoutCount = 0; }
 
     ServerRequest pendingRequest() const { return m_pending; }
+    // The awaited request as the log names it: for a command, its code ("INOF").
+    QString pendingName() const;
     bool isIdle() const { return m_pending == ServerRequest::None; }
-    void clearPending() { m_pending = ServerRequest::None; }
+    // The awaited request is done with; the next waiting one goes out.
+    void clearPending();
     // Takes the next reply as the reply to this request, without sending anything.
     void expectReply(ServerRequest request) { m_pending = request; }
+    // Requests waiting for the one on the wire to be answered.
+    int waitingCount() const { return int(m_waiting.size()); }
+    // No reply came within the time-out, and none since.
+    bool isServerSilent() const { return m_silent; }
     // The text of the last request sent (or waiting for the connection).
     const QByteArray &lastRequestText() const { return m_lastRequest; }
 
@@ -63,14 +76,15 @@ public:
     // Opens the connection (TLS per the settings) and leaves the AUTH request waiting for it,
     // with the reply time-out running.
     void connectAndAuthenticate();
-    // The common send: the pending request, the text, optionally the time-out, one send on the
-    // open connection. False when the text could not be sent (no connection); the pending
-    // request and the time-out are set all the same, so whatever waits for the reply learns of
-    // the failure the usual way.
+    // The common send: the request goes on the wire now when nothing is awaited, else it waits
+    // its turn. withTimeout: a missing reply is told to the teacher; without it the wait still
+    // ends after the reply time-out, silently, so one unanswered request never holds the ones
+    // behind it (only the closing reset waits without end). False when there is no connection.
     bool SendServerRequest(ServerRequest pending, const QByteArray &text, bool withTimeout);
-    // For commands whose reply is handled as the reply of whatever is pending.
-    bool SendKeepingPending(const QByteArray &text, bool withTimeout = false);
-    // The debug menu's variant: no time-out, a marker line, and a failed send reported.
+    // A switch or an action: it waits for its "OK" like every request, so that its reply is
+    // never taken for another's.
+    bool SendKeepingPending(const QByteArray &text);
+    // The debug menu's variant: no time-out message, a marker line, and a failed send reported.
     void SendDebugRequest(ServerRequest pending, const QByteArray &text);
     void disconnectForced();
     // An AUTH reply said OK: from now on a lost connection is mended by reconnecting.
@@ -99,6 +113,10 @@ Q_SIGNALS:
     void connectionLost(ServerRequest pending);
     // A request could not be sent because there is no connection.
     void requestNotSent();
+    // A request went unanswered past the time-out (once per silence).
+    void serverSilent();
+    // The first reply after a silence.
+    void serverAnswersAgain();
     // The server's certificate was refused; the text says why, for the teacher.
     void tlsRefused(const QString &text);
 
@@ -112,6 +130,16 @@ private:
     void sendFirstRequest();
     void tryReconnect();
     void dropUnfinishedReply();
+    struct Request
+    {
+        ServerRequest pending;
+        QByteArray text;
+        bool reportTimeout;
+    };
+    void putOnWire(const Request &request);
+    void sendNextWaiting();
+    void dropWaiting();
+    void handOn(const QByteArray &bytes);
 
     Settings &m_settings;
     LoginValues &m_login;
@@ -126,6 +154,13 @@ private:
     QString m_myIP;
     int m_loginTimeoutCount = 0;
     ServerRequest m_pending = ServerRequest::None;
+    QString m_pendingCode;              // BEFEHL of a pending command, as the log names it
+    bool m_reportTimeout = true;        // the pending request's time-out is told to the teacher
+    std::deque<Request> m_waiting;      // in the order they were asked for
+    bool m_answering = false;           // inside the reply handler
+    bool m_sentWhileAnswering = false;  // the handler has sent the next request of its chain
+    bool m_silent = false;
+    bool m_toldNotUtf8 = false;
     QByteArray m_lastRequest;
     QByteArray m_firstRequest; // waits out the pause after connecting
     State m_state = State::Closed;

@@ -54,8 +54,7 @@ void ServerReplies::logReply(const QByteArray &text, bool maskAnswerValue)
     QString shown = MaskCredentials(QString::fromUtf8(text));
     if (maskAnswerValue)
         shown = maskAnswer(shown);
-    m_log.WriteLog(QStringLiteral("Receive (") + serverRequestName(m_link.pendingRequest()) + QStringLiteral("): ")
-                   + shown);
+    m_log.WriteLog(QStringLiteral("Receive (") + m_link.pendingName() + QStringLiteral("): ") + shown);
 }
 
 void ServerReplies::HandleServerReply(const myTJSONData &reply, const QByteArray &text)
@@ -120,6 +119,9 @@ void ServerReplies::HandleServerReply(const myTJSONData &reply, const QByteArray
     case ServerRequest::GLIN2:
         m_logins.HandleLoginReply(reply, text);
         return;
+    case ServerRequest::Command:
+        handleCommandReply(reply, text);
+        return;
     case ServerRequest::None:
     case ServerRequest::RWOL:
     case ServerRequest::GIPS:
@@ -130,8 +132,7 @@ void ServerReplies::HandleServerReply(const myTJSONData &reply, const QByteArray
     }
     const QString shown = MaskCredentials(QString::fromUtf8(text));
     m_log.WriteLog(m_link.isIdle() ? QStringLiteral("Receive: ") + shown
-                                   : QStringLiteral("Receive (") + serverRequestName(m_link.pendingRequest())
-                                         + QStringLiteral("): ") + shown);
+                                   : QStringLiteral("Receive (") + m_link.pendingName() + QStringLiteral("): ") + shown);
     m_link.clearPending();
 }
 
@@ -177,6 +178,8 @@ void ServerReplies::RequestVncPassword()
 
 void ServerReplies::RequestRoom(const QString &room)
 {
+    m_rereadRoom = false;
+    m_stateOnly = false;
     if (m_settings.ResetRoomOnStart)
         sendChained(ServerRequest::SRST, QStringLiteral("Set Room defaults"), QStringLiteral("Set Room defaults ..."),
                     room);
@@ -192,8 +195,34 @@ void ServerReplies::requestChainRoom()
     }
     // Only the state is asked for: resetting the room in the middle of a lesson would undo
     // what the teacher has switched.
+    m_rereadRoom = true;
+    m_stateOnly = false;
     sendChained(ServerRequest::GRST, QStringLiteral("Get Room..."), QStringLiteral("Get Room ..."),
                 m_rooms.CurrentRoom);
+}
+
+void ServerReplies::forgetGoneRoom()
+{
+    // The server no longer knows the room (restarted with other rooms): its PCs are neither
+    // shown nor polled any more, and the teacher chooses again.
+    const QString gone = m_rooms.CurrentRoom;
+    m_rooms.CurrentRoom.clear();
+    m_rooms.SecondRoom.clear();
+    m_rooms.replaceCurrentRoomPcs({});
+    m_log.WriteLog(QStringLiteral("FEHLER: Raum %1 ist kein Computerraum mehr").arg(gone));
+    Q_EMIT statusTextRequested(QStringLiteral("Kein Computerraum gewählt"));
+    Q_EMIT roomGone(gone);
+}
+
+void ServerReplies::refreshRoomState()
+{
+    if (!m_roomsChosen || m_rooms.CurrentRoom.isEmpty()) {
+        requestChainRoom(); // the chain never ran through: it starts again where it ended
+        return;
+    }
+    m_rereadRoom = true;
+    m_stateOnly = true;
+    sendChained(ServerRequest::GRST, QStringLiteral("Get Room..."), QStringLiteral("Get Room ..."), m_rooms.CurrentRoom);
 }
 
 void ServerReplies::completeChain()
@@ -201,12 +230,13 @@ void ServerReplies::completeChain()
     const bool refresh = std::exchange(m_roomsChosen, true);
     Q_EMIT startupChainCompleted();
     if (refresh && !m_rooms.SecondRoom.isEmpty() && m_link.isIdle())
-        RequestSecondRoomPcs();
+        RequestSecondRoomPcs(PcListChange::SameRooms);
 }
 
-void ServerReplies::RequestSecondRoomPcs()
+void ServerReplies::RequestSecondRoomPcs(PcListChange change)
 {
     const QByteArray request = m_link.builder().BuildServerMessage(QStringLiteral("GROO"), m_rooms.SecondRoom);
+    m_rooms.setNextListChange(change);
     m_log.WriteLog(QStringLiteral("Sende: ") + MaskCredentials(QString::fromUtf8(request)));
     m_link.SendServerRequest(ServerRequest::GetZweitraum, request, true);
 }
@@ -214,31 +244,42 @@ void ServerReplies::RequestSecondRoomPcs()
 void ServerReplies::handleRoomReply(const myTJSONData &reply, const QByteArray &text)
 {
     const QString answer = reply.GetAntwort();
-    if (answer.isEmpty()) {
-        // No room in it: not an answer to the room query. The query stays pending, so its
-        // time-out still reports it, and the room the console has stays.
-        m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + MaskCredentials(QString::fromUtf8(text)));
-        return;
-    }
     // A time-out changed in the configuration dialog takes effect from here on.
     m_link.Timer_ReceiveTimeout()->setInterval(m_settings.TCPTimeout_SE);
     m_link.stopReceiveTimeout();
     logReply(text);
     m_link.clearPending();
+    const bool reread = std::exchange(m_rereadRoom, false);
+    const bool stateOnly = std::exchange(m_stateOnly, false);
 
     if (answer == QLatin1String("DENY")) {
         Q_EMIT messageRequested(QStringLiteral("FEHLER!\r\rAktueller Raum nicht ermittelbar!"));
         return;
     }
     if (answer == QLatin1String("NO")) {
+        if (reread) {
+            forgetGoneRoom();
+            return;
+        }
         Q_EMIT messageRequested(QStringLiteral("FEHLER!\r\rAktueller Raum ist kein Computerraum!"));
         return;
     }
     const QStringList fields = SplitList(answer, QLatin1Char(','));
     const QString room = fields.isEmpty() ? answer : fields.first();
-    takeRoomStatus(answer);
+    takeRoomStatus(answer, reread);
     m_rooms.CurrentRoom = room;
     Q_EMIT roomKnown();
+    if (stateOnly) {
+        Q_EMIT statusTextRequested(QString());
+        if (m_settings.DruckerButton != 0) {
+            m_stateOnly = true; // the printer reply ends this reading, not the chain
+            m_link.SendServerRequest(ServerRequest::GDST,
+                                     m_link.builder().BuildServerMessage(QStringLiteral("GDST"), m_rooms.CurrentRoom),
+                                     true);
+        }
+        return;
+    }
+    m_rooms.setNextListChange(reread ? PcListChange::SameRooms : PcListChange::NewRooms);
 
     Q_EMIT statusTextRequested(QStringLiteral("Get PC List ..."));
     m_link.SendServerRequest(ServerRequest::GetPcStart,
@@ -246,14 +287,17 @@ void ServerReplies::handleRoomReply(const myTJSONData &reply, const QByteArray &
                              true);
 }
 
-void ServerReplies::takeRoomStatus(const QString &answer)
+void ServerReplies::takeRoomStatus(const QString &answer, bool reread)
 {
     const QStringList fields = SplitList(answer, QLatin1Char(','));
     if (fields.size() != 5) {
         m_log.WriteLog(QStringLiteral("FEHLER: Raumstatus nicht ermittelbar"));
         return;
     }
-    Q_EMIT roomStatusReceived(answer);
+    if (reread)
+        Q_EMIT roomStatusReread(answer);
+    else
+        Q_EMIT roomStatusReceived(answer);
     bool isNumber = false;
     ResetMinutes = fields[4].toInt(&isNumber);
     if (!isNumber)
@@ -272,7 +316,7 @@ void ServerReplies::handlePcListReply(const myTJSONData &reply, const QByteArray
                                     : m_rooms.replaceSecondRoomPcs(pcs);
     QString roomWithoutPlace;
     if (dropped > 0) {
-        m_log.WriteLog(QStringLiteral("FEHLER: mehr als %1 PCs, %2 PCs nicht übernommen").arg(MaxPcs).arg(dropped));
+        m_log.WriteLog(QStringLiteral("FEHLER: mehr als %1 PCs, %2 nicht übernommen").arg(MaxPcs).arg(PcCountText(dropped)));
         if (!currentRoom && m_rooms.pcCount() == m_rooms.FirstRoomPcCount) {
             // A room none of whose PCs can be shown or reached is not managed at all.
             roomWithoutPlace = m_rooms.SecondRoom;
@@ -303,7 +347,19 @@ void ServerReplies::handlePrinterReply(const myTJSONData &reply, const QByteArra
     logReply(text);
     Q_EMIT printerStatusReceived(reply.GetAntwort());
     m_link.clearPending();
-    completeChain();
+    if (!std::exchange(m_stateOnly, false))
+        completeChain();
+}
+
+void ServerReplies::handleCommandReply(const myTJSONData &reply, const QByteArray &text)
+{
+    m_link.stopReceiveTimeout();
+    logReply(text);
+    const QString answer = reply.GetAntwort();
+    if (answer == QLatin1String("OK"))
+        Q_EMIT commandConfirmed(m_link.pendingName());
+    else
+        Q_EMIT commandRefused(m_link.pendingName(), answer);
 }
 
 void ServerReplies::reportDroppedPcs(int dropped, const QString &roomWithoutPlace)
@@ -315,10 +371,12 @@ void ServerReplies::reportDroppedPcs(int dropped, const QString &roomWithoutPlac
                                     .arg(roomWithoutPlace));
         return;
     }
-    Q_EMIT messageRequested(QStringLiteral("Mehr als %1 PCs!\r\r%2 PCs haben keinen Platz: Sie werden nicht "
-                                           "angezeigt und nicht gesteuert.")
-                                .arg(MaxPcs)
-                                .arg(dropped));
+    const QString without = dropped == 1 ? QStringLiteral("1 PC hat keinen Platz: Er wird nicht angezeigt und nicht "
+                                                          "gesteuert.")
+                                         : QStringLiteral("%1 PCs haben keinen Platz: Sie werden nicht angezeigt und "
+                                                          "nicht gesteuert.")
+                                               .arg(dropped);
+    Q_EMIT messageRequested(QStringLiteral("Mehr als %1 PCs!\r\r").arg(MaxPcs) + without);
 }
 
 void ServerReplies::handleCollectLogins(const myTJSONData &reply, const QByteArray &text)

@@ -5,28 +5,30 @@
 namespace {
 using R = ServerRequest;
 // In enum order; the static_assert below keeps the two in step.
-constexpr std::array<ServerRequestSpec, 21> Table{{
-    {R::None, "", nullptr, false},
-    {R::AUTH, "AUTH", "Authentifizierung fehlgeschlagen!", false},
-    {R::GCLR, "GCLR", "Classrooms nicht ermittelbar!", false},
-    {R::GZWP, "GZWP", "Zeigwart-Passwort nicht empfangen!", false},
-    {R::GVTP, "GVTP", "VNC-Text-Passwort nicht empfangen!", false},
-    {R::GRST, "GRST", "Raum nicht ermittelbar!", false},
-    {R::SRST, "SRST", "Raum nicht auf Default gesetzt!", false},
-    {R::GetPcStart, "GetPC-start", "Raum PCs nicht ermittelbar!", false},
-    {R::GetZweitraum, "GetZweitraum", "Zweitraum PCs nicht ermittelbar!", false},
-    {R::GDST, "GDST", "Drucker nicht ermittelbar!", false},
-    {R::GLIN, "GLIN", "User-Logins nicht ermittelbar!", false},
-    {R::GLIN2, "GLIN2", "User-Logins nicht ermittelbar!", false},
-    {R::GGRP, "GGRP", nullptr, true},
-    {R::EinsammelnStart, "Einsammeln-start", "User-Logins fuer Einsammeln nicht ermittelbar!", true},
-    {R::RWOL, "RWOL", nullptr, false},
-    {R::BEENDE, "BEENDE", "Raum nicht auf Default gesetzt!", false},
-    {R::GIPS, "GIPS", nullptr, false},
-    {R::GROO, "GROO", nullptr, false},
-    {R::GDRU, "GDRU", nullptr, false},
-    {R::GDAT, "GDAT", nullptr, false},
-    {R::ResetStatus, "GRST", nullptr, false},
+using S = ReplyShape;
+constexpr std::array<ServerRequestSpec, 22> Table{{
+    {R::None, "", nullptr, false, S::Any},
+    {R::AUTH, "AUTH", "Authentifizierung fehlgeschlagen!", false, S::Any},
+    {R::GCLR, "GCLR", "Classrooms nicht ermittelbar!", false, S::Names},
+    {R::GZWP, "GZWP", "Zeigwart-Passwort nicht empfangen!", false, S::Secret},
+    {R::GVTP, "GVTP", "VNC-Text-Passwort nicht empfangen!", false, S::Secret},
+    {R::GRST, "GRST", "Raum nicht ermittelbar!", false, S::RoomStatus},
+    {R::SRST, "SRST", "Raum nicht auf Default gesetzt!", false, S::RoomStatus},
+    {R::GetPcStart, "GetPC-start", "Raum PCs nicht ermittelbar!", false, S::PcTriples},
+    {R::GetZweitraum, "GetZweitraum", "Zweitraum PCs nicht ermittelbar!", false, S::PcTriples},
+    {R::GDST, "GDST", "Drucker nicht ermittelbar!", false, S::PrinterState},
+    {R::GLIN, "GLIN", "User-Logins nicht ermittelbar!", false, S::LoginPairs},
+    {R::GLIN2, "GLIN2", "User-Logins nicht ermittelbar!", false, S::LoginPairs},
+    {R::GGRP, "GGRP", nullptr, true, S::Names},
+    {R::EinsammelnStart, "Einsammeln-start", "User-Logins fuer Einsammeln nicht ermittelbar!", true, S::LoginPairs},
+    {R::RWOL, "RWOL", nullptr, false, S::CommandResult},
+    {R::BEENDE, "BEENDE", "Raum nicht auf Default gesetzt!", false, S::Any},
+    {R::GIPS, "GIPS", nullptr, false, S::Any},
+    {R::GROO, "GROO", nullptr, false, S::Any},
+    {R::GDRU, "GDRU", nullptr, false, S::Any},
+    {R::GDAT, "GDAT", nullptr, false, S::Any},
+    {R::ResetStatus, "GRST", nullptr, false, S::RoomStatus},
+    {R::Command, "", nullptr, false, S::CommandResult},
 }};
 
 constexpr bool tableInEnumOrder()
@@ -38,7 +40,7 @@ constexpr bool tableInEnumOrder()
     return true;
 }
 static_assert(tableInEnumOrder(), "one row per ServerRequest, in enum order");
-static_assert(Table.back().request == R::ResetStatus, "a new ServerRequest needs its row");
+static_assert(Table.back().request == R::Command, "a new ServerRequest needs its row");
 } // namespace
 
 const ServerRequestSpec &serverRequestSpec(ServerRequest request)

@@ -28,6 +28,20 @@ enum class ServerRequest {
     GDRU,
     GDAT,
     ResetStatus,     // GRST when the room's reset time is over: only the status is taken
+    Command,         // a switch or an action (INOF, NAPC, AARA, …): its reply only says whether it was done
+};
+
+// What a fitting reply looks like. A reply that does not fit the awaited request is not its
+// reply: a late answer to an earlier request, or one the server sent twice.
+enum class ReplyShape {
+    Any,          // whatever comes (the login, the debug menu's queries)
+    Names,        // a list of names: rooms, WLAN groups
+    Secret,       // one password
+    RoomStatus,   // "room,internet,intranet,filter,minutes", or DENY or NO
+    PcTriples,    // words of "name,address,mac" (at least one), or nothing
+    PrinterState, // ACCEPT, REJECT or KEINE
+    LoginPairs,   // words of "pc,user" (at least one), or nothing
+    CommandResult // one word: OK, or why not
 };
 
 struct ServerRequestSpec
@@ -36,6 +50,7 @@ struct ServerRequestSpec
     const char *name;        // as the log shows it: "Receive (<name>): …"
     const char *timeoutText; // the time-out message; nullptr: a time-out says nothing
     bool pausesAgentPolling; // agent polls wait while this request is pending
+    ReplyShape shape;
 };
 
 const ServerRequestSpec &serverRequestSpec(ServerRequest request);

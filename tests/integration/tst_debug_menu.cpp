@@ -48,7 +48,6 @@ struct RequestCase
     void (DebugMenu::*entry)();
     const char *command;
     bool withRoom;
-    bool withTimeout;
 };
 
 class DebugRequests : public DebugMenuTest, public ::testing::WithParamInterface<RequestCase> {};
@@ -65,7 +64,8 @@ TEST_P(DebugRequests, SendExactlyTheirRequest)
     DebugMenu *target = menu;
     (target->*c.entry)();
     EXPECT_EQ(serverRequestName(link->pendingRequest()), command);
-    EXPECT_EQ(link->Timer_ReceiveTimeout()->isActive(), c.withTimeout) << c.command;
+    // Told or not, the wait for a hand-sent request ends at the time-out: it never holds the link.
+    EXPECT_TRUE(link->Timer_ReceiveTimeout()->isActive()) << c.command;
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return room.serverRequests().size() > before; }));
     QString expected = QStringLiteral("{ \"BEFEHL\" : \"%1\"").arg(command);
     if (c.withRoom)
@@ -77,13 +77,13 @@ TEST_P(DebugRequests, SendExactlyTheirRequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DebugRequests,
-                         ::testing::Values(RequestCase{&DebugMenu::IT_GIPSClick, "GIPS", true, false},
-                                           RequestCase{&DebugMenu::IT_GROOClick, "GROO", true, false},
-                                           RequestCase{&DebugMenu::IT_GLINClick, "GLIN", true, false},
-                                           RequestCase{&DebugMenu::IT_GDRUClick, "GDRU", true, false},
-                                           RequestCase{&DebugMenu::IT_GZWPClick, "GZWP", false, true},
-                                           RequestCase{&DebugMenu::IT_GDATClick, "GDAT", false, true},
-                                           RequestCase{&DebugMenu::IT_GCLRClick, "GCLR", false, true}));
+                         ::testing::Values(RequestCase{&DebugMenu::IT_GIPSClick, "GIPS", true},
+                                           RequestCase{&DebugMenu::IT_GROOClick, "GROO", true},
+                                           RequestCase{&DebugMenu::IT_GLINClick, "GLIN", true},
+                                           RequestCase{&DebugMenu::IT_GDRUClick, "GDRU", true},
+                                           RequestCase{&DebugMenu::IT_GZWPClick, "GZWP", false},
+                                           RequestCase{&DebugMenu::IT_GDATClick, "GDAT", false},
+                                           RequestCase{&DebugMenu::IT_GCLRClick, "GCLR", false}));
 
 TEST_F(DebugMenuTest, GlinGoesThroughTheDebugSendWithItsMarker)
 {

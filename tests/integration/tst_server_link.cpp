@@ -202,6 +202,7 @@ TEST_P(TimeoutTexts, NameWhatWasNotAnswered)
     link.expectReply(GetParam().pending);
     link.Timer_ReceiveTimeoutTimer();
     const QString text = QString::fromUtf8(GetParam().text);
+    QTest::qWait(1); // the box opens once the time-out's handler has returned
     if (text.isEmpty()) {
         EXPECT_TRUE(console.modal.messages().isEmpty());
     } else {
@@ -238,6 +239,7 @@ TEST(ServerLink, LoginTimeoutSpeaksOnlyOnTheSecondInARow)
             const auto before = console.modal.messages().size();
             link.expectReply(ServerRequest::GLIN);
             link.Timer_ReceiveTimeoutTimer();
+            QTest::qWait(1);
             if (console.modal.messages().size() > before)
                 shownAt << round;
         }
@@ -539,9 +541,9 @@ TEST_P(RoomReplies, TakeTheRoomAndAskForItsPcs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RoomReplies,
+                         // Four fields or a bare word are no room status: tst_server_link_lesson drops them.
                          ::testing::Values(RoomReplyCase{"R102,on,OFF,on,30", "R102", true},
-                                           RoomReplyCase{"R102,on,off,on", "R102", false},
-                                           RoomReplyCase{"R201", "R201", false}));
+                                           RoomReplyCase{"R201,off,off,off,0", "R201", true}));
 
 TEST_F(InjectedReplies, RoomStatusShowsOnTheToggles)
 {
@@ -586,8 +588,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PrinterReplies,
     ::testing::Values(PrinterCase{"KEINE", false, false, "Keine Drucker im Raum vorhanden."},
                       PrinterCase{"ACCEPT", true, true, "Drucker im Raum erkannt."},
-                      PrinterCase{"REJECT", true, false, "Drucker im Raum erkannt."},
-                      PrinterCase{"VIELLEICHT", true, false, "Drucker im Raum erkannt."}));
+                      PrinterCase{"REJECT", true, false, "Drucker im Raum erkannt."}));
 
 TEST_F(InjectedReplies, ReplyWithNothingPendingIsOnlyLogged)
 {

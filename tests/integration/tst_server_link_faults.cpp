@@ -164,6 +164,10 @@ TEST_F(Lesson, UnfinishedReplyIsDroppedAtTheTimeOutAndLaterRepliesAreRead)
     link().LTCP_ServerReceive(broken);
     link().Timer_ReceiveTimeoutTimer();
     EXPECT_TRUE(console->logEntries().contains(QStringLiteral("FEHLER: JDATA not valid: ") + QString::fromUtf8(broken)));
+    // The first reply after the silence is read, and the console reads the room again.
+    link().LTCP_ServerReceive(R"({ "ANTWORT" : "gut" })");
+    EXPECT_TRUE(console->logEntries().contains(QStringLiteral("Receive: { \"ANTWORT\" : \"gut\" }")));
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return link().isIdle() && link().waitingCount() == 0; }));
     for (int i = 0; i < 20; ++i)
         link().LTCP_ServerReceive(QStringLiteral("{ \"ANTWORT\" : \"gut %1\" }").arg(i).toUtf8());
     for (int i = 0; i < 20; ++i)
@@ -206,8 +210,12 @@ TEST_P(RoomReplyWithoutRoom, IsInvalidAndKeepsTheState)
     EXPECT_EQ(console->program->rooms().CurrentRoom, QStringLiteral("R101"));
     EXPECT_EQ(link().pendingRequest(), GetParam().pending); // its time-out still reports it
     EXPECT_EQ(console->window().statusText(), statusBefore);
-    EXPECT_TRUE(console->logEntries().contains(QStringLiteral("FEHLER: JDATA not valid: ")
-                                               + QString::fromUtf8(GetParam().reply)));
+    // Not valid at all ("{ }" has no member), or valid but not a room status: dropped either way.
+    const QStringList log = console->logEntries();
+    EXPECT_TRUE(log.contains(QStringLiteral("FEHLER: JDATA not valid: ") + QString::fromUtf8(GetParam().reply))
+                || log.contains(QStringLiteral("FEHLER: Antwort passt nicht zu ") + serverRequestName(GetParam().pending)
+                                + QStringLiteral(", verworfen: ") + QString::fromUtf8(GetParam().reply)))
+        << log.join(u'\n').toStdString();
     QTest::qWait(100);
     EXPECT_EQ(room->serverRequests().size(), requestsBefore); // no GROO for a room named ""
 }

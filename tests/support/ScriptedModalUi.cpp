@@ -1,6 +1,8 @@
 #include "support/ScriptedModalUi.h"
 
 #include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace {
 template<typename T>
@@ -14,14 +16,25 @@ std::optional<T> takeFront(std::deque<T> &queue)
 }
 } // namespace
 
+void ScriptedModalUi::runNestedLoop()
+{
+    if (nestedLoopMs < 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(nestedLoopMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void ScriptedModalUi::showMessage(const QString &text, Icon)
 {
     shown.push_back({QStringLiteral("message"), QString(), text});
+    runNestedLoop();
 }
 
 bool ScriptedModalUi::askQuestion(const QString &caption, const QString &text, Buttons)
 {
     shown.push_back({QStringLiteral("question"), caption, text});
+    runNestedLoop();
     return takeFront(questionAnswers).value_or(false);
 }
 
@@ -29,24 +42,28 @@ std::optional<QString> ScriptedModalUi::askText(const QString &caption, const QS
                                                 const QString &, bool)
 {
     shown.push_back({QStringLiteral("input"), caption, prompt});
+    runNestedLoop();
     return takeFront(textAnswers).value_or(std::nullopt);
 }
 
 QStringList ScriptedModalUi::chooseFiles(const QString &caption, const QString &, bool)
 {
     shown.push_back({QStringLiteral("files"), caption, QString()});
+    runNestedLoop();
     return takeFront(fileAnswers).value_or(QStringList());
 }
 
 QString ScriptedModalUi::chooseFolder(const QString &caption, const QString &)
 {
     shown.push_back({QStringLiteral("folder"), caption, QString()});
+    runNestedLoop();
     return takeFront(folderAnswers).value_or(QString());
 }
 
 int ScriptedModalUi::runDialog(QDialog &dialog)
 {
     shown.push_back({QStringLiteral("dialog"), dialog.windowTitle(), QString()});
+    runNestedLoop();
     auto answer = takeFront(dialogAnswers);
     return answer ? (*answer)(dialog) : int(QDialog::Rejected);
 }

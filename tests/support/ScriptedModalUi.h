@@ -28,6 +28,10 @@ public:
     std::deque<QString> folderAnswers;
     // Each runs against the dialog (fill fields, press buttons) and returns its result code.
     std::deque<std::function<int(QDialog &)>> dialogAnswers;
+    // At or above 0, every modal runs a real nested event loop for this long before it is
+    // answered, as a real box does while the teacher reads it: sockets and timers go on meanwhile,
+    // so a modal opened inside a handler shows its harm. Below 0 the answer comes at once.
+    int nestedLoopMs = -1;
 
     void showMessage(const QString &text, Icon icon) override;
     bool askQuestion(const QString &caption, const QString &text, Buttons buttons) override;
@@ -39,4 +43,7 @@ public:
 
     // The texts of all message boxes shown so far, in order.
     QStringList messages() const;
+
+private:
+    void runNestedLoop();
 };

@@ -12,6 +12,7 @@
 #include "room/ui/TNachrichtenForm.h"
 #include "room/ui/TPowerwahlform.h"
 #include "server/LoginPolling.h"
+#include "server/ReversePairs.h"
 #include "server/ServerLink.h"
 #include "server/ServerReplies.h"
 #include "server/ui/ServerSession.h"
@@ -99,6 +100,13 @@ void MiniPtProgram::createSubsystems()
     THauptfenster &window = *m_window;
     ButtonPanel &panel = window.buttonPanel();
     MainMenu &menu = window.mainMenu();
+    // The agent and viewer passwords travel pair-reversed: both forms are masked.
+    m_log.setSecretSource([&login = m_login] {
+        QStringList secrets;
+        for (const QByteArray &secret : {login.ZWPasswort, login.VncPassword})
+            secrets << QString::fromUtf8(secret) << QString::fromUtf8(ReversePairs(secret));
+        return secrets;
+    });
     m_serverLink = std::make_unique<ServerLink>(m_settings, m_login, m_log);
     m_loginPolling = std::make_unique<LoginPolling>(m_settings, m_log, *m_serverLink, m_rooms);
     m_serverReplies = std::make_unique<ServerReplies>(m_settings, m_login, m_log, *m_serverLink, m_rooms,

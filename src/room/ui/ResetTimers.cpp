@@ -54,8 +54,12 @@ void ResetTimers::setResetMinutes(int minutes)
         return;
     // A QTimer counts in int milliseconds; a longer time than it can hold waits as long as it can.
     const int ms = int(std::min<qint64>(qint64(minutes) * 60'000, std::numeric_limits<int>::max()));
-    m_room->setInterval(ms);
-    m_wlan->setInterval(ms);
+    // Setting a running timer's interval starts it afresh: the same minutes read again must
+    // not stretch a countdown that is already under way.
+    for (QTimer *timer : {m_room, m_wlan}) {
+        if (timer->interval() != ms)
+            timer->setInterval(ms);
+    }
 }
 
 void ResetTimers::ResetRaum_TimerTimer()

@@ -97,6 +97,9 @@ void RoomControl::connectMenu(const MainMenu &menu)
 void RoomControl::connectServer(const ConsoleContext &context, ServerReplies &replies)
 {
     connect(&replies, &ServerReplies::roomStatusReceived, m_statusDisplay, &RoomStatusDisplay::showRoomReply);
+    connect(&replies, &ServerReplies::roomStatusReread, m_statusDisplay, &RoomStatusDisplay::showRereadStatus);
+    connect(m_statusDisplay, &RoomStatusDisplay::toggleStatesShown, m_toggles, &RoomToggles::serverStateShown);
+    connect(&replies, &ServerReplies::commandConfirmed, m_toggles, &RoomToggles::switchConfirmed);
     connect(&replies, &ServerReplies::printerStatusReceived, m_statusDisplay,
             [display = m_statusDisplay, &run = context.run](const QString &answer) {
                 run.PrinterStatusText = display->showPrinterStatus(answer);

@@ -19,6 +19,17 @@ RoomStatusDisplay::RoomStatusDisplay(ButtonPanel &panel, const Settings &setting
 void RoomStatusDisplay::ApplyRoomStatus(const QString &statusText)
 {
     Q_EMIT roomStatusApplied();
+    showToggleStates(statusText);
+}
+
+void RoomStatusDisplay::showRereadStatus(const QString &statusText)
+{
+    showToggleStates(statusText);
+}
+
+void RoomStatusDisplay::showToggleStates(const QString &statusText)
+{
+    Q_EMIT toggleStatesShown();
     const QStringList fields = SplitList(statusText, QLatin1Char(','));
     for (int f = 1; f <= 3; ++f) {
         if (buttonOrderValue(m_settings, f) <= 0)

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 void ShowToggleButton(ButtonPanel &panel, int function, bool primary)
 {
@@ -60,13 +61,31 @@ void RoomToggles::switchRoomToggle(int function, const ToggleCodes &codes)
     // The server daemon takes a moment to switch the room's network; a second click before it
     // has done so would overtake the first. The eight buttons stay disabled for that moment,
     // while the rest of the window goes on working.
-    QTimer::singleShot(std::max(0, m_context.settings.SocketTimeout_SE), this, [this, function, allowedShown, sent] {
+    QTimer::singleShot(std::max(0, m_context.settings.SocketTimeout_SE), this,
+                       [this, function, allowedShown, sent, statesBefore = m_serverStates] {
         SetLockButtonsEnabled(true);
         if (!sent)
             return; // nothing was switched: the button keeps showing the room's real state
+        if (m_serverStates != statesBefore)
+            return; // the server has told its state meanwhile (it refused): that is what shows
         m_resetTimers.startRoomCountdown();
         ShowToggleButton(m_panel, function, !allowedShown);
     });
+}
+
+void RoomToggles::switchConfirmed(const QString &code)
+{
+    const std::pair<int, ToggleCodes> toggles[] = {{InternetFunction, InternetCodes},
+                                                   {IntranetFunction, IntranetCodes},
+                                                   {UrlFilterFunction, UrlFilterCodes}};
+    for (const auto &[function, codes] : toggles) {
+        if (code == QLatin1String(codes.onCode) || code == QLatin1String(codes.offCode)) {
+            m_panel.showToggleState(function, code == QLatin1String(codes.onCode));
+            return;
+        }
+    }
+    if (code == QLatin1String("DRON") || code == QLatin1String("DROF"))
+        m_panel.showToggleState(PrinterFunction, code == QLatin1String("DRON"));
 }
 
 void RoomToggles::BT_I_Click()

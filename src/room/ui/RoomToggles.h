@@ -33,6 +33,12 @@ public:
     void SetLockButtonsEnabled(bool on);
     // The screen-lock pair and the message, power and command buttons.
     void SetPcActionButtonsEnabled(bool on);
+    // The server's own toggle states were shown: a click still waiting to show its new state
+    // gives way to them.
+    void serverStateShown() { ++m_serverStates; }
+    // The server said "OK" to a switch: its toggle shows what the server has now done, whatever
+    // a room status shown while the switch waited its turn said before.
+    void switchConfirmed(const QString &code);
 
 private:
     void switchRoomToggle(int function, const ToggleCodes &codes);
@@ -43,6 +49,7 @@ private:
     ServerLink &m_link;
     PcSubsystem &m_pcs;
     ResetTimers &m_resetTimers;
+    int m_serverStates = 0;
 };
 
 // Shows one button of a toggle pair and hides the other; the shown one takes the focus.

@@ -141,7 +141,6 @@ void WlanToggle::IT_WLANClick()
 
 void WlanToggle::restorePolling()
 {
-    m_link.clearPending();
     m_logins.restoreFromSettings();
     m_pcs.restorePollingFromSettings();
 }

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/ui/ButtonPanel.h"
+#include "base/ui/DeferredMessages.h"
 #include "base/ui/MainMenu.h"
 #include "base/ui/ModalUi.h"
 #include "base/LoginValues.h"
@@ -30,6 +31,7 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     , m_replies(replies)
     , m_logins(logins)
     , m_chooser(chooser)
+    , m_messages(new DeferredMessages(context.modal, this))
 {
     link.setOwnAddress(context.run.MyIP);
     replies.setOwnAddress(context.run.MyIP);
@@ -37,7 +39,8 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
         replies.HandleServerReply(reply, text);
     });
 
-    auto showMessage = [&modal = context.modal](const QString &text) { modal.showMessage(text); };
+    // Every message of the link follows a socket or reply handler: it is shown once that has returned.
+    auto showMessage = [messages = m_messages](const QString &text) { messages->show(text); };
     connect(&link, &ServerLink::messageRequested, this, showMessage);
     connect(&replies, &ServerReplies::messageRequested, this, showMessage);
     connect(&link, &ServerLink::authTimedOut, this, [&menu] { menu.IT_Prog_Konfig->setEnabled(true); });
@@ -54,8 +57,27 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     connect(&link, &ServerLink::requestNotSent, this, [this] {
         if (std::exchange(m_toldNotSent, true))
             return;
-        m_context.modal.showMessage(QStringLiteral("FEHLER!\r\rKeine Verbindung zum Server!\r"
-                                                   "Der Befehl wurde nicht ausgeführt."));
+        m_messages->show(QStringLiteral("FEHLER!\r\rKeine Verbindung zum Server!\r"
+                                        "Der Befehl wurde nicht ausgeführt."));
+    });
+    connect(&link, &ServerLink::serverSilent, this,
+            [this] { SetStatusText(QStringLiteral("Server antwortet nicht")); });
+    connect(&link, &ServerLink::serverAnswersAgain, this, [this] {
+        SetStatusText(QString());
+        // What was switched or asked for meanwhile may not have reached the server.
+        m_replies.refreshRoomState();
+    });
+    connect(&replies, &ServerReplies::roomGone, this, [this](const QString &room) {
+        m_messages->showThen(QStringLiteral("FEHLER!\r\rAktueller Raum ist kein Computerraum!\r\r"
+                                            "Der Server kennt den Raum %1 nicht mehr. Bitte wählen Sie einen Raum aus.")
+                                 .arg(room),
+                             [this] { IT_RaumwechselnClick(); });
+    });
+    connect(&replies, &ServerReplies::commandRefused, this, [this](const QString &code) {
+        m_messages->show(QStringLiteral("FEHLER!\r\rDer Server hat den Befehl %1 nicht ausgeführt.\r"
+                                        "Angezeigt wird der Zustand, den der Server meldet.")
+                             .arg(code));
+        m_replies.refreshRoomState();
     });
     connect(&replies, &ServerReplies::startupChainCompleted, this, [this] { m_toldNotSent = false; });
 

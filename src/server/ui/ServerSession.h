@@ -5,6 +5,7 @@
 #include <QObject>
 
 class ButtonPanel;
+class DeferredMessages;
 class LoginPolling;
 class MainMenu;
 class RoomModel;
@@ -56,5 +57,6 @@ private:
     ServerReplies &m_replies;
     LoginPolling &m_logins;
     TAuswahlForm &m_chooser;
+    DeferredMessages *m_messages;
     bool m_toldNotSent = false; // once per outage, not once per click or tick
 };

@@ -5,6 +5,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 constexpr int DialogWidth = 320;
@@ -24,10 +29,15 @@ TAuswahlForm::TAuswahlForm(QWidget *parent)
     Label1->setGeometry(Margin, Margin, DialogWidth - 2 * Margin, ChoiceTop - Margin - 4);
     Label1->setWordWrap(true);
 
-    rg_Auswahl = new RadioGroup(this);
+    choiceArea = new QScrollArea(this);
+    choiceArea->setObjectName(QStringLiteral("choiceArea"));
+    choiceArea->setFrameShape(QFrame::NoFrame);
+    choiceArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rg_Auswahl = new RadioGroup(choiceArea);
     rg_Auswahl->setObjectName(QStringLiteral("rg_Auswahl"));
     rg_Auswahl->layout()->setSpacing(0);
     rg_Auswahl->layout()->setContentsMargins(8, 4, 8, 4);
+    choiceArea->setWidget(rg_Auswahl);
 
     bt_setzen = new QPushButton(QStringLiteral("Festlegen"), this);
     bt_setzen->setObjectName(QStringLiteral("bt_setzen"));
@@ -73,11 +83,23 @@ void TAuswahlForm::FormShow()
 {
     const int count = std::max(rg_Auswahl->count(), 1);
     const int groupHeight = count * 20 + 30;
-    rg_Auswahl->setGeometry(Margin, ChoiceTop, DialogWidth - 2 * Margin, groupHeight);
-    const int buttonTop = ChoiceTop + groupHeight + Margin;
+    constexpr int ButtonHeight = 28;
+    constexpr int AreaWidth = DialogWidth - 2 * Margin;
+    // Room for the window frame and a panel of the desktop; the rest of the screen is the limit.
+    constexpr int FrameAllowance = 80;
+    const QScreen *shownOn = screen();
+    const int screenHeight = shownOn ? shownOn->availableGeometry().height() : 768;
+    const int maxAreaHeight = std::max(60, screenHeight - FrameAllowance - ChoiceTop - ButtonHeight - 2 * Margin);
+    const int areaHeight = std::min(groupHeight, maxAreaHeight);
+    const bool scrolls = areaHeight < groupHeight;
+    choiceArea->setGeometry(Margin, ChoiceTop, AreaWidth, areaHeight);
+    choiceArea->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    rg_Auswahl->setGeometry(0, 0, AreaWidth - (scrolls ? choiceArea->verticalScrollBar()->sizeHint().width() : 0),
+                            groupHeight);
+    const int buttonTop = ChoiceTop + areaHeight + Margin;
     const int buttonWidth = (DialogWidth - 3 * Margin) / 2;
-    bt_setzen->setGeometry(Margin, buttonTop, buttonWidth, 28);
-    bt_abbrechen->setGeometry(2 * Margin + buttonWidth, buttonTop, buttonWidth, 28);
+    bt_setzen->setGeometry(Margin, buttonTop, buttonWidth, ButtonHeight);
+    bt_abbrechen->setGeometry(2 * Margin + buttonWidth, buttonTop, buttonWidth, ButtonHeight);
     setFixedSize(DialogWidth, buttonTop + bt_setzen->height() + Margin);
 }
 

@@ -4,10 +4,12 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class RadioGroup;
 
 // "Computerräume": one choice out of a list (a room, a WLAN group). Its height follows the
-// number of choices each time it is shown.
+// number of choices each time it is shown, up to the height of the screen; beyond that the
+// choices scroll and both buttons stay in view.
 class TAuswahlForm : public QDialog
 {
     Q_OBJECT
@@ -31,6 +33,7 @@ public:
     RadioGroup *rg_Auswahl;
     QPushButton *bt_setzen;
     QPushButton *bt_abbrechen;
+    QScrollArea *choiceArea; // holds rg_Auswahl
 
 protected:
     void showEvent(QShowEvent *event) override;
