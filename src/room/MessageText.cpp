@@ -1,6 +1,6 @@
 #include "room/MessageText.h"
 
-#include "server/MessageBuilder.h"
+#include "common/MessageBuilder.h"
 
 QString SanitizeMessageText(const QString &line)
 {

@@ -1,6 +1,6 @@
 #include "room/ui/TBefehlsForm.h"
 
-#include "base/TextTrim.h"
+#include "common/TextTrim.h"
 #include "room/MessageText.h"
 
 #include <QHBoxLayout>
