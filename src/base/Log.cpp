@@ -13,3 +13,10 @@ void Log::WriteLog(const QString &text)
     if (m_settings.debug)
         Q_EMIT entryWritten(text);
 }
+
+QString JunkForLog(const QString &text, qsizetype byteCount)
+{
+    if (text.size() <= LoggedJunkChars)
+        return text;
+    return text.left(LoggedJunkChars) + QStringLiteral(" … (%1 Bytes)").arg(byteCount);
+}

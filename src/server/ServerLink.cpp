@@ -14,6 +14,12 @@ QString logText(const QByteArray &bytes)
 {
     return MaskCredentials(QString::fromUtf8(bytes));
 }
+
+// Masked before it is cut, so a cut never leaves half a password in the clear.
+QString junkText(const QByteArray &bytes)
+{
+    return JunkForLog(logText(bytes), bytes.size());
+}
 } // namespace
 
 ServerLink::ServerLink(Settings &settings, LoginValues &login, Log &log, QObject *parent)
@@ -92,6 +98,14 @@ void ServerLink::sessionAccepted()
     m_reconnectTimer->stop();
 }
 
+void ServerLink::retryUntilAnswered()
+{
+    // A connection that took the AUTH and stays silent is dropped, so the next attempt is a new one.
+    disconnectForced();
+    m_reconnecting = true;
+    m_reconnectTimer->start();
+}
+
 void ServerLink::tryReconnect()
 {
     if (m_state == State::Connected) {
@@ -120,7 +134,7 @@ void ServerLink::stopReceiveTimeout()
 void ServerLink::dropUnfinishedReply()
 {
     if (m_framer.hasPendingObject())
-        m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + logText(m_framer.takeUnfinished()));
+        m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + junkText(m_framer.takeUnfinished()));
 }
 
 bool ServerLink::SendServerRequest(ServerRequest pending, const QByteArray &text, bool withTimeout)
@@ -234,7 +248,7 @@ void ServerLink::LTCP_ServerReceive(QByteArrayView bytes)
     while (const auto frame = m_framer.next()) {
         const myTJSONData reply(frame->bytes);
         if (frame->kind == JsonObjectFramer::Frame::Junk || !reply.Valid) {
-            m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + logText(frame->bytes));
+            m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + junkText(frame->bytes));
             continue;
         }
         if (m_replyHandler)

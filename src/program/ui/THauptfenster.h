@@ -73,6 +73,8 @@ public:
     // Asked before every close; false keeps the window open (the room reset at the end).
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
 
+    // Closes without asking the guard: the end of a session waits for nothing any more.
+    void closeNow();
     void IT_BeendenClick();
     void IT_InfoClick();
     void IT_debugWindowClick();
@@ -112,6 +114,8 @@ private:
     void applyWindowLook();
     void applyLayout();
     void checkViewerAndPasswordText();
+    // Said in the start log, on stderr and in a box: the defaults that follow are no surprise.
+    void reportUnreadableFile(const QString &path, const QString &reason);
 
     Settings &m_settings;
     LoginValues &m_login;
