@@ -222,6 +222,7 @@ void loadMainSettings(Settings &settings, const IniFile &ini)
     for (const SettingsKey &entry : keyTable)
         readKey(entry, settings, defaults, ini);
     clampThumbnailSize(settings);
+    clampLayoutValues(settings);
 
     const QString drives = QStringLiteral("Laufwerke");
     for (const QString &name : ini.keys(drives)) {
@@ -251,6 +252,7 @@ void applyUserOverlay(Settings &settings, const IniFile &ini)
     for (const SettingsKey *entry : overlayOrder)
         readKey(*entry, settings, fallback, ini);
     clampThumbnailSize(settings);
+    clampLayoutValues(settings);
 }
 
 OverlayLoad applyUserOverlayFile(Settings &settings, const QString &path, QString *reason)

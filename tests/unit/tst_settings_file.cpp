@@ -60,6 +60,9 @@ Settings everyKeyChanged()
     }
     changed.ServerIP = changed.FallbackServerIP = changed.TestScreenIP = QStringLiteral("127.0.0.1");
     changed.VNCTextPfadAbsolut = changed.VNCTextPfad;
+    // Inside the bounds a load keeps (clampLayoutValues), still no default's.
+    changed.Skalierung = 150;
+    changed.Spalten = 3;
     return changed;
 }
 
@@ -553,6 +556,21 @@ TEST(SettingsSaveTest, UnchangedSaveKeepsAWindows1252File)
     const QByteArray saved = file.readAll();
     EXPECT_TRUE(saved.startsWith(original)) << saved.left(200).toStdString();
     EXPECT_FALSE(saved.contains("\xEF\xBF\xBD")); // no replacement character anywhere
+}
+
+TEST(SettingsFileTest, AbsurdLayoutValuesArePulledIntoRange)
+{
+    Settings settings;
+    loadMainSettings(settings, IniFile::fromBytes("[Programm]\nSkalierung=100000\nSpalten=2147483647\nHeightWin=99999\n"
+                                                  "xpos=-2147483648\nypos=2147483647\n"));
+    EXPECT_EQ(settings.Skalierung, MaxSkalierung);
+    EXPECT_EQ(settings.Spalten, MaxSpalten);
+    EXPECT_EQ(settings.HeightWin, MaxHeightWin);
+    EXPECT_EQ(settings.xpos, -MaxWindowOffset);
+    EXPECT_EQ(settings.ypos, MaxWindowOffset);
+    applyUserOverlay(settings, IniFile::fromBytes("[Programm]\nSkalierung=1\nSpalten=-4\n"));
+    EXPECT_EQ(settings.Skalierung, MinSkalierung);
+    EXPECT_EQ(settings.Spalten, 1);
 }
 
 TEST(SettingsSaveTest, AnUnreadableFileIsNeitherReadAsDefaultsNorOverwritten)

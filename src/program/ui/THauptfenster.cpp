@@ -65,6 +65,20 @@ THauptfenster::THauptfenster(const ConsoleContext &context, StartEnvironment env
     m_resetTokenTimer->setInterval(1000);
     connect(m_resetTokenTimer, &QTimer::timeout, this, &THauptfenster::ResetToken_TimerTimer);
 
+    // F10 opens the menu bar, as in other desktop programs; Qt leaves that to the platform.
+    auto *openMenu = new QAction(this);
+    openMenu->setObjectName(QStringLiteral("IT_MenueOeffnen"));
+    openMenu->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(openMenu);
+    connect(openMenu, &QAction::triggered, this, [this] {
+        for (QAction *menu : menuBar()->actions()) {
+            if (menu->isVisible() && menu->isEnabled()) {
+                menuBar()->setActiveAction(menu);
+                return;
+            }
+        }
+    });
+
     connect(m_menu->IT_Beenden, &QAction::triggered, this, &THauptfenster::IT_BeendenClick);
     connect(m_menu->IT_Info, &QAction::triggered, this, &THauptfenster::IT_InfoClick);
     connect(m_menu->IT_debugWindow, &QAction::triggered, this, &THauptfenster::IT_debugWindowClick);
@@ -207,9 +221,27 @@ void THauptfenster::checkViewerAndPasswordText()
                                  + QStringLiteral("\rEingebauter VNC-Viewer wird verwendet\r");
 }
 
+QSize THauptfenster::windowRoom() const
+{
+    QSize room = m_environment.screenRoom;
+    if (!room.isValid()) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        room = screen ? screen->availableGeometry().size() : QSize(1920, 1080);
+    }
+    // The menu bar and the window's frame take their share of the screen too.
+    return room - QSize(WindowFrameAllowance, WindowFrameAllowance + menuBar()->sizeHint().height());
+}
+
 void THauptfenster::applyLayout()
 {
-    const PanelLayout layout = LayoutButtonPanel(m_settings);
+    PanelLayout layout = LayoutButtonPanel(m_settings);
+    const FittedLayout fitted =
+        FitPanelLayout(layout.buttonOrder, layout.scale, layout.columns, m_settings.HeightWin,
+                       m_settings.StatusBarVisible ? DesignStatusBarHeight : 0, windowRoom());
+    if (!fitted.note.isEmpty()) {
+        StartupLog += QLatin1Char('\r') + fitted.note;
+        layout = fitted.layout;
+    }
     m_buttons->apply(layout);
     statusBar()->setVisible(m_settings.StatusBarVisible);
     statusBar()->setFixedHeight(DesignStatusBarHeight);
