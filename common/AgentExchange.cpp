@@ -163,7 +163,10 @@ void AgentExchange::takeReply()
     if (!frame)
         return;
     m_framer.clear();
-    m_log.WriteLog(QStringLiteral("Received: ") + forLog(frame->bytes));
+    const QString received = forLog(frame->bytes);
+    m_log.WriteLog(QStringLiteral("Received: ")
+                   + (frame->kind == JsonObjectFramer::Frame::Object ? received
+                                                                     : JunkForLog(received, frame->bytes.size())));
     const myTJSONData reply(frame->kind == JsonObjectFramer::Frame::Object ? frame->bytes : QByteArray());
     if (m_kind == Kind::Screen)
         m_fileSize = reply.Valid ? reply.GetDatei() : 0;

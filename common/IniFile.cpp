@@ -1,7 +1,10 @@
 #include "common/IniFile.h"
 
+#include "base/Windows1252.h"
+#include "platform/SafeFileWrite.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace {
 const QByteArray utf8Bom("\xEF\xBB\xBF");
@@ -65,11 +68,11 @@ std::optional<int> IniFile::parseInteger(QStringView text)
     return parseDigits(text, 10, false);
 }
 
-IniFile::Line IniFile::parseLine(const QByteArray &raw, const QByteArray &eol,
+IniFile::Line IniFile::parseLine(const QString &decoded, const QByteArray &raw, const QByteArray &eol,
                                  const QString &currentSection)
 {
     Line line{raw, eol, Kind::Other, currentSection, {}, {}};
-    const QString text = QString::fromUtf8(raw).trimmed();
+    const QString text = decoded.trimmed();
     if (text.isEmpty() || text.startsWith(u';'))
         return line;
     if (text.startsWith(u'[') && text.endsWith(u']')) {
@@ -97,6 +100,8 @@ IniFile IniFile::fromBytes(const QByteArray &content)
         ini.m_bom = true;
         data.remove(0, utf8Bom.size());
     }
+    if (!ini.m_bom && !IsValidUtf8(data))
+        ini.m_encoding = Encoding::Windows1252;
     bool eolChosen = false;
     QString section;
     qsizetype start = 0;
@@ -120,7 +125,7 @@ IniFile IniFile::fromBytes(const QByteArray &content)
                 eolChosen = true;
             }
         }
-        Line line = parseLine(raw, eol, section);
+        Line line = parseLine(ini.decode(raw), raw, eol, section);
         if (line.kind == Kind::Section)
             section = line.section;
         ini.m_lines.push_back(std::move(line));
@@ -128,12 +133,48 @@ IniFile IniFile::fromBytes(const QByteArray &content)
     return ini;
 }
 
+std::optional<IniFile> IniFile::read(const QString &path, QString *reason)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return IniFile();
+    if (info.isDir()) {
+        *reason = QStringLiteral("Ist ein Verzeichnis");
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *reason = file.errorString();
+        return std::nullopt;
+    }
+    return fromBytes(content);
+}
+
 IniFile IniFile::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return fromBytes(file.readAll());
+    QString ignored;
+    return read(path, &ignored).value_or(IniFile());
+}
+
+QString IniFile::decode(const QByteArray &bytes) const
+{
+    return m_encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
+}
+
+QByteArray IniFile::encode(const QString &key, const QString &text)
+{
+    if (m_encoding == Encoding::Utf8)
+        return text.toUtf8();
+    if (const std::optional<QByteArray> bytes = EncodeWindows1252(text))
+        return *bytes;
+    if (!m_unencodable.contains(key, Qt::CaseInsensitive))
+        m_unencodable.append(key);
+    return text.toUtf8();
 }
 
 QByteArray IniFile::toBytes() const
@@ -148,11 +189,19 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::save(const QString &path, QString *errorText) const
 {
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(toBytes()) >= 0 && file.commit();
-    if (!ok && errorText)
-        *errorText = file.errorString();
-    return ok;
+    QString reason;
+    if (!m_unencodable.isEmpty()) {
+        reason = QStringLiteral("Die Datei ist in Windows-1252 geschrieben; der Wert von %1 enthält Zeichen, "
+                                "die es darin nicht gibt.")
+                     .arg(m_unencodable.join(QStringLiteral(", ")));
+    } else if (const std::optional<QString> failure = WriteFileSafely(path, toBytes())) {
+        reason = *failure;
+    } else {
+        return true;
+    }
+    if (errorText)
+        *errorText = reason;
+    return false;
 }
 
 int IniFile::findKey(const QString &section, const QString &key) const
@@ -208,11 +257,10 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-IniFile::Line IniFile::makeKeyLine(const QString &section, const QString &key,
-                                   const QString &value) const
+IniFile::Line IniFile::makeKeyLine(const QString &section, const QString &key, const QString &value)
 {
     // Read back as a loaded file would read it: without surrounding blanks.
-    return Line{(key + u'=' + value).toUtf8(), m_eol, Kind::Key, section, key, value.trimmed()};
+    return Line{encode(key, key + u'=' + value), m_eol, Kind::Key, section, key, value.trimmed()};
 }
 
 // After the section's last line with content, so that blank lines and comments that
@@ -245,15 +293,18 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     const QString text = singleLine(value);
     const int index = findKey(section, key);
     if (index >= 0) {
-        // Keep the key as written and the blanks after "=", so only the value changes.
+        // Keep the key as written and the blanks after "=", so only the value changes; an
+        // unchanged value keeps its bytes.
         Line &line = m_lines[index];
+        if (line.value == text.trimmed())
+            return;
         const qsizetype equals = line.raw.indexOf('=');
         qsizetype valueStart = equals + 1;
         while (valueStart < line.raw.size() && isBlank(line.raw.at(valueStart)))
             ++valueStart;
         const QByteArray gap = line.value.isEmpty() ? QByteArray()
                                                     : line.raw.mid(equals + 1, valueStart - equals - 1);
-        line.raw = line.raw.left(equals + 1) + gap + text.toUtf8();
+        line.raw = line.raw.left(equals + 1) + gap + encode(key, text);
         line.value = text.trimmed();
         return;
     }
@@ -274,7 +325,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         if (!m_lines.back().raw.trimmed().isEmpty())
             m_lines.push_back(Line{{}, m_eol, Kind::Other, m_lines.back().section, {}, {}});
     }
-    m_lines.push_back(Line{(u'[' + section + u']').toUtf8(), m_eol, Kind::Section, section, {}, {}});
+    m_lines.push_back(Line{encode(section, u'[' + section + u']'), m_eol, Kind::Section, section, {}, {}});
     m_lines.push_back(makeKeyLine(section, key, text));
 }
 

@@ -9,7 +9,8 @@
 
 // A small INI reader and writer that leaves the file as the administrator wrote it: comments,
 // order, blank lines, the case of names and the line endings survive a save byte for byte;
-// only the lines of written keys change, and missing keys or sections are added.
+// only the lines of written keys change, and missing keys or sections are added. A file that is
+// not valid UTF-8 is read as Windows-1252 and written back in it, so its bytes survive too.
 //
 // "[name]" opens a section, "name=value" sets a key; names match without regard to case and the
 // value is the text after the first "=" without surrounding blanks. Lines starting with ";" are
@@ -21,9 +22,12 @@ public:
 
     static IniFile fromBytes(const QByteArray &content);
 
-    // A missing or unreadable file gives an empty INI: a missing configuration is no error.
+    // A missing file gives an empty INI: a missing configuration is no error. A file that exists
+    // but cannot be read (no permission, a folder of that name) gives none, and the reason.
+    static std::optional<IniFile> read(const QString &path, QString *reason);
+    // As read(), with an unreadable file taken as empty too; for callers that only look.
     static IniFile load(const QString &path);
-    // Writes atomically, so a failed save leaves the old file intact.
+    // A failed save leaves the old file intact (SafeFileWrite), and says why.
     bool save(const QString &path, QString *errorText = nullptr) const;
     QByteArray toBytes() const;
 
@@ -58,12 +62,20 @@ private:
         QString value;
     };
 
-    static Line parseLine(const QByteArray &raw, const QByteArray &eol, const QString &currentSection);
-    Line makeKeyLine(const QString &section, const QString &key, const QString &value) const;
+    enum class Encoding { Utf8, Windows1252 };
+
+    static Line parseLine(const QString &text, const QByteArray &raw, const QByteArray &eol,
+                          const QString &currentSection);
+    QString decode(const QByteArray &bytes) const;
+    // In the file's own encoding; a character it cannot hold is remembered, and the save refuses.
+    QByteArray encode(const QString &key, const QString &text);
+    Line makeKeyLine(const QString &section, const QString &key, const QString &value);
     int findKey(const QString &section, const QString &key) const;
     int findSectionInsertPoint(const QString &section) const;
 
     std::vector<Line> m_lines;
     QByteArray m_eol = "\n"; // line ending for added lines: the file's own one
     bool m_bom = false;
+    Encoding m_encoding = Encoding::Utf8;
+    QStringList m_unencodable; // keys whose new value the file's encoding cannot hold
 };

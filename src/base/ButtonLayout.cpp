@@ -76,6 +76,39 @@ PanelLayout LayoutButtonPanel(Settings &settings)
     return layout;
 }
 
+FittedLayout FitPanelLayout(const std::array<int, PanelFunctionCount> &order, int scale, int columns, int heightWin,
+                            int statusBarHeight, QSize room)
+{
+    const int height = heightWin > 0 ? std::min(heightWin, room.height()) : heightWin;
+    const auto layoutWith = [&](int s, int c) { return ComputePanelLayout(order, s, c, height, statusBarHeight); };
+    const auto fits = [&](const PanelLayout &l) {
+        return l.baseHeight <= room.height() && l.windowWidth <= room.width();
+    };
+    FittedLayout fitted{layoutWith(scale, columns), {}};
+    if (fits(fitted.layout))
+        return fitted;
+    const int configuredColumns = fitted.layout.columns;
+    const int configuredScale = fitted.layout.scale;
+    for (int c = configuredColumns + 1; c <= fitted.layout.visibleFunctionCount; ++c) {
+        const PanelLayout wider = layoutWith(configuredScale, c);
+        if (wider.windowWidth > room.width())
+            break;
+        if (fits(wider)) {
+            fitted.layout = wider;
+            fitted.note = QStringLiteral("Fenster passt nicht auf den Bildschirm: %1 Spalten statt %2").arg(c).arg(configuredColumns);
+            return fitted;
+        }
+    }
+    int s = configuredScale;
+    while (s > MinSkalierung && !fits(layoutWith(s, configuredColumns)))
+        --s;
+    fitted.layout = layoutWith(s, configuredColumns);
+    fitted.note = QStringLiteral("Fenster passt nicht auf den Bildschirm: Skalierung %1 % statt %2 %")
+                      .arg(s)
+                      .arg(configuredScale);
+    return fitted;
+}
+
 QPoint WindowPosition(int xpos, int ypos, QSize desktop, QSize window)
 {
     const int left = xpos > 0 ? xpos : desktop.width() + xpos - window.width();

@@ -3,6 +3,7 @@
 #include "base/Settings.h"
 
 #include <QPoint>
+#include <QString>
 #include <QSize>
 
 #include <array>
@@ -38,6 +39,18 @@ PanelLayout ComputePanelLayout(const std::array<int, PanelFunctionCount> &config
 // The layout for these settings; the renumbered places are written back into the button keys,
 // so that a later save writes what the panel shows.
 PanelLayout LayoutButtonPanel(Settings &settings);
+
+// A layout that leaves the screen is of no use: the last rows, the PC-list button and the status
+// line would be out of reach. When the configured one does not fit into `room` (the screen's
+// available area less the menu bar and frame), more columns are tried first (fewer rows), then
+// the largest scale that fits. The settings keep what was configured; `note` says what changed.
+struct FittedLayout
+{
+    PanelLayout layout;
+    QString note; // empty when the configured layout fits
+};
+FittedLayout FitPanelLayout(const std::array<int, PanelFunctionCount> &order, int scale, int columns, int heightWin,
+                            int statusBarHeight, QSize room);
 
 // Where the window goes: a positive xpos/ypos counts from the left/top edge of the desktop, zero
 // or less from the right/bottom edge, with the window's own size taken off.

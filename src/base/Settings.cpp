@@ -29,3 +29,12 @@ void clampThumbnailSize(Settings &settings)
     settings.ThumbnailWidth = std::clamp(settings.ThumbnailWidth, MinThumbnailWidth, MaxThumbnailWidth);
     settings.ThumbnailHeight = std::clamp(settings.ThumbnailHeight, MinThumbnailHeight, MaxThumbnailHeight);
 }
+
+void clampLayoutValues(Settings &settings)
+{
+    settings.Skalierung = std::clamp(settings.Skalierung, MinSkalierung, MaxSkalierung);
+    settings.Spalten = std::clamp(settings.Spalten, 1, MaxSpalten);
+    settings.HeightWin = std::clamp(settings.HeightWin, 0, MaxHeightWin);
+    settings.xpos = std::clamp(settings.xpos, -MaxWindowOffset, MaxWindowOffset);
+    settings.ypos = std::clamp(settings.ypos, -MaxWindowOffset, MaxWindowOffset);
+}

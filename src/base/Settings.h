@@ -118,3 +118,13 @@ inline constexpr int MaxThumbnailWidth = 1920;
 inline constexpr int MinThumbnailHeight = 30;
 inline constexpr int MaxThumbnailHeight = 1200;
 void clampThumbnailSize(Settings &settings);
+
+// The panel's scale, columns, fixed height and position as read from a file, kept where the
+// layout arithmetic stays sane: Skalierung=100000 would ask for a 32767-pixel window and
+// Spalten=2147483647 overflows it. The dialog saves within these bounds as well.
+inline constexpr int MinSkalierung = 30;
+inline constexpr int MaxSkalierung = 200;
+inline constexpr int MaxSpalten = PanelFunctionCount;
+inline constexpr int MaxHeightWin = 8192;
+inline constexpr int MaxWindowOffset = 100000;
+void clampLayoutValues(Settings &settings);

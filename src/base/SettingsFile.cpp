@@ -224,6 +224,7 @@ void loadMainSettings(Settings &settings, const IniFile &ini)
     for (const SettingsKey &entry : keyTable)
         readKey(entry, settings, defaults, ini);
     clampThumbnailSize(settings);
+    clampLayoutValues(settings);
 
     const QString drives = QStringLiteral("Laufwerke");
     for (const QString &name : ini.keys(drives)) {
@@ -232,9 +233,14 @@ void loadMainSettings(Settings &settings, const IniFile &ini)
     }
 }
 
-void loadMainSettingsFile(Settings &settings, const QString &path)
+std::optional<QString> loadMainSettingsFile(Settings &settings, const QString &path)
 {
-    loadMainSettings(settings, IniFile::load(path));
+    QString reason;
+    const std::optional<IniFile> ini = IniFile::read(path, &reason);
+    loadMainSettings(settings, ini.value_or(IniFile()));
+    if (!ini)
+        return reason;
+    return std::nullopt;
 }
 
 void applyUserOverlay(Settings &settings, const IniFile &ini)
@@ -248,14 +254,22 @@ void applyUserOverlay(Settings &settings, const IniFile &ini)
     for (const SettingsKey *entry : overlayOrder)
         readKey(*entry, settings, fallback, ini);
     clampThumbnailSize(settings);
+    clampLayoutValues(settings);
 }
 
-bool applyUserOverlayFile(Settings &settings, const QString &path)
+OverlayLoad applyUserOverlayFile(Settings &settings, const QString &path, QString *reason)
 {
     if (!QFileInfo::exists(path))
-        return false;
-    applyUserOverlay(settings, IniFile::load(path));
-    return true;
+        return OverlayLoad::Missing;
+    QString why;
+    const std::optional<IniFile> ini = IniFile::read(path, &why);
+    if (!ini) {
+        if (reason)
+            *reason = why;
+        return OverlayLoad::Unreadable;
+    }
+    applyUserOverlay(settings, *ini);
+    return OverlayLoad::Applied;
 }
 
 QString vncTextPathAbsolute(const QString &vncTextPfad, const QString &programDir)
@@ -328,7 +342,13 @@ void saveSettings(const Settings &settings, IniFile &ini, SaveScope scope,
 bool saveSettingsFile(const Settings &settings, const QString &path, SaveScope scope,
                       PerUserFolderKeys folderKeys, QString *errorText)
 {
-    IniFile ini = IniFile::load(path);
-    saveSettings(settings, ini, scope, folderKeys);
-    return ini.save(path, errorText);
+    QString reason;
+    std::optional<IniFile> ini = IniFile::read(path, &reason);
+    if (!ini) {
+        if (errorText)
+            *errorText = QStringLiteral("Die Datei lässt sich nicht lesen: ") + reason;
+        return false;
+    }
+    saveSettings(settings, *ini, scope, folderKeys);
+    return ini->save(path, errorText);
 }

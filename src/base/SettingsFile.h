@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <variant>
 
@@ -35,12 +36,15 @@ std::span<const SettingsKey *const> userSaveOrder();
 // Reads every key of the main file; a missing key or a malformed value gives the default.
 // Single-letter keys of section "Laufwerke" set that drive's folder.
 void loadMainSettings(Settings &settings, const IniFile &ini);
-void loadMainSettingsFile(Settings &settings, const QString &path);
+// A missing file reads as all defaults. A file that exists but cannot be read leaves the
+// defaults too, and the reason is returned so the start can say which file and why.
+std::optional<QString> loadMainSettingsFile(Settings &settings, const QString &path);
 
 // The per-user file may only change the look of the button panel.
 void applyUserOverlay(Settings &settings, const IniFile &ini);
-// False when the file does not exist; the settings then stay as they are.
-bool applyUserOverlayFile(Settings &settings, const QString &path);
+enum class OverlayLoad { Applied, Missing, Unreadable };
+// Missing or Unreadable leave the settings as they are; `reason` says why for Unreadable.
+OverlayLoad applyUserOverlayFile(Settings &settings, const QString &path, QString *reason = nullptr);
 
 // programDir ends in a path separator.
 QString vncTextPathAbsolute(const QString &vncTextPfad, const QString &programDir);
@@ -62,6 +66,7 @@ enum class PerUserFolderKeys { Write, Remove };
 
 void saveSettings(const Settings &settings, IniFile &ini, SaveScope scope,
                   PerUserFolderKeys folderKeys = PerUserFolderKeys::Write);
-// Loads the file (a missing one starts empty), writes the keys and saves it.
+// Loads the file (a missing one starts empty), writes the keys and saves it. A file that exists
+// but cannot be read is not overwritten: its content would be lost.
 bool saveSettingsFile(const Settings &settings, const QString &path, SaveScope scope,
                       PerUserFolderKeys folderKeys, QString *errorText);

@@ -59,7 +59,14 @@ ClassViewPlace LoadClassViewPlace(const QString &path)
 
 bool SaveClassViewPlace(const ClassViewPlace &place, const QString &path, QString *errorText)
 {
-    IniFile ini = IniFile::load(path);
-    WriteClassViewPlace(place, ini);
-    return ini.save(path, errorText);
+    // An unreadable per-user file is left alone: saving over it would lose the teacher's keys.
+    QString reason;
+    std::optional<IniFile> ini = IniFile::read(path, &reason);
+    if (!ini) {
+        if (errorText)
+            *errorText = reason;
+        return false;
+    }
+    WriteClassViewPlace(place, *ini);
+    return ini->save(path, errorText);
 }

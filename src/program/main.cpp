@@ -7,6 +7,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <cstdio>
+
 namespace {
 void nameApplication()
 {
@@ -39,6 +41,12 @@ QString configFileFromCommandLine(int &argc, char **argv)
 int main(int argc, char **argv)
 {
     const QString configFile = configFileFromCommandLine(argc, argv);
+    if (!configFile.isEmpty()) {
+        if (const std::optional<QString> problem = CommandLineConfigProblem(configFile)) {
+            std::fprintf(stderr, "minipt: %s\n", problem->toLocal8Bit().constData());
+            return 1;
+        }
+    }
 
     MiniPtApplication app(argc, argv);
     nameApplication();

@@ -24,6 +24,12 @@ QString commandCode(const QByteArray &text)
 {
     return JsonMemberText(myTJSONData(text).Root, QLatin1String("BEFEHL"));
 }
+
+// Masked before it is cut, so a cut never leaves half a password in the clear.
+QString junkText(const QByteArray &bytes)
+{
+    return JunkForLog(logText(bytes), bytes.size());
+}
 } // namespace
 
 ServerLink::ServerLink(Settings &settings, LoginValues &login, Log &log, QObject *parent)
@@ -105,6 +111,14 @@ void ServerLink::sessionAccepted()
     m_reconnectTimer->stop();
 }
 
+void ServerLink::retryUntilAnswered()
+{
+    // A connection that took the AUTH and stays silent is dropped, so the next attempt is a new one.
+    disconnectForced();
+    m_reconnecting = true;
+    m_reconnectTimer->start();
+}
+
 void ServerLink::tryReconnect()
 {
     if (m_state == State::Connected) {
@@ -133,7 +147,7 @@ void ServerLink::stopReceiveTimeout()
 void ServerLink::dropUnfinishedReply()
 {
     if (m_framer.hasPendingObject())
-        m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + logText(m_framer.takeUnfinished()));
+        m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + junkText(m_framer.takeUnfinished()));
 }
 
 QString ServerLink::pendingName() const
@@ -299,7 +313,7 @@ void ServerLink::LTCP_ServerReceive(QByteArrayView bytes)
             m_log.WriteLog(QStringLiteral("Der Server sendet kein UTF-8: Antworten werden als Windows-1252 gelesen"));
         const myTJSONData reply(text.utf8);
         if (frame->kind == JsonObjectFramer::Frame::Junk || !reply.Valid) {
-            m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + logText(text.utf8));
+            m_log.WriteLog(QStringLiteral("FEHLER: JDATA not valid: ") + junkText(text.utf8));
             continue;
         }
         handOn(text.utf8);

@@ -89,6 +89,9 @@ public:
     void disconnectForced();
     // An AUTH reply said OK: from now on a lost connection is mended by reconnecting.
     void sessionAccepted();
+    // The first login got no answer (server down, refused, or silent): from now on the link tries
+    // again every few seconds, quietly, as after a lost connection, until a login is answered.
+    void retryUntilAnswered();
 
     void LTCP_ServerConnect();
     void LTCP_ServerReceive(QByteArrayView bytes);

@@ -85,6 +85,16 @@ void click(QWidget *tile, Qt::KeyboardModifiers modifiers = {})
     QTest::mouseClick(tile, Qt::LeftButton, modifiers, QPoint(tile->width() / 2, 20));
 }
 
+TEST(ClassView, WithoutARoomItSaysSoInsteadOfShowingNoTiles)
+{
+    PcRig rig(3);
+    rig.window().mainMenu().enableRoomItems();
+    rig.window().mainMenu().IT_Klassenansicht->trigger();
+    EXPECT_FALSE(rig.pcs().classView().isVisible());
+    ASSERT_EQ(rig.console.modal.messages().size(), 1);
+    EXPECT_TRUE(rig.console.modal.messages().first().startsWith(QStringLiteral("Noch kein Raum bekannt.")));
+}
+
 TEST(ClassView, OpensFromTheRoomMenuTheListButtonAndTheKeyboard)
 {
     PcRig rig(3);
@@ -93,7 +103,7 @@ TEST(ClassView, OpensFromTheRoomMenuTheListButtonAndTheKeyboard)
     MainMenu &menu = window.mainMenu();
     EXPECT_FALSE(menu.IT_Klassenansicht->isEnabled()); // no room yet
     menu.enableRoomItems();
-    EXPECT_EQ(menu.IT_Klassenansicht->text(), QStringLiteral("Klassenansicht"));
+    EXPECT_EQ(menu.IT_Klassenansicht->text().remove(u'&'), QStringLiteral("Klassenansicht"));
     EXPECT_TRUE(menu.Menu_Raum->actions().contains(menu.IT_Klassenansicht));
 
     menu.IT_Klassenansicht->trigger();

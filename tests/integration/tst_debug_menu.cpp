@@ -38,7 +38,7 @@ TEST_F(DebugMenuTest, EntriesInMenuOrder)
 {
     QStringList captions;
     for (const QAction *entry : console->window().mainMenu().Menu_debug->actions())
-        captions << entry->text();
+        captions << entry->text().remove(u'&'); // the captions as shown, without their mnemonics
     EXPECT_EQ(captions, QStringList({"Debugfenster", "Stop Timer", "GETSCREEN", "GIPS", "GROO", "GLIN",
                                      "GDRU", "GZWP", "GDAT", "GCLR", "myIP"}));
 }

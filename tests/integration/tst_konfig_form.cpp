@@ -267,10 +267,25 @@ TEST_F(KonfigFormTest, AdministratorWithoutMainFileWritesNothing)
     f.BT_SpeichernClick();
 
     EXPECT_EQ(modal.messages(),
-              QStringList{QStringLiteral("Fehler!\r\rKonfigurationsdatei wurde nicht geschrieben:\r\r")
-                          + mainPath()});
+              QStringList{QStringLiteral("Fehler!\r\rKonfigurationsdatei wurde nicht geschrieben:\r\r") + mainPath()
+                          + QStringLiteral("\r\rDie Datei gibt es nicht. Der Dialog schreibt nur in eine vorhandene "
+                                           "Konfigurationsdatei.")});
     EXPECT_FALSE(QFile::exists(mainPath()));
     EXPECT_EQ(savedForm(settings), before);
+}
+
+TEST_F(KonfigFormTest, ARaisedIntervalIsLogged)
+{
+    writeAll(mainPath(), MainFile);
+    settings.debug = true;
+    QStringList entries;
+    QObject::connect(&log, &Log::entryWritten, [&entries](const QString &text) { entries << text; });
+    TKonfigForm &f = form();
+    f.FormShow();
+    field(f, "ED_LoginLoop")->setText(QStringLiteral("1"));
+    f.BT_SpeichernClick();
+    EXPECT_EQ(settings.LoginLoop, 1000);
+    EXPECT_TRUE(entries.contains(QStringLiteral("LoginLoop 1 ms ist zu kurz, auf 1000 ms angehoben"))) << entries.join(u'|').toStdString();
 }
 
 TEST_F(KonfigFormTest, NamesTheFileItSavesIntoAndWhenItCannot)
@@ -289,14 +304,31 @@ TEST_F(KonfigFormTest, NamesTheFileItSavesIntoAndWhenItCannot)
     if (::geteuid() != 0) {
         QFile::setPermissions(mainPath(), QFileDevice::ReadOwner);
         f.FormShow();
-        EXPECT_EQ(control<QLabel>(f, "LB_Zieldatei")->text(), prefix + QStringLiteral(" (für Sie nicht beschreibbar)"));
+        EXPECT_TRUE(control<QLabel>(f, "LB_Zieldatei")->text().startsWith(prefix + QStringLiteral(" (für Sie nicht beschreibbar: ")));
     }
 
-    // Anyone else saves into the per-user file.
+    // Anyone else saves into the per-user file, named as configured and where it is on this PC.
     run.IsAdmin = false;
     run.HomeConfigFilePath = QStringLiteral("H:\\miniPT\\mini_pt.cfg");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("H"))));
     f.FormShow();
-    EXPECT_EQ(control<QLabel>(f, "LB_Zieldatei")->text(), QStringLiteral("Speichern in: H:\\miniPT\\mini_pt.cfg"));
+    EXPECT_EQ(control<QLabel>(f, "LB_Zieldatei")->text(),
+              QStringLiteral("Speichern in: H:\\miniPT\\mini_pt.cfg (") + dir.filePath(QStringLiteral("H/miniPT/mini_pt.cfg"))
+                  + u')');
+
+    // A folder named like the file cannot be saved into, and the label says so before the save.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("H/miniPT/mini_pt.cfg"))));
+    f.FormShow();
+    EXPECT_TRUE(control<QLabel>(f, "LB_Zieldatei")->text().contains(QStringLiteral("(für Sie nicht beschreibbar: Ist ein Verzeichnis)")))
+        << control<QLabel>(f, "LB_Zieldatei")->text().toStdString();
+
+    // Without a per-user folder there is nothing to save into, and the message says why.
+    run.HomeConfigFilePath.clear();
+    f.FormShow();
+    f.BT_SpeichernClick();
+    EXPECT_EQ(modal.messages().last(), QStringLiteral("Fehler!\r\rKonfigurationsdatei wurde nicht geschrieben:\r\r"
+                                                      "Kein Ordner für die persönliche Konfigurationsdatei eingerichtet "
+                                                      "(HomeIniWindowsPfad)."));
 }
 
 // ---- saving as anyone else -----------------------------------------------------------------
@@ -317,8 +349,9 @@ TEST_F(KonfigFormTest, NonAdministratorSavesOnlyThePanelKeysIntoHisOwnFile)
     ASSERT_TRUE(QFile::exists(userFile));
     EXPECT_EQ(modal.messages(),
               QStringList{QStringLiteral("Konfigurationsdatei zum Programms wurde neu geschrieben:\r\r"
-                                         "H:\\.zeiger\\mini_pt.cfg\r\rÄnderungen werden erst durch "
-                                         "einen Neustart des Programms wirksam.")});
+                                         "H:\\.zeiger\\mini_pt.cfg (")
+                          + userFile
+                          + QStringLiteral(")\r\rÄnderungen werden erst durch einen Neustart des Programms wirksam.")});
     const IniFile ini = IniFile::load(userFile);
     EXPECT_EQ(ini.keys(QStringLiteral("Programm")), names(userSaveOrder(), "Programm"));
     EXPECT_TRUE(ini.keys(QStringLiteral("ZeigWart")).isEmpty());
@@ -405,7 +438,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ClampCase{"ED_DelayTime", "", "Netzwerk_delayTime", 100},
                       ClampCase{"Ed_WOLDelay", "1,5", "WOLDelay", 1000},
                       ClampCase{"ED_LoginLoop", "", "LoginLoop", 20000},
-                      ClampCase{"ED_LoginLoop", "0x10", "LoginLoop", 16},
+                      // Below a second the server would be flooded: raised to the floor; 0 still means off.
+                      ClampCase{"ED_LoginLoop", "0x10", "LoginLoop", 1000},
+                      ClampCase{"ED_LoginLoop", "1", "LoginLoop", 1000},
+                      ClampCase{"ED_LoginLoop", "0", "LoginLoop", 0},
+                      ClampCase{"ED_GetInfoLoop", "1", "GetInfoLoop", 100},
                       ClampCase{"ED_GetInfoLoop", "", "GetInfoLoop", 2600},
                       ClampCase{"ED_HeightWin", "", "HeightWin", 0},
                       ClampCase{"ED_IN", "", "InternetButton", 1},

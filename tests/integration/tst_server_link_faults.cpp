@@ -91,8 +91,8 @@ protected:
 
 TEST_F(Lesson, PollingIntervalsAreSetAtStart)
 {
-    start({"LoginLoop=700", "GetinfoAbfragen=1", "GetInfoLoop=1234"});
-    EXPECT_EQ(loginTimer()->interval(), 700);
+    start({"LoginLoop=1200", "GetinfoAbfragen=1", "GetInfoLoop=1234"});
+    EXPECT_EQ(loginTimer()->interval(), 1200);
     EXPECT_EQ(agentTimer()->interval(), 1234);
     // The first poll comes one LoginLoop after the chain, not after the design's 20 s.
     QElapsedTimer clock;

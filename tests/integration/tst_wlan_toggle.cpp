@@ -149,7 +149,7 @@ TEST_P(WlanMenuEntry, AsksForTheGroupsOfNoRoomAndACancelChangesNothing)
     WlanRig rig;
     ASSERT_TRUE(rig.start());
     QAction *entry = GetParam().popup ? rig.control->wlan().IT_WLANPOP() : rig.window().mainMenu().IT_WLAN;
-    EXPECT_EQ(entry->text(), QStringLiteral("WLAN Sperre"));
+    EXPECT_EQ(entry->text().remove(u'&'), QStringLiteral("WLAN Sperre"));
     entry->trigger();
     EXPECT_TRUE(rig.pollingOff());
     // The scripted dialog is cancelled.

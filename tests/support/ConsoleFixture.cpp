@@ -11,6 +11,8 @@ ConsoleFixture::ConsoleFixture(const QStringList &configLines)
     environment.configFilePath = path(QStringLiteral("mini_pt.cfg"));
     environment.lockFolder = dir.path();
     environment.tempParent = dir.path();
+    // A screen every configured layout of the tests fits on, whatever the offscreen screen is.
+    environment.screenRoom = QSize(1920, 1200);
     if (!configLines.isEmpty())
         writeFile(QStringLiteral("mini_pt.cfg"), configLines.join(QLatin1Char('\n')).toUtf8() + '\n');
 }

@@ -1,5 +1,7 @@
 #include "base/ButtonLayout.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,4 +141,47 @@ INSTANTIATE_TEST_SUITE_P(Table, PlaceTest,
                                            PlaceCase{0, 0, {1920 - 234, 1080 - 700}},
                                            PlaceCase{15, -10, {15, 1080 - 10 - 700}},
                                            PlaceCase{1, 1, {1, 1}}));
+// ---- layouts that would leave the screen ----------------------------------------------------
+
+struct FitCase
+{
+    const char *name;
+    int scale;
+    int columns;
+    QSize room;
+    int expectedScale;
+    int expectedColumns;
+    bool noted;
+};
+
+class FitTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitTest, TheWindowStaysOnTheScreen)
+{
+    const FitCase &c = GetParam();
+    const FittedLayout fitted = FitPanelLayout(AllFunctions, c.scale, c.columns, 0, 21, c.room);
+    EXPECT_EQ(fitted.layout.scale, c.expectedScale);
+    EXPECT_EQ(fitted.layout.columns, c.expectedColumns);
+    EXPECT_EQ(!fitted.note.isEmpty(), c.noted) << fitted.note.toStdString();
+    EXPECT_LE(fitted.layout.baseHeight, c.room.height());
+    EXPECT_LE(fitted.layout.windowWidth, c.room.width());
+}
+
+// The rooms are the screens' available areas less a taskbar, the menu bar and the frame.
+INSTANTIATE_TEST_SUITE_P(
+    Table, FitTest,
+    ::testing::Values(FitCase{"defaults fit 1280x1024", 100, 2, QSize(1240, 940), 100, 2, false},
+                      FitCase{"scale 200 on 1280x1024 takes a third column", 200, 2, QSize(1240, 940), 200, 3, true},
+                      FitCase{"scale 200 on 1920x1080 takes a third column", 200, 2, QSize(1880, 990), 200, 3, true},
+                      FitCase{"no room for a second column: the largest scale that fits", 200, 1, QSize(200, 900), 70, 1, true},
+                      FitCase{"defaults on a low screen spread to four columns", 100, 2, QSize(800, 400), 100, 4, true}),
+    CaseName());
+
+TEST(ButtonLayout, NothingFitsGivesTheSmallestScale)
+{
+    const FittedLayout fitted = FitPanelLayout(AllFunctions, 100, 2, 0, 21, QSize(50, 50));
+    EXPECT_EQ(fitted.layout.scale, 30);
+    EXPECT_FALSE(fitted.note.isEmpty());
+}
+
 } // namespace

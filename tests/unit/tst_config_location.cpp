@@ -63,4 +63,29 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"neither: the portable place, read as defaults", false, false, false, false, Place::Portable}),
     CaseName());
 
+// An installed console whose /etc file was deleted: its folder is still there, and that is the
+// file the dialog names (not one beside the program in /usr/bin).
+TEST(ConfigLocation, InstalledConsoleWithoutItsFileNamesTheSystemFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString programDir = dir.filePath(QStringLiteral("bin")) + QLatin1Char('/');
+    const QString system = dir.filePath(QStringLiteral("etc/minipt/mini_pt.cfg"));
+    ASSERT_TRUE(QDir().mkpath(programDir));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(system).absolutePath()));
+    EXPECT_EQ(FindConfigFile({QString(), programDir, system}), system);
+}
+
+TEST(ConfigLocation, CommandLineFileMustBeThereAndReadable)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("schule.cfg"));
+    EXPECT_TRUE(CommandLineConfigProblem(file).has_value());
+    ASSERT_TRUE(QDir().mkdir(file));
+    EXPECT_TRUE(CommandLineConfigProblem(file)->contains(QStringLiteral("Verzeichnis")));
+    ASSERT_TRUE(QDir().rmdir(file));
+    writeFile(file);
+    EXPECT_EQ(CommandLineConfigProblem(file), std::nullopt);
+}
 } // namespace

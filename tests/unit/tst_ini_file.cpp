@@ -284,3 +284,86 @@ TEST(IniFileTest, SaveReportsFailure)
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("kein"))).exists());
 }
 } // namespace
+
+// ---- files in the Windows code page ------------------------------------------------------------
+
+namespace {
+// A file written on Windows by hand: "März" is the single byte 0xE4, the euro sign 0x80.
+const QByteArray Windows1252File("; Pfade f\xFCr den Raum\r\n[Programm]\r\nVNCTextWinPfad=K:\\zeigwart\\m\xE4rz\r\n"
+                                 "Name=Raum \x80 1\r\nSpalten=2\r\n");
+
+TEST(IniFileEncoding, Windows1252IsReadAsWindows1252)
+{
+    const IniFile ini = IniFile::fromBytes(Windows1252File);
+    EXPECT_EQ(ini.readString(s("Programm"), s("VNCTextWinPfad"), {}), s("K:\\zeigwart\\märz"));
+    EXPECT_EQ(ini.readString(s("Programm"), s("Name"), {}), s("Raum € 1"));
+}
+
+TEST(IniFileEncoding, WritingKeepsTheFilesBytesAndEncoding)
+{
+    IniFile ini = IniFile::fromBytes(Windows1252File);
+    // The same values written back, as a save of an unchanged dialog does: not one byte moves.
+    write(ini, "Programm", "VNCTextWinPfad", "K:\\zeigwart\\märz");
+    write(ini, "Programm", "Name", "Raum € 1");
+    EXPECT_EQ(ini.toBytes(), Windows1252File);
+
+    // Changed and added values are written in the file's own code page.
+    write(ini, "Programm", "Spalten", "3");
+    write(ini, "Programm", "UltraVNCPfad", "C:\\Programme\\Ä");
+    QByteArray expected = Windows1252File;
+    expected.replace("Spalten=2", "Spalten=3");
+    expected += "UltraVNCPfad=C:\\Programme\\\xC4\r\n";
+    EXPECT_EQ(ini.toBytes(), expected);
+}
+
+TEST(IniFileEncoding, UndefinedBytesSurviveTheRoundTrip)
+{
+    QByteArray all("[P]\r\nx=");
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        all.append(char(byte));
+    all.append("\r\n");
+    IniFile ini = IniFile::fromBytes(all);
+    ini.writeString(s("P"), s("x"), ini.readString(s("P"), s("x"), {}) + s("!"));
+    QByteArray expected = all;
+    expected.insert(expected.size() - 2, '!');
+    EXPECT_EQ(ini.toBytes(), expected);
+}
+
+TEST(IniFileEncoding, ACharacterTheCodePageLacksRefusesTheSave)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("mini_pt.cfg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Windows1252File);
+    file.close();
+
+    IniFile ini = IniFile::load(path);
+    write(ini, "Programm", "UltraVNCPfad", "C:\\Łódź");
+    QString error;
+    EXPECT_FALSE(ini.save(path, &error));
+    EXPECT_TRUE(error.contains(s("UltraVNCPfad"))) << error.toStdString();
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), Windows1252File);
+}
+
+TEST(IniFileEncoding, Utf8StaysUtf8)
+{
+    const QByteArray utf8("[Programm]\nName=M\xC3\xA4rz\n");
+    IniFile ini = IniFile::fromBytes(utf8);
+    EXPECT_EQ(ini.readString(s("Programm"), s("Name"), {}), s("März"));
+    write(ini, "Programm", "Skalierung", "Łódź");
+    EXPECT_EQ(ini.toBytes(), utf8 + "Skalierung=\xC5\x81\xC3\xB3\x64\xC5\xBA\n");
+}
+
+TEST(IniFileTest, UnreadableFileIsReportedNotEmpty)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString reason;
+    EXPECT_TRUE(IniFile::read(dir.filePath(QStringLiteral("fehlt.cfg")), &reason).has_value());
+    EXPECT_FALSE(IniFile::read(dir.path(), &reason).has_value());
+    EXPECT_TRUE(reason.contains(s("Verzeichnis"))) << reason.toStdString();
+}
+} // namespace

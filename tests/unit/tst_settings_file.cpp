@@ -1,7 +1,9 @@
 #include "common/IniFile.h"
 #include "base/SettingsFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -58,6 +60,9 @@ Settings everyKeyChanged()
     }
     changed.ServerIP = changed.FallbackServerIP = changed.TestScreenIP = QStringLiteral("127.0.0.1");
     changed.VNCTextPfadAbsolut = changed.VNCTextPfad;
+    // Inside the bounds a load keeps (clampLayoutValues), still no default's.
+    changed.Skalierung = 150;
+    changed.Spalten = 3;
     return changed;
 }
 
@@ -228,7 +233,7 @@ TEST(SettingsFileTest, MissingUserFileChangesNothing)
     ASSERT_TRUE(dir.isValid());
     Settings settings;
     settings.ThumbnailWidth = 320;
-    EXPECT_FALSE(applyUserOverlayFile(settings, dir.filePath(QStringLiteral("mini_pt.cfg"))));
+    EXPECT_EQ(applyUserOverlayFile(settings, dir.filePath(QStringLiteral("mini_pt.cfg"))), OverlayLoad::Missing);
     EXPECT_EQ(settings.ThumbnailWidth, 320);
 
     const QString path = dir.filePath(QStringLiteral("mini_pt.cfg"));
@@ -236,7 +241,7 @@ TEST(SettingsFileTest, MissingUserFileChangesNothing)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[Programm]\nSpalten=3\n");
     file.close();
-    EXPECT_TRUE(applyUserOverlayFile(settings, path));
+    EXPECT_EQ(applyUserOverlayFile(settings, path), OverlayLoad::Applied);
     EXPECT_EQ(settings.Spalten, 3);
     EXPECT_EQ(settings.ThumbnailWidth, 200);
 }
@@ -522,5 +527,64 @@ TEST(SettingsSaveTest, ReportsWriteFailure)
     EXPECT_FALSE(saveSettingsFile(Settings(), dir.filePath(QStringLiteral("fehlt/mini_pt.cfg")),
                                   SaveScope::PerUserFile, PerUserFolderKeys::Write, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+} // namespace
+
+namespace {
+// The administrator's file from Windows, saved by the dialog with nothing edited: every byte
+// stays, "März" included (it used to become U+FFFD).
+TEST(SettingsSaveTest, UnchangedSaveKeepsAWindows1252File)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("mini_pt.cfg"));
+    const QByteArray original("[Programm]\r\nServerIP=127.0.0.1\r\nVNCTextWinPfad=K:\\Klassen\\m\xE4rz\\x11vnc.text\r\n"
+                              "UltraVNCPfad=C:\\Programme\\\xDC" "bersicht\\vncviewer.exe\r\n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(original);
+    file.close();
+
+    Settings settings;
+    ASSERT_EQ(loadMainSettingsFile(settings, path), std::nullopt);
+    EXPECT_EQ(settings.VNCTextWinPfad, QStringLiteral("K:\\Klassen\\märz\\x11vnc.text"));
+    settings.VNCTextPfadAbsolut = settings.VNCTextPfad;
+    QString error;
+    ASSERT_TRUE(saveSettingsFile(settings, path, SaveScope::MainFile, PerUserFolderKeys::Write, &error))
+        << error.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.startsWith(original)) << saved.left(200).toStdString();
+    EXPECT_FALSE(saved.contains("\xEF\xBF\xBD")); // no replacement character anywhere
+}
+
+TEST(SettingsFileTest, AbsurdLayoutValuesArePulledIntoRange)
+{
+    Settings settings;
+    loadMainSettings(settings, IniFile::fromBytes("[Programm]\nSkalierung=100000\nSpalten=2147483647\nHeightWin=99999\n"
+                                                  "xpos=-2147483648\nypos=2147483647\n"));
+    EXPECT_EQ(settings.Skalierung, MaxSkalierung);
+    EXPECT_EQ(settings.Spalten, MaxSpalten);
+    EXPECT_EQ(settings.HeightWin, MaxHeightWin);
+    EXPECT_EQ(settings.xpos, -MaxWindowOffset);
+    EXPECT_EQ(settings.ypos, MaxWindowOffset);
+    applyUserOverlay(settings, IniFile::fromBytes("[Programm]\nSkalierung=1\nSpalten=-4\n"));
+    EXPECT_EQ(settings.Skalierung, MinSkalierung);
+    EXPECT_EQ(settings.Spalten, 1);
+}
+
+TEST(SettingsSaveTest, AnUnreadableFileIsNeitherReadAsDefaultsNorOverwritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("mini_pt.cfg"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    Settings settings;
+    const std::optional<QString> reason = loadMainSettingsFile(settings, folder);
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_TRUE(reason->contains(QStringLiteral("Verzeichnis"))) << reason->toStdString();
+    QString error;
+    EXPECT_FALSE(saveSettingsFile(settings, folder, SaveScope::MainFile, PerUserFolderKeys::Write, &error));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 } // namespace

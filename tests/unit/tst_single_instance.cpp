@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -105,6 +108,38 @@ TEST_F(SingleInstanceTest, CrossProcessRefusedThenStaleLockTakenOver)
     child.kill();
     ASSERT_TRUE(child.waitForFinished());
     EXPECT_TRUE(SingleInstance(u"Mini-PT"_s, folder.path()).isFirst());
+}
+
+// Another local account cannot keep the teacher's console from starting by creating the lock
+// first: a lock file that is not this account's never blocks.
+TEST_F(SingleInstanceTest, ALockFileOfAnotherAccountNeverBlocks)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another account needs root to set up (CI runs as root)";
+    ASSERT_TRUE(folder.isValid());
+    const SingleInstance other(u"Mini-PT"_s, folder.path());
+    ASSERT_TRUE(other.isFirst());
+    ASSERT_EQ(::chown(QFile::encodeName(other.lockFilePath()).constData(), 65534, 65534), 0);
+    const SingleInstance mine(u"Mini-PT"_s, folder.path());
+    EXPECT_TRUE(mine.isFirst());
+    EXPECT_FALSE(mine.skippedBecause().isEmpty());
+}
+
+// Without XDG_RUNTIME_DIR the lock does not fall back to a name in /tmp that everyone shares.
+TEST_F(SingleInstanceTest, TheDefaultFolderIsThisAccountsAlone)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString chosen = SingleInstance::privateLockFolder();
+    if (!saved.isNull())
+        qputenv("XDG_RUNTIME_DIR", saved);
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_NE(QDir(chosen).absolutePath(), QDir(QDir::tempPath()).absolutePath());
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(chosen).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_mode & 022, 0u);
 }
 
 } // namespace

@@ -28,32 +28,32 @@ QAction *addItem(QMenu *menu, const char *name, const QString &title, bool enabl
 MainMenu::MainMenu(QMenuBar *bar)
     : QObject(bar)
 {
-    Menu_Raum = addMenu(bar, "Menu_Raum", QStringLiteral("Raum"), false);
-    IT_Raumwechseln = addItem(Menu_Raum, "IT_Raumwechseln", QStringLiteral("Raum wechseln"), false);
-    IT_Zweitraum = addItem(Menu_Raum, "IT_Zweitraum", QStringLiteral("Raum hinzufügen"), false);
-    IT_Reset = addItem(Menu_Raum, "IT_Reset", QStringLiteral("Reset Raumnetz"), false);
-    IT_Klassenansicht = addItem(Menu_Raum, "IT_Klassenansicht", QStringLiteral("Klassenansicht"), false);
+    Menu_Raum = addMenu(bar, "Menu_Raum", QStringLiteral("&Raum"), false);
+    IT_Raumwechseln = addItem(Menu_Raum, "IT_Raumwechseln", QStringLiteral("Raum &wechseln"), false);
+    IT_Zweitraum = addItem(Menu_Raum, "IT_Zweitraum", QStringLiteral("Raum &hinzufügen"), false);
+    IT_Reset = addItem(Menu_Raum, "IT_Reset", QStringLiteral("Reset Raumne&tz"), false);
+    IT_Klassenansicht = addItem(Menu_Raum, "IT_Klassenansicht", QStringLiteral("&Klassenansicht"), false);
     IT_Klassenansicht->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     Menu_Raum->addSeparator();
-    IT_freigeben = addItem(Menu_Raum, "IT_freigeben", QStringLiteral("PC freigeben"), false);
-    IT_logout = addItem(Menu_Raum, "IT_logout", QStringLiteral("PC Logout"), false);
-    IT_Reboot = addItem(Menu_Raum, "IT_Reboot", QStringLiteral("PC Reboot"), false);
-    IT_Poweroff = addItem(Menu_Raum, "IT_Poweroff", QStringLiteral("PC Poweroff"), false);
-    IT_nachricht = addItem(Menu_Raum, "IT_nachricht", QStringLiteral("Nachricht an die PC"), false);
-    IT_Befehl = addItem(Menu_Raum, "IT_Befehl", QStringLiteral("Befehl an die PC"), false);
-    IT_WOL = addItem(Menu_Raum, "IT_WOL", QStringLiteral("Raum WakeOnLan"), false);
+    IT_freigeben = addItem(Menu_Raum, "IT_freigeben", QStringLiteral("PC &freigeben"), false);
+    IT_logout = addItem(Menu_Raum, "IT_logout", QStringLiteral("PC &Logout"), false);
+    IT_Reboot = addItem(Menu_Raum, "IT_Reboot", QStringLiteral("PC &Reboot"), false);
+    IT_Poweroff = addItem(Menu_Raum, "IT_Poweroff", QStringLiteral("PC &Poweroff"), false);
+    IT_nachricht = addItem(Menu_Raum, "IT_nachricht", QStringLiteral("&Nachricht an die PC"), false);
+    IT_Befehl = addItem(Menu_Raum, "IT_Befehl", QStringLiteral("&Befehl an die PC"), false);
+    IT_WOL = addItem(Menu_Raum, "IT_WOL", QStringLiteral("Raum Wake&OnLan"), false);
     Menu_Raum->addSeparator();
-    IT_Beenden = addItem(Menu_Raum, "IT_Beenden", QStringLiteral("Beenden"), true);
+    IT_Beenden = addItem(Menu_Raum, "IT_Beenden", QStringLiteral("B&eenden"), true);
 
-    Menu_debug = addMenu(bar, "Menu_debug", QStringLiteral("Debug"), false);
-    IT_debugWindow = addItem(Menu_debug, "IT_debugWindow", QStringLiteral("Debugfenster"), true);
+    Menu_debug = addMenu(bar, "Menu_debug", QStringLiteral("&Debug"), false);
+    IT_debugWindow = addItem(Menu_debug, "IT_debugWindow", QStringLiteral("Debug&fenster"), true);
 
-    Menu_PC = addMenu(bar, "Menu_PC", QStringLiteral("PC"), false);
+    Menu_PC = addMenu(bar, "Menu_PC", QStringLiteral("&PC"), false);
 
-    Menu_Konfig = addMenu(bar, "Menu_Konfig", QStringLiteral("Konfiguration"), true);
-    IT_WLAN = addItem(Menu_Konfig, "IT_WLAN", QStringLiteral("WLAN Sperre"), true);
-    IT_Prog_Konfig = addItem(Menu_Konfig, "IT_Prog_Konfig", QStringLiteral("Programm"), false);
-    IT_Info = addItem(Menu_Konfig, "IT_Info", QStringLiteral("Info"), true);
+    Menu_Konfig = addMenu(bar, "Menu_Konfig", QStringLiteral("&Konfiguration"), true);
+    IT_WLAN = addItem(Menu_Konfig, "IT_WLAN", QStringLiteral("&WLAN Sperre"), true);
+    IT_Prog_Konfig = addItem(Menu_Konfig, "IT_Prog_Konfig", QStringLiteral("&Programm"), false);
+    IT_Info = addItem(Menu_Konfig, "IT_Info", QStringLiteral("&Info"), true);
 }
 
 void MainMenu::applyStartRules(const Settings &settings, bool isAdmin, bool pcMenuEnabled)

@@ -36,5 +36,9 @@ public:
     virtual int runDialog(QDialog &dialog) = 0;
 };
 
+// The icon a message box shows: a text that reports a failure ("FEHLER!", "Fehler!") gets the
+// warning icon even where its caller asked for none, so no failure looks like information.
+ModalUi::Icon MessageIcon(const QString &text, ModalUi::Icon requested);
+
 // Turns this program's "\r" line breaks into what Qt's text widgets break on.
 QString toDisplayText(const QString &text);

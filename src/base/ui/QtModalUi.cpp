@@ -12,6 +12,14 @@ namespace {
 const QString MessageCaption = QStringLiteral("Mini-Pultora");
 } // namespace
 
+ModalUi::Icon MessageIcon(const QString &text, ModalUi::Icon requested)
+{
+    // Every failure of this program starts "FEHLER!" or "Fehler!"; none of them is information.
+    if (requested == ModalUi::Icon::Information && text.startsWith(QLatin1String("FEHLER"), Qt::CaseInsensitive))
+        return ModalUi::Icon::Warning;
+    return requested;
+}
+
 QString toDisplayText(const QString &text)
 {
     QString shown = text;
@@ -25,8 +33,9 @@ void QtModalUi::setParentWindow(QWidget *parent)
     m_parent = parent;
 }
 
-void QtModalUi::showMessage(const QString &text, Icon icon)
+void QtModalUi::showMessage(const QString &text, Icon requested)
 {
+    const Icon icon = MessageIcon(text, requested);
     const auto boxIcon = icon == Icon::Error     ? QMessageBox::Critical
                          : icon == Icon::Warning ? QMessageBox::Warning
                                                  : QMessageBox::Information;

@@ -18,10 +18,13 @@
 #include "server/ui/ServerSession.h"
 #include "server/ui/TAuswahlForm.h"
 #include "server/ui/TLoginForm.h"
+#include "platform/SessionEndSignals.h"
 #include "settings/ui/TKonfigForm.h"
 
 #include <QAction>
 #include <QTimer>
+
+#include <utility>
 
 MiniPtProgram::MiniPtProgram(StartEnvironment environment, ModalUi &modal)
     : m_environment(std::move(environment))
@@ -32,6 +35,7 @@ MiniPtProgram::MiniPtProgram(StartEnvironment environment, ModalUi &modal)
 MiniPtProgram::~MiniPtProgram()
 {
     // Reverse order of creation; the main window goes last, as it came first.
+    m_sessionEnd.reset();
     m_debugMenu.reset();
     m_roomControl.reset();
     m_pcSubsystem.reset();
@@ -69,12 +73,17 @@ bool MiniPtProgram::create()
     createSubsystems();
     applyPollingIntervals();
     joinWindow();
+    m_sessionEnd = std::make_unique<SessionEndSignals>();
+    QObject::connect(m_sessionEnd.get(), &SessionEndSignals::received, m_window.get(),
+                     [this](int signal) { endSession(signal); });
     return true;
 }
 
 // Step 14 of the start sequence, for the two polling timers, which exist only now.
 void MiniPtProgram::applyPollingIntervals()
 {
+    for (const QString &note : raiseIntervalsToFloor(m_settings))
+        m_window->StartupLog += QLatin1Char('\r') + note;
     if (m_settings.LoginLoop > 0)
         m_loginPolling->Timer_LoginsAbfragen()->setInterval(m_settings.LoginLoop);
     if (m_settings.GetInfoLoop > 0)
@@ -156,6 +165,18 @@ void MiniPtProgram::joinWindow()
     QObject::connect(m_configForm.get(), &TKonfigForm::dialogClosed, &window, [this] { notePollingSwitchedOff(); });
     QObject::connect(m_configForm.get(), &TKonfigForm::dialogClosed, &window, &THauptfenster::EnableRoomFunctions);
     QObject::connect(&window, &THauptfenster::formShowStarted, m_configForm.get(), &TKonfigForm::showFirstTab);
+}
+
+void MiniPtProgram::endSession(int signal)
+{
+    if (std::exchange(m_sessionEnding, true)) {
+        m_window->closeNow(); // asked twice: no more waiting
+        return;
+    }
+    m_log.WriteLog(QStringLiteral("Sitzungsende (") + SessionEndSignals::signalName(signal)
+                   + QStringLiteral("): das Programm wird beendet"));
+    QTimer::singleShot(SessionEndBoundMs, m_window.get(), [this] { m_window->closeNow(); });
+    m_window->close();
 }
 
 void MiniPtProgram::show()

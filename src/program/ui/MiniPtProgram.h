@@ -20,6 +20,7 @@ class RoomControl;
 class ServerLink;
 class ServerReplies;
 class ServerSession;
+class SessionEndSignals;
 class TAusteilForm;
 class TAuswahlForm;
 class TBefehlsForm;
@@ -37,6 +38,10 @@ class TPowerwahlform;
 class MiniPtProgram
 {
 public:
+    // A session that ends (logout, shutdown) gives a process only a few seconds; the closing
+    // sequence, the room reset included, gets this long before the window closes anyway.
+    static constexpr int SessionEndBoundMs = 3000;
+
     MiniPtProgram(StartEnvironment environment, ModalUi &modal);
     ~MiniPtProgram();
 
@@ -75,6 +80,8 @@ private:
     void applyPollingIntervals();
     void notePollingSwitchedOff();
     void joinWindow();
+    // SIGTERM, SIGHUP or SIGINT: the closing sequence as for "Beenden", bounded in time.
+    void endSession(int signal);
 
     StartEnvironment m_environment;
     ModalUi &m_modal;
@@ -103,5 +110,7 @@ private:
     std::unique_ptr<PcSubsystem> m_pcSubsystem;
     std::unique_ptr<RoomControl> m_roomControl;
     std::unique_ptr<DebugMenu> m_debugMenu;
+    std::unique_ptr<SessionEndSignals> m_sessionEnd;
+    bool m_sessionEnding = false;
     QStringList m_pollingNotes; // what the log has said about polling switched off by its interval
 };

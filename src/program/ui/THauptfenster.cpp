@@ -11,6 +11,7 @@
 #include "base/ui/ModalUi.h"
 #include "base/ui/TDebugform.h"
 #include "pcs/PcMenuAction.h"
+#include "platform/RunTempFolder.h"
 #include "platform/SingleInstance.h"
 #include "room/PasswordFiles.h"
 #include "server/HostIdentity.h"
@@ -28,6 +29,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <cstdio>
 
 THauptfenster::THauptfenster(const ConsoleContext &context, StartEnvironment environment)
     : QMainWindow(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
@@ -62,6 +65,20 @@ THauptfenster::THauptfenster(const ConsoleContext &context, StartEnvironment env
     m_resetTokenTimer->setInterval(1000);
     connect(m_resetTokenTimer, &QTimer::timeout, this, &THauptfenster::ResetToken_TimerTimer);
 
+    // F10 opens the menu bar, as in other desktop programs; Qt leaves that to the platform.
+    auto *openMenu = new QAction(this);
+    openMenu->setObjectName(QStringLiteral("IT_MenueOeffnen"));
+    openMenu->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(openMenu);
+    connect(openMenu, &QAction::triggered, this, [this] {
+        for (QAction *menu : menuBar()->actions()) {
+            if (menu->isVisible() && menu->isEnabled()) {
+                menuBar()->setActiveAction(menu);
+                return;
+            }
+        }
+    });
+
     connect(m_menu->IT_Beenden, &QAction::triggered, this, &THauptfenster::IT_BeendenClick);
     connect(m_menu->IT_Info, &QAction::triggered, this, &THauptfenster::IT_InfoClick);
     connect(m_menu->IT_debugWindow, &QAction::triggered, this, &THauptfenster::IT_debugWindowClick);
@@ -78,18 +95,26 @@ bool THauptfenster::FormCreate()
     m_run.ScreenTempFile = m_tempFolder.ReserveScreenTempFile();
     StartupLog = QString::fromUtf8(StartBanner);
     StartupCheckLog.clear();
+    // Runs that were killed left their pictures behind; this account's go now.
+    if (const int stale = RemoveStaleRunFolders(m_environment.tempParent))
+        StartupLog += QStringLiteral("Ordner beendeter Läufe entfernt: %1\r").arg(stale);
     m_timerPosition->stop();
     m_run.ComputerName = ReadComputerName();
 
-    // 4: the main file. A missing or unreadable one leaves every default in place.
-    loadMainSettingsFile(m_settings, m_run.ConfigFilePath);
+    // 4: the main file. A missing one leaves every default in place; so does an unreadable one,
+    // but that is said, or the console would quietly run on the fallback server.
+    const std::optional<QString> unreadable = loadMainSettingsFile(m_settings, m_run.ConfigFilePath);
     applyWindowLook();
     StartupLog += QStringLiteral("Konfigurationsdatei geladen: ") + m_run.ConfigFilePath;
+    if (unreadable)
+        reportUnreadableFile(m_run.ConfigFilePath, *unreadable);
 
     // 5–6: who we are, and whether a copy under the same caption runs already.
     m_run.WindowsUserName = m_environment.userName.isEmpty() ? ReadUserName() : m_environment.userName;
     m_run.IsAdmin = IsAdminUser(m_settings.AdminUsers, m_run.WindowsUserName);
     m_instance = std::make_unique<SingleInstance>(m_settings.Name, m_environment.lockFolder);
+    if (!m_instance->skippedBecause().isEmpty())
+        StartupLog += QStringLiteral("\rKein Schutz vor einem zweiten Start: ") + m_instance->skippedBecause();
     if (!m_instance->isFirst()) {
         m_modal.showMessage(QStringLiteral("Warnung!\r\rBitte starten Sie das Programm nur einmal.\r"
                                            "Der zweite Start wird nun abgebrochen."),
@@ -101,9 +126,17 @@ bool THauptfenster::FormCreate()
     m_run.HomeConfigFilePath = HomeConfigFilePath(m_settings);
     if (!m_run.IsAdmin && !m_run.HomeConfigFilePath.isEmpty()) {
         const QString local = m_settings.Laufwerke.toLocalPath(m_run.HomeConfigFilePath);
-        if (!applyUserOverlayFile(m_settings, local))
-            StartupLog += QStringLiteral("\rIndividuelle Konfiguration fehlt: ")
-                          + m_run.HomeConfigFilePath;
+        QString reason;
+        switch (applyUserOverlayFile(m_settings, local, &reason)) {
+        case OverlayLoad::Applied:
+            break;
+        case OverlayLoad::Missing:
+            StartupLog += QStringLiteral("\rIndividuelle Konfiguration fehlt: ") + m_run.HomeConfigFilePath;
+            break;
+        case OverlayLoad::Unreadable:
+            reportUnreadableFile(local, reason);
+            break;
+        }
     }
 
     // 9–11: derived paths, the viewer, the password files.
@@ -138,6 +171,18 @@ bool THauptfenster::FormCreate()
     if (m_settings.TCPTimeout_CL < 1)
         m_settings.TCPTimeout_CL = 500;
     return true;
+}
+
+void THauptfenster::reportUnreadableFile(const QString &path, const QString &reason)
+{
+    const QString text = QStringLiteral("Die Konfigurationsdatei konnte nicht gelesen werden: ") + path
+                         + QStringLiteral(" (") + reason + QStringLiteral(")");
+    StartupLog += QLatin1Char('\r') + text;
+    std::fprintf(stderr, "minipt: %s\n", text.toLocal8Bit().constData());
+    m_modal.showMessage(QStringLiteral("FEHLER!\r\rDie Konfigurationsdatei konnte nicht gelesen werden:\r\r") + path
+                            + QStringLiteral("\r\r") + reason
+                            + QStringLiteral("\r\rDas Programm arbeitet mit den Grundeinstellungen."),
+                        ModalUi::Icon::Warning);
 }
 
 void THauptfenster::attachWindows(TLoginForm *loginForm, TDebugform *debugForm)
@@ -176,9 +221,27 @@ void THauptfenster::checkViewerAndPasswordText()
                                  + QStringLiteral("\rEingebauter VNC-Viewer wird verwendet\r");
 }
 
+QSize THauptfenster::windowRoom() const
+{
+    QSize room = m_environment.screenRoom;
+    if (!room.isValid()) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        room = screen ? screen->availableGeometry().size() : QSize(1920, 1080);
+    }
+    // The menu bar and the window's frame take their share of the screen too.
+    return room - QSize(WindowFrameAllowance, WindowFrameAllowance + menuBar()->sizeHint().height());
+}
+
 void THauptfenster::applyLayout()
 {
-    const PanelLayout layout = LayoutButtonPanel(m_settings);
+    PanelLayout layout = LayoutButtonPanel(m_settings);
+    const FittedLayout fitted =
+        FitPanelLayout(layout.buttonOrder, layout.scale, layout.columns, m_settings.HeightWin,
+                       m_settings.StatusBarVisible ? DesignStatusBarHeight : 0, windowRoom());
+    if (!fitted.note.isEmpty()) {
+        StartupLog += QLatin1Char('\r') + fitted.note;
+        layout = fitted.layout;
+    }
     m_buttons->apply(layout);
     statusBar()->setVisible(m_settings.StatusBarVisible);
     statusBar()->setFixedHeight(DesignStatusBarHeight);
@@ -303,6 +366,12 @@ void THauptfenster::ResetToken_TimerTimer()
     setEnabled(false);
     m_modal.showMessage(QStringLiteral("Die miniPT wird wegen ") + QString::number(m_login.TokenMinutes)
                         + QStringLiteral(" Minuten Inaktivität beendet."));
+    close();
+}
+
+void THauptfenster::closeNow()
+{
+    m_closeGuard = nullptr;
     close();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/RunTempFolder.h"
 
 #include <QMainWindow>
+#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ struct StartEnvironment
     QString lockFolder;     // where the single-instance lock lives; empty = the user's runtime folder
     QString tempParent;     // parent of the run's private temporary folder; empty = the system's
     QString userName;       // the account the console runs as; empty = the running process's account
+    QSize screenRoom;       // the screen's available area; invalid = the primary screen's
 };
 
 inline constexpr char StartBanner[] = "Mini-Pultora Version 0.81c-32Bit (Juli 2018) gestartet ...\r";
@@ -76,6 +78,8 @@ public:
     // Asked before every close; false keeps the window open (the room reset at the end).
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
 
+    // Closes without asking the guard: the end of a session waits for nothing any more.
+    void closeNow();
     void IT_BeendenClick();
     void IT_InfoClick();
     void IT_debugWindowClick();
@@ -114,7 +118,12 @@ private:
     void FormClose();
     void applyWindowLook();
     void applyLayout();
+    // Where the window may grow: the screen's available area less the menu bar and frame.
+    QSize windowRoom() const;
+    static constexpr int WindowFrameAllowance = 40;
     void checkViewerAndPasswordText();
+    // Said in the start log, on stderr and in a box: the defaults that follow are no surprise.
+    void reportUnreadableFile(const QString &path, const QString &reason);
 
     Settings &m_settings;
     LoginValues &m_login;

@@ -32,6 +32,7 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     , m_logins(logins)
     , m_chooser(chooser)
     , m_messages(new DeferredMessages(context.modal, this))
+    , m_closingTimeout(new QTimer(this))
 {
     link.setOwnAddress(context.run.MyIP);
     replies.setOwnAddress(context.run.MyIP);
@@ -43,7 +44,14 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     auto showMessage = [messages = m_messages](const QString &text) { messages->show(text); };
     connect(&link, &ServerLink::messageRequested, this, showMessage);
     connect(&replies, &ServerReplies::messageRequested, this, showMessage);
-    connect(&link, &ServerLink::authTimedOut, this, [&menu] { menu.IT_Prog_Konfig->setEnabled(true); });
+    connect(&link, &ServerLink::authTimedOut, this, [this, &menu, &link] {
+        menu.IT_Prog_Konfig->setEnabled(true);
+        // A console started before the network or the server is up must not stay dead: it keeps
+        // trying, and the log with the real reason stays reachable meanwhile.
+        menu.Menu_debug->menuAction()->setEnabled(true);
+        link.retryUntilAnswered();
+        SetStatusText(QStringLiteral("Keine Verbindung zum Server – neuer Versuch …"));
+    });
     connect(&link, &ServerLink::collectQueryTimedOut, &logins, &LoginPolling::restoreFromSettings);
     connect(&link, &ServerLink::groupQueryTimedOut, &logins, &LoginPolling::restoreFromSettings);
     connect(&link, &ServerLink::tlsRefused, this, showMessage);
@@ -91,6 +99,14 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
         menu.Menu_debug->menuAction()->setEnabled(true);
     });
 
+    // A server that answers everything but the reset at the end must not keep the window open
+    // for good: after the reply time-out the console closes without it, and says so.
+    m_closingTimeout->setSingleShot(true);
+    connect(m_closingTimeout, &QTimer::timeout, this, [this] {
+        m_context.log.WriteLog(QStringLiteral("Beende: keine Antwort auf SRST, Raum nicht zurückgesetzt"));
+        Q_EMIT closeAllowed();
+    });
+
     connect(menu.IT_Raumwechseln, &QAction::triggered, this, &ServerSession::IT_RaumwechselnClick);
     connect(menu.IT_Zweitraum, &QAction::triggered, this, &ServerSession::IT_ZweitraumClick);
 }
@@ -103,6 +119,7 @@ void ServerSession::openConnection()
 
 void ServerSession::shutDown()
 {
+    m_closingTimeout->stop();
     m_logins.Timer_LoginsAbfragen()->stop();
     m_link.stopReceiveTimeout();
     m_link.disconnectForced();
@@ -133,6 +150,7 @@ bool ServerSession::closeQuery()
     m_context.log.WriteLog(QStringLiteral("Beende: Set Room defaults ..."));
     m_link.SendServerRequest(ServerRequest::BEENDE,
                              m_link.builder().BuildServerMessage(QStringLiteral("SRST"), m_rooms.CurrentRoom), false);
+    m_closingTimeout->start(settings.TCPTimeout_SE);
     return false;
 }
 

@@ -11,6 +11,7 @@ class MainMenu;
 class RoomModel;
 class ServerLink;
 class ServerReplies;
+class QTimer;
 class TAuswahlForm;
 
 // Joins the server link to what the teacher sees: opens the connection after the login, shows
@@ -58,5 +59,6 @@ private:
     LoginPolling &m_logins;
     TAuswahlForm &m_chooser;
     DeferredMessages *m_messages;
+    QTimer *m_closingTimeout; // the reset at the end gets the reply time-out, as any request
     bool m_toldNotSent = false; // once per outage, not once per click or tick
 };

@@ -26,10 +26,10 @@ TLoginForm::TLoginForm(QWidget *parent)
     for (QLineEdit *edit : {ED_Name, ED_Pass})
         edit->setMinimumWidth(200);
 
-    auto *label2 = new QLabel(QStringLiteral("Name:"), this);
+    auto *label2 = new QLabel(QStringLiteral("&Name:"), this);
     label2->setObjectName(QStringLiteral("Label2"));
     label2->setBuddy(ED_Name);
-    auto *label1 = new QLabel(QStringLiteral("Kennwort:"), this);
+    auto *label1 = new QLabel(QStringLiteral("&Kennwort:"), this);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setBuddy(ED_Pass);
 
@@ -38,7 +38,7 @@ TLoginForm::TLoginForm(QWidget *parent)
     fields->addRow(label1, ED_Pass);
 
     auto *buttons = new QDialogButtonBox(this);
-    Button1 = buttons->addButton(QStringLiteral("Login"), QDialogButtonBox::AcceptRole);
+    Button1 = buttons->addButton(QStringLiteral("&Login"), QDialogButtonBox::AcceptRole);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
     Button2 = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);

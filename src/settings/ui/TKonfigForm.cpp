@@ -1,10 +1,13 @@
 #include "settings/ui/TKonfigForm.h"
 
+#include "base/Log.h"
+#include "base/PollingIntervals.h"
 #include "base/Settings.h"
 #include "base/SettingsFile.h"
 #include "common/TextTrim.h"
 #include "base/ui/ModalUi.h"
 #include "pcs/PcMenuAction.h"
+#include "platform/SafeFileWrite.h"
 #include "base/RunValues.h"
 #include "room/ui/PasswordButtons.h"
 #include "settings/KonfigValues.h"
@@ -25,12 +28,13 @@ namespace {
 const QString ConfigNotWritten = QStringLiteral("Fehler!\r\rKonfigurationsdatei wurde nicht geschrieben:\r\r");
 } // namespace
 
-TKonfigForm::TKonfigForm(Settings &settings, const RunValues &run, ModalUi &modal, Log &,
+TKonfigForm::TKonfigForm(Settings &settings, const RunValues &run, ModalUi &modal, Log &log,
                          QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_run(run)
     , m_modal(modal)
+    , m_log(log)
 {
     setObjectName(QStringLiteral("KonfigForm"));
     setWindowTitle(QStringLiteral("Programm Konfiguration"));
@@ -129,10 +133,19 @@ TKonfigForm::SaveTarget TKonfigForm::saveTarget() const
     return {shown, admin ? shown : m_settings.Laufwerke.toLocalPath(shown)};
 }
 
+QString TKonfigForm::SaveTarget::named() const
+{
+    // A teacher's per-user file is configured as a Windows path; the local one is where it is.
+    if (local.isEmpty() || local == shown)
+        return shown;
+    return shown + QStringLiteral(" (") + local + QLatin1Char(')');
+}
+
 void TKonfigForm::showSaveTarget()
 {
     // An installed console reads /etc/minipt/mini_pt.cfg, which a teacher's account usually may
-    // not write: say so before the administrator edits a whole tab for nothing.
+    // not write: say so before the administrator edits a whole tab for nothing. The same plan as
+    // the save's decides, so the label cannot promise what the save then refuses.
     const SaveTarget target = saveTarget();
     if (target.shown.isEmpty()) {
         LB_Zieldatei->setText(QStringLiteral("Keine Datei zum Speichern eingerichtet"));
@@ -140,11 +153,16 @@ void TKonfigForm::showSaveTarget()
     }
     const QFileInfo file(target.local);
     QString state;
-    if (!file.exists())
-        state = m_run.IsAdmin ? QStringLiteral(" (fehlt)") : QString();
-    else if (!file.isWritable())
-        state = QStringLiteral(" (für Sie nicht beschreibbar)");
-    LB_Zieldatei->setText(QStringLiteral("Speichern in: ") + target.shown + state);
+    if (!file.exists() && m_run.IsAdmin) {
+        state = QStringLiteral(" (fehlt)");
+    } else {
+        // A per-user folder that is not there yet is created by the save, one level only.
+        const QString planned = file.exists() || file.dir().exists() ? target.local : file.absolutePath();
+        const WritePlan plan = PlanFileWrite(planned);
+        if (plan.method == WriteMethod::Impossible)
+            state = QStringLiteral(" (für Sie nicht beschreibbar: ") + plan.reason + QLatin1Char(')');
+    }
+    LB_Zieldatei->setText(QStringLiteral("Speichern in: ") + target.named() + state);
 }
 
 void TKonfigForm::fillFromSettings()
@@ -191,6 +209,8 @@ void TKonfigForm::takeControlValues()
         m_settings.*number.field = konfigNumberFromText(
             findChild<QLineEdit *>(QLatin1String(number.control))->text(), number.fallback);
     clampKonfigNumbers(m_settings);
+    for (const QString &note : raiseIntervalsToFloor(m_settings))
+        m_log.WriteLog(note);
     for (const KonfigFlag &flag : konfigFlags())
         m_settings.*flag.field = findChild<QCheckBox *>(QLatin1String(flag.control))->isChecked();
 
@@ -206,16 +226,25 @@ void TKonfigForm::BT_SpeichernClick()
 {
     const bool admin = m_run.IsAdmin;
     const SaveTarget saveTo = saveTarget();
-    const QString &target = saveTo.shown;
     const QString &localTarget = saveTo.local;
 
+    if (localTarget.isEmpty()) {
+        m_modal.showMessage(ConfigNotWritten
+                                + QStringLiteral("Kein Ordner für die persönliche Konfigurationsdatei eingerichtet "
+                                                 "(HomeIniWindowsPfad)."),
+                            ModalUi::Icon::Error);
+        return;
+    }
     if (admin) {
         // The main file is the administrator's; the dialog never creates one from nothing.
         if (!QFileInfo::exists(localTarget)) {
-            m_modal.showMessage(ConfigNotWritten + target, ModalUi::Icon::Error);
+            m_modal.showMessage(ConfigNotWritten + saveTo.named()
+                                    + QStringLiteral("\r\rDie Datei gibt es nicht. Der Dialog schreibt nur in eine "
+                                                     "vorhandene Konfigurationsdatei."),
+                                ModalUi::Icon::Error);
             return;
         }
-    } else if (!localTarget.isEmpty()) {
+    } else {
         // One level only: a missing parent folder surfaces as the write error below.
         QDir().mkdir(QFileInfo(localTarget).absolutePath());
     }
@@ -237,12 +266,12 @@ void TKonfigForm::BT_SpeichernClick()
     if (!saveSettingsFile(m_settings, localTarget,
                           admin ? SaveScope::MainFile : SaveScope::PerUserFile, folderKeys,
                           &reason)) {
-        m_modal.showMessage(ConfigNotWritten + target + QStringLiteral("\r\r") + reason,
+        m_modal.showMessage(ConfigNotWritten + saveTo.named() + QStringLiteral("\r\r") + reason,
                             ModalUi::Icon::Error);
         return;
     }
     m_modal.showMessage(QStringLiteral("Konfigurationsdatei zum Programms wurde neu geschrieben:\r\r")
-                        + target + u'\r' + u'\r'
+                        + saveTo.named() + u'\r' + u'\r'
                         + QStringLiteral("Änderungen werden erst durch einen Neustart des Programms wirksam."));
 }
 

@@ -146,6 +146,8 @@ private:
     {
         QString shown;
         QString local;
+        // As messages and the label name it: the configured path, and the local one if it differs.
+        QString named() const;
     };
     SaveTarget saveTarget() const;
     void showSaveTarget();
@@ -161,4 +163,5 @@ private:
     Settings &m_settings;
     const RunValues &m_run;
     ModalUi &m_modal;
+    Log &m_log;
 };
