@@ -3,7 +3,7 @@
 #include "base/ui/MainMenu.h"
 #include "base/ui/RadioGroup.h"
 #include "server/LoginPolling.h"
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 #include "server/ServerLink.h"
 #include "server/ui/TAuswahlForm.h"
 #include "support/ClassroomConsole.h"

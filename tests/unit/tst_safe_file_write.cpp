@@ -1,6 +1,6 @@
 #include "platform/SafeFileWrite.h"
 
-#include "base/IniFile.h"
+#include "common/IniFile.h"
 
 #include "support/CaseName.h"
 #include "support/TestFiles.h"

@@ -12,7 +12,7 @@
 #include "room/ui/TNachrichtenForm.h"
 #include "room/ui/TPowerwahlform.h"
 #include "server/LoginPolling.h"
-#include "server/ReversePairs.h"
+#include "common/ReversePairs.h"
 #include "server/ServerLink.h"
 #include "server/ServerReplies.h"
 #include "server/ui/ServerSession.h"
