@@ -14,7 +14,7 @@
 #include "pcs/AgentPoller.h"
 #include "pcs/ui/ClassView.h"
 #include "pcs/ui/PcSubsystem.h"
-#include "pcs/ui/ThumbnailPainter.h"
+#include "pcs/ThumbnailPainter.h"
 #include "program/ui/MiniPtProgram.h"
 #include "program/ui/THauptfenster.h"
 #include "server/HostIdentity.h"

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <vector>
+
 namespace sim {
 namespace {
 
@@ -69,7 +71,7 @@ QImage drawScreen(const PcState &pc, QSize size, const QDateTime &now)
     return image;
 }
 
-QByteArray encodeJpeg(const QImage &image, int quality)
+QByteArray encodeJpeg(const QImage &image, int quality, JpegScans scans)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct compressor{};
@@ -85,6 +87,17 @@ QByteArray encodeJpeg(const QImage &image, int quality)
     compressor.in_color_space = JCS_RGB;
     jpeg_set_defaults(&compressor);
     jpeg_set_quality(&compressor, quality, TRUE);
+    std::vector<jpeg_scan_info> bands;
+    if (scans == JpegScans::Progressive)
+        jpeg_simple_progression(&compressor);
+    if (scans == JpegScans::EveryBand) {
+        bands.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+        for (int component = 0; component < 3; ++component)
+            for (int band = 1; band < 64; ++band)
+                bands.push_back({1, {component, 0, 0, 0}, band, band, 0, 0});
+        compressor.scan_info = bands.data();
+        compressor.num_scans = int(bands.size());
+    }
     jpeg_start_compress(&compressor, TRUE);
     while (compressor.next_scanline < compressor.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(compressor.next_scanline)));

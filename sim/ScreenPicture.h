@@ -14,7 +14,13 @@ namespace sim {
 // message on top of either.
 QImage drawScreen(const PcState &pc, QSize size, const QDateTime &now);
 
-// Baseline JPEG of an image, encoded with libjpeg.
-QByteArray encodeJpeg(const QImage &image, int quality);
+enum class JpegScans {
+    Baseline,    // one scan, as the agents send
+    Progressive, // libjpeg's usual progression of about ten scans
+    EveryBand,   // progressive with one scan per component and coefficient: 190 scans
+};
+
+// A JPEG of an image, encoded with libjpeg.
+QByteArray encodeJpeg(const QImage &image, int quality, JpegScans scans = JpegScans::Baseline);
 
 } // namespace sim

@@ -1,5 +1,7 @@
 #include "pcs/DeliveryTexts.h"
 
+#include "base/PeerText.h"
+
 #include "server/RoomModel.h"
 
 #include <array>
@@ -50,7 +52,10 @@ QString DeliveryResultText(const QString &command, int reached, int total, const
     const QString progress = DeliveryProgressText(command, reached, total);
     if (missedNames.isEmpty())
         return progress;
-    return progress + QStringLiteral(" – nicht erreicht: ") + missedNames.join(QStringLiteral(", "));
+    QStringList shown;
+    for (const QString &name : missedNames)
+        shown << PeerShown(name);
+    return progress + QStringLiteral(" – nicht erreicht: ") + shown.join(QStringLiteral(", "));
 }
 
 QStringList PcNamesOf(const QStringList &addresses, const RoomModel &rooms)

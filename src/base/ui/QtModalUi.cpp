@@ -32,6 +32,8 @@ void QtModalUi::showMessage(const QString &text, Icon icon)
                                                  : QMessageBox::Information;
     QMessageBox box(boxIcon, MessageCaption, toDisplayText(text),
                     QMessageBox::Ok, m_parent);
+    // Messages carry names and texts from the server and the PCs: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -40,6 +42,7 @@ bool QtModalUi::askQuestion(const QString &caption, const QString &text, Buttons
     const auto other = buttons == Buttons::YesCancel ? QMessageBox::Cancel : QMessageBox::No;
     QMessageBox box(QMessageBox::Question, caption, toDisplayText(text), QMessageBox::Yes | other,
                     m_parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(other);
     return box.exec() == QMessageBox::Yes;
 }
