@@ -466,6 +466,25 @@ struct PlaceRig
     PcRig rig;
 };
 
+// Nothing remembered: the first opening sizes the tiles so that every PC of the room is in
+// view without scrolling, inside the screen.
+TEST(ClassView, FirstOpeningShowsTheWholeRoom)
+{
+    PcRig rig(12);
+    rig.loadRoom();
+    ClassView &view = openView(rig);
+    const QRect available = view.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(view.geometry())) << view.geometry().width() << "x" << view.geometry().height();
+    const auto *scroll = view.findChild<QScrollArea *>(QStringLiteral("ClassViewScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const QRect shown(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+    for (int i = 0; i < view.tileCount(); ++i) {
+        const QRect tile(view.tile(i)->mapToGlobal(QPoint(0, 0)), view.tile(i)->size());
+        EXPECT_TRUE(shown.contains(tile)) << i;
+    }
+    EXPECT_GT(view.tileWidth(), MinTileWidth);
+}
+
 TEST(ClassView, RemembersPlaceAndTileSizeInThePerUserFile)
 {
     PlaceRig place({QStringLiteral("HomeIniWindowsPfad=H:\\.zeiger\\")});
