@@ -4,7 +4,10 @@
 // window's event loop stood still in each phase, the console's CPU while it polls 41 screens
 // and while the class view shows them, how old a picture in the class view gets, and its memory. The simulator runs as a child process, so the figures are the console's own.
 //
-//   build/bench/bench_pc_link [--poll-seconds N] [--wol-pcs N] [--screen WIDTHxHEIGHT]
+//   build/bench/bench_pc_link [--poll-seconds N] [--wol-pcs N] [--screen WIDTHxHEIGHT] [--hostile N]
+//
+// --hostile N: the first N PCs send hostile pictures (progressive 8192², cut, a 60000² header,
+// 8000² noise) instead of their screens; the stall rows then show what they cost the window.
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. The Wake-on-LAN phase takes WOLDelay
 // (1000 ms) per PC.
@@ -12,9 +15,10 @@
 #include "base/ui/ButtonPanel.h"
 #include "base/PanelFunctions.h"
 #include "pcs/AgentPoller.h"
+#include "pcs/PictureDecoder.h"
 #include "pcs/ui/ClassView.h"
 #include "pcs/ui/PcSubsystem.h"
-#include "pcs/ui/ThumbnailPainter.h"
+#include "pcs/ThumbnailPainter.h"
 #include "program/ui/MiniPtProgram.h"
 #include "program/ui/THauptfenster.h"
 #include "server/HostIdentity.h"
@@ -140,7 +144,8 @@ int main(int argc, char **argv)
     const int pollSeconds = option(QStringLiteral("--poll-seconds"), 30);
     const int wolPcs = std::clamp(option(QStringLiteral("--wol-pcs"), RoomPcs), 0, RoomPcs);
     const qsizetype screenAt = arguments.indexOf(QStringLiteral("--screen"));
-    const QString screen = screenAt >= 0 ? arguments.value(screenAt + 1) : QStringLiteral("1024x768");
+    const QString screen = screenAt >= 0 ? arguments.value(screenAt + 1) : QStringLiteral("1920x1080");
+    const int hostile = std::clamp(option(QStringLiteral("--hostile"), 0), 0, RoomPcs);
 
     const QString buildDir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
     QTemporaryDir dir;
@@ -155,7 +160,8 @@ int main(int argc, char **argv)
         QStringLiteral("--tls-port"), QStringLiteral("-1"), QStringLiteral("--agent-port"), QStringLiteral("0"), QStringLiteral("--vnc-port"), QStringLiteral("-1"),
         QStringLiteral("--wol-port"), QString::number(wolPort), QStringLiteral("--account"), user + QLatin1Char(':'),
         QStringLiteral("--agent-password"), QString(), QStringLiteral("--login-churn"), QStringLiteral("0"),
-        QStringLiteral("--journal"), journal, QStringLiteral("--screen"), screen};
+        QStringLiteral("--journal"), journal, QStringLiteral("--screen"), screen,
+        QStringLiteral("--hostile-pictures"), QString::number(hostile)};
     if (!simulator.start(buildDir + QStringLiteral("/minipt-classroom"), simArguments,
                          dir.filePath(QStringLiteral("classroom.log")))) {
         std::fprintf(stderr, "bench_pc_link: the simulator did not start\n");
@@ -245,17 +251,22 @@ int main(int argc, char **argv)
     QHash<int, qint64> lastPicture;
     qint64 oldestPicture = 0;
     bool measuring = false;
+    QSet<int> fetchedForView;
     QObject::connect(&program.pcSubsystem().poller(), &AgentPoller::screenPicture,
                      [&](int index, const QString &picture) {
                          if (picture.isEmpty())
                              return;
                          const qint64 now = viewClock.elapsed();
+                         fetchedForView.insert(index);
                          if (measuring && lastPicture.contains(index))
                              oldestPicture = std::max(oldestPicture, now - lastPicture.value(index));
                          lastPicture.insert(index, now);
                      });
     program.pcSubsystem().openClassView();
-    const bool viewFilled = waitUntil([&] { return lastPicture.size() == RoomPcs; }, 20000);
+    const bool viewFilled = waitUntil([&] {
+        return fetchedForView.size() == RoomPcs && program.pcSubsystem().decoder().isIdle();
+    }, 20000);
+    const qint64 viewOpenMs = viewClock.elapsed();
     measuring = true;
     const double viewCpuBefore = cpuSeconds();
     QElapsedTimer viewCpuClock;
@@ -264,6 +275,7 @@ int main(int argc, char **argv)
     runFor(pollSeconds * 1000);
     const double viewCpuPercent = 100.0 * (cpuSeconds() - viewCpuBefore) / (double(viewCpuClock.elapsed()) / 1000.0);
     const qint64 viewStall = probe.longestMs();
+    const double viewRss = statusMegabytes("VmRSS:");
     for (const qint64 last : std::as_const(lastPicture))
         oldestPicture = std::max(oldestPicture, viewClock.elapsed() - last);
     program.pcSubsystem().classView().close();
@@ -280,30 +292,41 @@ int main(int argc, char **argv)
     const qint64 drawMs = fourKDrawMs();
 
     const auto ms = [](qint64 value) { return QStringLiteral("%1 ms").arg(value); };
-    std::printf("41 PCs on loopback, screens %s, defaults but polling with thumbnails\n\n", qPrintable(screen));
+    std::printf("41 PCs on loopback, screens %s, %d of them sending hostile pictures, defaults but polling with "
+                "thumbnails\n\n",
+                qPrintable(screen), hostile);
+    // "before": measured on the console that decoded on the window's thread and polled the first
+    // round tick by tick (41 PCs, class view at 1920×1080).
     rows << Row{QStringLiteral("room lock: click → last of 41 agents reached"),
-                locked == RoomPcs ? ms(lockMs) : QStringLiteral("only %1 reached").arg(locked), QStringLiteral("≤ 1000 ms")}
+                locked == RoomPcs ? ms(lockMs) : QStringLiteral("only %1 reached").arg(locked),
+                QStringLiteral("≤ 150 ms (before: 240 ms)")}
          << Row{QStringLiteral("PC list opened → all 41 screens fetched"),
                 allFetched ? ms(listMs) : QStringLiteral("%1 of 41 in %2 ms").arg(fetched.size()).arg(listMs),
-                QStringLiteral("≤ 10000 ms")}
-         << Row{QStringLiteral("longest stall: start-up"), ms(startStall), QStringLiteral("≤ 50 ms")}
-         << Row{QStringLiteral("longest stall: room lock"), ms(lockStall), QStringLiteral("≤ 50 ms")}
-         << Row{QStringLiteral("longest stall: polling (%1 s)").arg(pollSeconds), ms(pollStall), QStringLiteral("≤ 50 ms")}
+                QStringLiteral("≤ 2000 ms (before: 6900 ms)")}
+         << Row{QStringLiteral("class view opened → all 41 screens fetched and shown"),
+                viewFilled ? ms(viewOpenMs) : QStringLiteral("%1 of 41").arg(fetchedForView.size()),
+                QStringLiteral("≤ 2000 ms (before: 2300 ms)")}
+         << Row{QStringLiteral("longest stall: start-up"), ms(startStall), QStringLiteral("≤ 30 ms")}
+         << Row{QStringLiteral("longest stall: room lock"), ms(lockStall), QStringLiteral("≤ 30 ms")}
+         << Row{QStringLiteral("longest stall: polling (%1 s)").arg(pollSeconds), ms(pollStall),
+                QStringLiteral("≤ 30 ms (before, 4 hostile PCs: 4300 ms)")}
          << Row{QStringLiteral("longest stall: Wake-on-LAN (%1 PCs, 1000 ms)").arg(wolPcs), ms(wolStall),
-                QStringLiteral("≤ 50 ms")}
-         << Row{QStringLiteral("one 3840×2160 picture into a thumbnail"), ms(drawMs), QStringLiteral("≤ 50 ms")}
+                QStringLiteral("≤ 30 ms")}
+         << Row{QStringLiteral("one 3840×2160 picture into a thumbnail (on a worker)"), ms(drawMs), QStringLiteral("—")}
          << Row{QStringLiteral("CPU while polling 41 PCs with thumbnails"),
                 QStringLiteral("%1 % of one core").arg(cpuPercent, 0, 'f', 1), QStringLiteral("≤ 5 %")}
          << Row{QStringLiteral("CPU with the class view open on 41 PCs"),
                 viewFilled ? QStringLiteral("%1 % of one core").arg(viewCpuPercent, 0, 'f', 1)
                            : QStringLiteral("only %1 of 41 screens shown").arg(lastPicture.size()),
-                QStringLiteral("≤ 10 %")}
+                QStringLiteral("≤ 5 % (before: 8.4–8.8 %)")}
          << Row{QStringLiteral("oldest picture in the class view (%1 s)").arg(pollSeconds), ms(oldestPicture),
-                QStringLiteral("≤ 5000 ms")}
+                QStringLiteral("≤ 2000 ms (before: 3300 ms)")}
          << Row{QStringLiteral("longest stall: class view open (%1 s)").arg(pollSeconds), ms(viewStall),
-                QStringLiteral("≤ 50 ms")}
+                QStringLiteral("≤ 30 ms (before, one hostile PC: 2800–3500 ms)")}
          << Row{QStringLiteral("RSS while polling (peak)"),
-                QStringLiteral("%1 MB (%2 MB)").arg(rss, 0, 'f', 1).arg(peakRss, 0, 'f', 1), QStringLiteral("≤ 80 MB")};
+                QStringLiteral("%1 MB (%2 MB)").arg(rss, 0, 'f', 1).arg(peakRss, 0, 'f', 1), QStringLiteral("≤ 120 MB")}
+         << Row{QStringLiteral("RSS with the class view open"), QStringLiteral("%1 MB").arg(viewRss, 0, 'f', 1),
+                QStringLiteral("≤ 120 MB (before: 72–100 MB; one hostile PC: 480 MB)")};
 
     std::printf("| measure | result | goal |\n|---|---|---|\n");
     for (const Row &row : rows)

@@ -3,7 +3,7 @@
 // and against a bare libjpeg-turbo decode at 1/8, the bound for any path (the entropy decoding
 // that no scaling avoids).
 #include "pcs/PictureFit.h"
-#include "pcs/ui/ThumbnailPainter.h"
+#include "pcs/ThumbnailPainter.h"
 #include "ScreenPicture.h"
 
 #include <QBuffer>

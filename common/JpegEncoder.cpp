@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <jpeglib.h>
 
+#include <vector>
+
 namespace {
 
 // Larger sides make libjpeg's error handler end the whole process.
@@ -26,7 +28,7 @@ int bytesPerPixel(PixelLayout layout)
 
 } // namespace
 
-QByteArray EncodeJpeg(const PixelView &image, int quality)
+QByteArray EncodeJpeg(const PixelView &image, int quality, JpegScans scans)
 {
     if (!image.pixels || image.width <= 0 || image.height <= 0 || image.width > LargestSide
         || image.height > LargestSide || image.bytesPerLine < qsizetype(image.width) * bytesPerPixel(image.layout))
@@ -44,6 +46,17 @@ QByteArray EncodeJpeg(const PixelView &image, int quality)
     compressor.in_color_space = colourSpace(image.layout);
     jpeg_set_defaults(&compressor);
     jpeg_set_quality(&compressor, quality, TRUE);
+    std::vector<jpeg_scan_info> bands;
+    if (scans == JpegScans::Progressive)
+        jpeg_simple_progression(&compressor);
+    if (scans == JpegScans::EveryBand) {
+        bands.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+        for (int component = 0; component < 3; ++component)
+            for (int band = 1; band < 64; ++band)
+                bands.push_back({1, {component, 0, 0, 0}, band, band, 0, 0});
+        compressor.scan_info = bands.data();
+        compressor.num_scans = int(bands.size());
+    }
     jpeg_start_compress(&compressor, TRUE);
     while (compressor.next_scanline < compressor.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(image.pixels + qsizetype(compressor.next_scanline) * image.bytesPerLine);

@@ -17,6 +17,14 @@ struct PixelView
     PixelLayout layout = PixelLayout::Rgb888;
 };
 
-// Baseline JPEG of the pixels, encoded with libjpeg without copying them first. Empty when the
-// view holds no picture or one larger than JPEG can describe (65500 pixels a side).
-QByteArray EncodeJpeg(const PixelView &image, int quality);
+// How the picture is split into scans. Agents send baseline pictures; the others exist so the
+// simulator can play a hostile PC whose pictures are expensive to decode.
+enum class JpegScans {
+    Baseline,    // one scan, as the agents send
+    Progressive, // libjpeg's usual progression of about ten scans
+    EveryBand,   // progressive with one scan per component and coefficient: 190 scans
+};
+
+// A JPEG of the pixels, encoded with libjpeg without copying them first. Empty when the view
+// holds no picture or one larger than JPEG can describe (65500 pixels a side).
+QByteArray EncodeJpeg(const PixelView &image, int quality, JpegScans scans = JpegScans::Baseline);

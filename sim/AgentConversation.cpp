@@ -153,7 +153,10 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
         log(QStringLiteral("GINF: %1").arg(user.isEmpty() ? QStringLiteral("-") : user));
     } else if (code == AgentCommand::GSCR) {
         m_stage = Stage::AwaitStarte;
-        m_picture = encodeJpeg(drawScreen(pc(), m_options.screenSize, QDateTime::currentDateTime()), m_options.jpegQuality);
+        m_picture = !pc().screenJpeg.isEmpty()
+                        ? pc().screenJpeg
+                        : encodeJpeg(drawScreen(pc(), m_options.screenSize, QDateTime::currentDateTime()),
+                                     m_options.jpegQuality);
         qsizetype announced = m_picture.size();
         if (faults.testFlag(Fault::DateiLarger))
             announced += 1000;

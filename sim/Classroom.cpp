@@ -1,5 +1,7 @@
 #include "Classroom.h"
 
+#include "HostilePictures.h"
+
 #include "Agent.h"
 #include "RandomFaults.h"
 #include "ServerDaemon.h"
@@ -48,6 +50,13 @@ Classroom::Classroom(ClassroomOptions options, QObject *parent)
     , m_world(std::make_unique<World>(m_options))
 {
     connect(m_world.get(), &World::logLine, this, &Classroom::logLine);
+    const HostilePicture kinds[] = {HostilePicture::Progressive8K, HostilePicture::Cut, HostilePicture::Header60000,
+                                    HostilePicture::Noise};
+    const int hostile = std::min(m_options.hostilePictures, int(m_world->pcs().size()));
+    for (int i = 0; i < hostile; ++i) {
+        const HostilePicture kind = kinds[i % 4];
+        m_world->setScreenJpeg(i, hostilePicture(kind, QSize(8000, 8000)));
+    }
 }
 
 Classroom::~Classroom() = default;

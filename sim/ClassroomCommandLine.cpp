@@ -80,10 +80,11 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
     const QCommandLineOption faultPause(QStringLiteral("fault-pause"), QStringLiteral("Pause between pieces of a reply in ms (default 300)."), QStringLiteral("ms"));
     const QCommandLineOption slow(QStringLiteral("slow-ms"), QStringLiteral("Delay of a slow reply in ms (default 2000)."), QStringLiteral("ms"));
     const QCommandLineOption randomFaults(QStringLiteral("random-faults"), QStringLiteral("Every this many seconds a random PC's or the server's faults change, often back to none (default 0: never)."), QStringLiteral("seconds"));
+    const QCommandLineOption hostile(QStringLiteral("hostile-pictures"), QStringLiteral("The first N PCs send hostile pictures: progressive 8192x8192, cut, a 60000x60000 header, 8000x8000 noise (default 0)."), QStringLiteral("n"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of --random-faults (default: a random one, printed)."), QStringLiteral("n"));
     parser.addOptions({help, port, tlsPort, agentPort, vncPort, vncAnimate, wolPort, pcs, room, ownRoom, otherRoom, account, tokenMode, tokenTime,
                        agentPassword, vncPassword, journal, cert, key, ca, tlsDir, screen, quality, churn, minute,
-                       serverFault, agentFault, faultPause, slow, randomFaults, seed});
+                       serverFault, agentFault, faultPause, slow, randomFaults, seed, hostile});
 
     if (!parser.parse(arguments))
         return CommandLineError{parser.errorText()};
@@ -112,7 +113,8 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
                                Check{wolPort, -1, 65535, options.wolPort},
                                Check{tokenTime, 0, 100000, options.tokenTimeMinutes}, Check{quality, 1, 100, options.jpegQuality},
                                Check{churn, 0, 86400000, options.loginChurnMs}, Check{minute, 1, 86400000, options.minuteMs},
-                               Check{faultPause, 0, 600000, options.faultPauseMs}, Check{slow, 0, 600000, options.slowReplyMs}}) {
+                               Check{faultPause, 0, 600000, options.faultPauseMs}, Check{slow, 0, 600000, options.slowReplyMs},
+                               Check{hostile, 0, 100000, options.hostilePictures}}) {
         if (!integer(check.option, check.minimum, check.maximum, check.target))
             return CommandLineError{QStringLiteral("bad value for --%1: %2").arg(check.option.names().constFirst(), parser.value(check.option))};
     }

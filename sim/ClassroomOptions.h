@@ -65,6 +65,7 @@ struct ClassroomOptions
     Faults serverFaults;
     QHash<QString, Faults> agentFaults; // by PC address
     int randomFaultsMs = 0;   // a random peer's faults change this often; 0: never
+    int hostilePictures = 0;  // the first this many PCs send hostile pictures (HostilePictures.h)
     quint32 randomSeed = 0;   // seed of those changes
 
     static ClassroomOptions defaults();

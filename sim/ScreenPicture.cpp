@@ -68,11 +68,11 @@ QImage drawScreen(const PcState &pc, QSize size, const QDateTime &now)
     return image;
 }
 
-QByteArray encodeJpeg(const QImage &image, int quality)
+QByteArray encodeJpeg(const QImage &image, int quality, JpegScans scans)
 {
     const QImage rgbx = image.convertToFormat(QImage::Format_RGBX8888);
     return EncodeJpeg({rgbx.constBits(), rgbx.width(), rgbx.height(), rgbx.bytesPerLine(), PixelLayout::Rgbx8888},
-                      quality);
+                      quality, scans);
 }
 
 } // namespace sim

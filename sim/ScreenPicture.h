@@ -2,6 +2,8 @@
 
 #include "World.h"
 
+#include "common/JpegEncoder.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QImage>
@@ -14,7 +16,7 @@ namespace sim {
 // message on top of either.
 QImage drawScreen(const PcState &pc, QSize size, const QDateTime &now);
 
-// Baseline JPEG of an image, encoded with libjpeg.
-QByteArray encodeJpeg(const QImage &image, int quality);
+// A JPEG of an image, encoded with libjpeg.
+QByteArray encodeJpeg(const QImage &image, int quality, JpegScans scans = JpegScans::Baseline);
 
 } // namespace sim

@@ -270,6 +270,11 @@ void World::setUser(int i, const QString &user, bool registered)
     m_pcs[i].registered = registered;
 }
 
+void World::setScreenJpeg(int i, const QByteArray &jpeg)
+{
+    m_pcs[i].screenJpeg = jpeg;
+}
+
 void World::churnLogins()
 {
     if (m_pcs.empty())

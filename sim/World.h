@@ -2,6 +2,7 @@
 
 #include "ClassroomOptions.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -44,6 +45,7 @@ struct PcState
     QList<VncInput> vncInput; // what viewers sent to the PC's VNC screen, oldest first
     bool poweredOn = true;
     int reboots = 0;
+    QByteArray screenJpeg; // sent in place of the drawn screen when set (a hostile or odd picture)
 };
 
 struct RoomLocks
@@ -113,6 +115,8 @@ public:
     void powerOff(int pc);
     bool wake(int pc); // false when it was already on
     void setUser(int pc, const QString &user, bool registered = true);
+    // Empty: the PC's drawn screen again.
+    void setScreenJpeg(int pc, const QByteArray &jpeg);
 
     QStringList fileActions() const { return m_fileActions; }
     void recordFileAction(const QString &action) { m_fileActions << action; }

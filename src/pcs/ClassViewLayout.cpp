@@ -50,6 +50,18 @@ TileFlow FlowTiles(int viewportWidth, int tileWidth, int captionHeight, int coun
     return flow;
 }
 
+AllTilesView FitAllTiles(QSize room, int captionHeight, int count)
+{
+    for (int width = MaxTileWidth; width >= MinTileWidth; width -= TileWidthStep) {
+        const TileFlow flow = FlowTiles(room.width(), width, captionHeight, count);
+        if (flow.contents.height() <= room.height()) {
+            const int rowWidth = flow.columns * (width + TileGap) + TileGap;
+            return {width, QSize(std::min(room.width(), rowWidth), flow.contents.height())};
+        }
+    }
+    return {MinTileWidth, room};
+}
+
 int NeighbourTile(int current, TileStep step, int columns, int count)
 {
     if (count <= 0)

@@ -38,6 +38,15 @@ struct TileFlow
 // the row is centred in the width that is left over.
 TileFlow FlowTiles(int viewportWidth, int tileWidth, int captionHeight, int count);
 
+struct AllTilesView
+{
+    int tileWidth = DefaultTileWidth;
+    QSize viewport; // what those tiles need, no more than `room`
+};
+// The class view's first opening: the largest tile width at which every tile of the room fits
+// into `room` (the viewport the screen leaves); the smallest width when none does.
+AllTilesView FitAllTiles(QSize room, int captionHeight, int count);
+
 enum class TileStep { Left, Right, Up, Down, Home, End };
 // The tile an arrow key leads to; the same tile at the edges, -1 with no tiles.
 int NeighbourTile(int current, TileStep step, int columns, int count);

@@ -1,5 +1,6 @@
 #include "pcs/DeliveryTexts.h"
 
+#include "base/PeerText.h"
 #include "server/RoomModel.h"
 
 #include <array>
@@ -57,7 +58,10 @@ QString DeliveryMissedToolTip(const QStringList &missedNames)
 {
     if (missedNames.isEmpty())
         return {};
-    return QStringLiteral("Nicht erreicht: ") + missedNames.join(QStringLiteral(", "));
+    QStringList shown;
+    for (const QString &name : missedNames)
+        shown << PeerShown(name);
+    return QStringLiteral("Nicht erreicht: ") + shown.join(QStringLiteral(", "));
 }
 
 QStringList PcNamesOf(const QStringList &addresses, const RoomModel &rooms)

@@ -38,6 +38,7 @@ struct Session
 {
     jpeg_decompress_struct info;
     ErrorManager errors;
+    jpeg_progress_mgr progress;
     QByteArrayView data;
     QSize thumbnail;
     DecodedJpeg result;
@@ -47,6 +48,25 @@ struct Session
 // broken or hostile picture would have us allocate gigabytes before the data runs out.
 constexpr qint64 MaxSourcePixels = qint64(8192) * 8192;
 
+// What libjpeg itself may allocate for one picture. A baseline picture streams through a few
+// rows at a time; a progressive one keeps every coefficient until its last scan (2 bytes per
+// sample), so this admits a progressive 4K screen and refuses an 8192 × 8192 one before a single
+// scan is read. Our output buffer is not counted here: MaxSourcePixels bounds it.
+constexpr long MemoryBudgetBytes = 64L * 1024 * 1024;
+// An encoder writes about ten scans; thousands of tiny scans would make a small file cost each
+// one a pass over the whole picture.
+constexpr int MostScans = 64;
+
+void watchScans(j_common_ptr info)
+{
+    const auto *decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > MostScans) {
+        auto *manager = reinterpret_cast<ErrorManager *>(info->err);
+        std::snprintf(manager->message, sizeof manager->message, "more than %d scans", MostScans);
+        std::longjmp(manager->jump, 1);
+    }
+}
+
 constexpr J_COLOR_SPACE OutputSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
 bool runDecode(Session &s)
@@ -54,6 +74,9 @@ bool runDecode(Session &s)
     if (setjmp(s.errors.jump))
         return false;
     jpeg_create_decompress(&s.info);
+    s.info.mem->max_memory_to_use = MemoryBudgetBytes;
+    s.progress.progress_monitor = watchScans;
+    s.info.progress = &s.progress;
     jpeg_mem_src(&s.info, reinterpret_cast<const unsigned char *>(s.data.data()),
                  static_cast<unsigned long>(s.data.size()));
     jpeg_read_header(&s.info, TRUE);

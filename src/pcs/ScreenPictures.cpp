@@ -1,5 +1,7 @@
 #include "pcs/ScreenPictures.h"
 
+#include "pcs/PictureDecoder.h"
+
 #include <QFile>
 
 bool ScreenPictures::take(int index, const QString &fileName)
@@ -10,6 +12,7 @@ bool ScreenPictures::take(int index, const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     m_pictures[index] = file.readAll();
+    m_received[index] = PictureClockMs();
     Q_EMIT changed(index);
     return true;
 }
@@ -19,11 +22,13 @@ void ScreenPictures::clear(int index)
     if (index < 0 || index >= m_pictures.size() || m_pictures[index].isEmpty())
         return;
     m_pictures[index].clear();
+    m_received[index] = 0;
     Q_EMIT changed(index);
 }
 
 void ScreenPictures::reset(int count)
 {
     m_pictures = QList<QByteArray>(std::max(0, count));
+    m_received = QList<qint64>(std::max(0, count));
     Q_EMIT changed(-1);
 }

@@ -19,6 +19,8 @@ public:
     // A new PC list: no pictures.
     void reset(int count);
     QByteArray jpeg(int index) const { return m_pictures.value(index); }
+    // When PC i's picture arrived, on PictureClockMs(); 0 when there is none.
+    qint64 receivedMs(int index) const { return m_received.value(index); }
 
 Q_SIGNALS:
     // PC i's picture changed or was blanked; -1: all of them.
@@ -26,4 +28,5 @@ Q_SIGNALS:
 
 private:
     QList<QByteArray> m_pictures;
+    QList<qint64> m_received;
 };

@@ -11,6 +11,7 @@
 #include "pcs/ClassViewLayout.h"
 #include "pcs/PcSelection.h"
 #include "pcs/PcTexts.h"
+#include "pcs/PictureDecoder.h"
 #include "pcs/WatchedPollPace.h"
 #include "pcs/ui/ClassView.h"
 #include "pcs/ui/ClassViewTile.h"
@@ -19,10 +20,13 @@
 #include "pcs/ui/PcPanel.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "pcs/ui/PictureWindow.h"
+#include "pcs/ui/ThumbnailImage.h"
 #include "room/ui/RoomControl.h"
 #include "room/ui/RoomToggles.h"
 #include "server/RoomModel.h"
 #include "support/PcRig.h"
+
+#include "HostilePictures.h"
 
 #include "common/IniFile.h"
 
@@ -212,7 +216,7 @@ TEST(ClassView, TilesShowThePictureNameUserAndWhatThePcCannotShow)
 
     EXPECT_EQ(view.tile(1)->stateText(), QStringLiteral("ausgeschaltet"));
     EXPECT_EQ(view.tile(2)->stateText(), QStringLiteral("keine Antwort"));
-    EXPECT_EQ(view.tile(3)->stateText(), QStringLiteral("kein Bild")); // a broken picture is not drawn
+    EXPECT_EQ(view.tile(3)->stateText(), QStringLiteral("Bild fehlerhaft")); // not drawn, and said so
     EXPECT_EQ(view.tile(1)->accessibleName(), rig.world().pcs()[1].name);
 
     // Drawn as a teacher sees them: the switched-off PC dark, the silent one light grey.
@@ -249,6 +253,66 @@ TEST(ClassView, HostilePeersOnlyGreyTheirOwnTiles)
     EXPECT_EQ(ticksOfView(view), QStringLiteral("...x"));
 }
 
+// PCs that send hostile pictures after a good one: each keeps its last picture, marked broken
+// at once and with its age two polling rounds later, in the class view and in the thumbnails;
+// the others are not held up. A good picture clears the marks.
+TEST(ClassView, HostilePicturesMarkOnlyTheirOwnTilesAndTheirAgeShows)
+{
+    PcRig rig(6, {QStringLiteral("GetScreenAbfragen=1"), QStringLiteral("GetinfoAbfragen=1"),
+                  QStringLiteral("GetInfoLoop=500"), QStringLiteral("TCPTimeout_CL=300"),
+                  QStringLiteral("SocketTimeout_CL=200")});
+    rig.loadRoom();
+    rig.window().buttonPanel().PrimaryButton(PcListFunction)->click();
+    ClassView &view = openView(rig);
+    PcPanel &panel = rig.pcs().panel();
+    const auto allShown = [&] {
+        for (int i = 0; i < view.tileCount(); ++i)
+            if (!view.tile(i)->hasPicture())
+                return false;
+        return rig.pcs().decoder().isIdle();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allShown, 10000));
+
+    const sim::HostilePicture kinds[] = {sim::HostilePicture::Progressive8K, sim::HostilePicture::EveryBand,
+                                         sim::HostilePicture::Cut, sim::HostilePicture::Header60000,
+                                         sim::HostilePicture::Noise};
+    for (int i = 0; i < 5; ++i)
+        rig.world().setScreenJpeg(i, sim::hostilePicture(kinds[i]));
+    const auto brokenMarked = [&] {
+        for (int i = 0; i < 4; ++i)
+            if (!view.tile(i)->noteText().startsWith(QStringLiteral("Bild fehlerhaft"))
+                || !panel.ThumbImage[i]->note().startsWith(QStringLiteral("Bild fehlerhaft")))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(brokenMarked, 10000));
+    for (int i = 0; i < 4; ++i) {
+        const QString name = sim::hostilePictureName(kinds[i]);
+        EXPECT_TRUE(view.tile(i)->hasPicture()) << qPrintable(name); // the last good one, marked
+        EXPECT_EQ(view.tile(i)->stateText(), QString()) << qPrintable(name);
+        EXPECT_TRUE(view.tile(i)->accessibleDescription().contains(QStringLiteral("Bild fehlerhaft")));
+    }
+    EXPECT_TRUE(view.tile(4)->noteText().isEmpty()); // noise is a picture, only a slow one
+    EXPECT_TRUE(view.tile(5)->noteText().isEmpty());
+    EXPECT_GT(rig.logCount(QStringLiteral("FEHLER: Darstellen von JPEG-Bild ")), 0);
+
+    // Two polling rounds without a good picture: the age shows too.
+    const auto aged = [&] {
+        return view.tile(0)->noteText().contains(QStringLiteral(" · vor "))
+               && panel.ThumbImage[0]->note().contains(QStringLiteral(" · vor "));
+    };
+    ASSERT_TRUE(QTest::qWaitFor(aged, 15000));
+    EXPECT_TRUE(view.tile(5)->noteText().isEmpty());
+    // Drawn on a red band along the picture's foot.
+    const QColor band = view.tile(0)->grab().toImage().pixelColor(4, view.tile(0)->picture().height() - 4);
+    EXPECT_GT(band.red(), band.blue() + 60);
+
+    // The PC sends a good picture again: the marks go.
+    rig.world().setScreenJpeg(0, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.tile(0)->noteText().isEmpty() && panel.ThumbImage[0]->note().isEmpty(); },
+                                10000));
+}
+
 TEST(ClassView, KeysClicksMenuAndFullPicture)
 {
     PcRig rig(7, {QStringLiteral("PCMenueSperrVisible=1")});
@@ -277,13 +341,13 @@ TEST(ClassView, KeysClicksMenuAndFullPicture)
     EXPECT_EQ(ticksOfView(view), QStringLiteral("....x.."));
 
     PcPanel &panel = rig.pcs().panel();
+    const auto pictureShown = [&] { return panel.pictureWindow() && panel.pictureWindow()->isVisible(); };
     QTest::keyClick(view.tile(4), Qt::Key_Return);
-    ASSERT_NE(panel.pictureWindow(), nullptr);
-    EXPECT_TRUE(panel.pictureWindow()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor(pictureShown));
     EXPECT_TRUE(panel.pictureWindow()->windowTitle().startsWith(rig.world().pcs()[4].name));
     panel.pictureWindow()->close();
     QTest::mouseDClick(view.tile(2), Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_TRUE(panel.pictureWindow()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor(pictureShown));
     EXPECT_TRUE(panel.pictureWindow()->windowTitle().startsWith(rig.world().pcs()[2].name));
     panel.pictureWindow()->close();
 
@@ -411,6 +475,25 @@ struct PlaceRig
     QTemporaryDir home;
     PcRig rig;
 };
+
+// Nothing remembered: the first opening sizes the tiles so that every PC of the room is in
+// view without scrolling, inside the screen.
+TEST(ClassView, FirstOpeningShowsTheWholeRoom)
+{
+    PcRig rig(12);
+    rig.loadRoom();
+    ClassView &view = openView(rig);
+    const QRect available = view.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(view.geometry())) << view.geometry().width() << "x" << view.geometry().height();
+    const auto *scroll = view.findChild<QScrollArea *>(QStringLiteral("ClassViewScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const QRect shown(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+    for (int i = 0; i < view.tileCount(); ++i) {
+        const QRect tile(view.tile(i)->mapToGlobal(QPoint(0, 0)), view.tile(i)->size());
+        EXPECT_TRUE(shown.contains(tile)) << i;
+    }
+    EXPECT_GT(view.tileWidth(), MinTileWidth);
+}
 
 TEST(ClassView, RemembersPlaceAndTileSizeInThePerUserFile)
 {

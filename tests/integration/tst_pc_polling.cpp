@@ -7,7 +7,7 @@
 #include "pcs/ui/PcSubsystem.h"
 #include "pcs/ui/PictureWindow.h"
 #include "pcs/ui/ThumbnailImage.h"
-#include "pcs/ui/ThumbnailPainter.h"
+#include "pcs/ThumbnailPainter.h"
 #include "program/ui/THauptfenster.h"
 #include "server/RoomModel.h"
 #include "support/CaseName.h"
@@ -148,10 +148,9 @@ TEST(PcPolling, PicturesGoIntoTheirOwnThumbnails)
     EXPECT_EQ(bitmap.pixel(100, 126), ThumbnailSilver.rgb());
     EXPECT_NE(bitmap.pixel(100, 60), ThumbnailSilver.rgb());
 
-    // A double click shows the last picture at its own size.
+    // A double click shows the last picture at its own size, once a worker has decoded it.
     QTest::mouseDClick(panel.ThumbImage[1], Qt::LeftButton);
-    ASSERT_NE(panel.pictureWindow(), nullptr);
-    EXPECT_TRUE(panel.pictureWindow()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.pictureWindow() && panel.pictureWindow()->isVisible(); }));
     EXPECT_EQ(panel.pictureWindow()->pictureSize(), QSize(640, 400));
     EXPECT_TRUE(panel.pictureWindow()->windowTitle().contains(QStringLiteral("bert")));
 }

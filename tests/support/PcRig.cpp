@@ -2,6 +2,7 @@
 
 #include "base/ui/ButtonPanel.h"
 #include "pcs/AgentPoller.h"
+#include "pcs/PictureDecoder.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "server/LoginPolling.h"
 #include "server/RoomModel.h"
@@ -110,7 +111,9 @@ QString PcRig::address(int pc) const
 bool PcRig::waitIdle(int waitMs)
 {
     const AgentPoller &poller = m_pcs->poller();
-    return QTest::qWaitFor([&] { return poller.isIdle(); }, waitMs);
+    const PictureDecoder &decoder = m_pcs->decoder();
+    // Pictures are decoded on worker threads after the polls end; idle is when they are shown.
+    return QTest::qWaitFor([&] { return poller.isIdle() && decoder.isIdle(); }, waitMs);
 }
 
 bool PcRig::tick(int waitMs)

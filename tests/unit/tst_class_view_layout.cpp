@@ -150,6 +150,47 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"a screen smaller than the minimum", {10, 10, 800, 600}, {0, 0, 300, 200}, {0, 0, 300, 200}}),
     CaseName());
 
+struct FitCase
+{
+    const char *name;
+    QSize room;
+    int count;
+    int tileWidth; // the largest that shows every tile
+};
+
+class FitAllTable : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitAllTable, TheWholeRoomOnTheFirstOpening)
+{
+    const FitCase &c = GetParam();
+    constexpr int Caption = 44;
+    const AllTilesView all = FitAllTiles(c.room, Caption, c.count);
+    EXPECT_EQ(all.tileWidth, c.tileWidth);
+    const TileFlow flow = FlowTiles(all.viewport.width(), all.tileWidth, Caption, c.count);
+    EXPECT_LE(all.viewport.width(), c.room.width());
+    EXPECT_LE(all.viewport.height(), c.room.height());
+    if (c.tileWidth > MinTileWidth) {
+        // Every tile inside the viewport, in as few columns as the room allows at that width.
+        EXPECT_GE(flow.rows * flow.columns, c.count);
+        EXPECT_LE(flow.contents.height(), all.viewport.height());
+        if (c.tileWidth < MaxTileWidth) {
+            EXPECT_GT(FlowTiles(c.room.width(), c.tileWidth + TileWidthStep, Caption, c.count).contents.height(),
+                      c.room.height());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FitAllTable,
+    ::testing::Values(
+        // 1280 × 1024 less the view's bar, margins, scroll bar and a title bar.
+        FitCase{"41 PCs at 1280 x 1024", {1250, 940}, 41, 160},
+        FitCase{"41 PCs at 1920 x 1080", {1890, 995}, 41, 200},
+        FitCase{"4 PCs get large tiles", {1250, 940}, 4, 600},
+        FitCase{"one PC, the largest tile", {1250, 940}, 1, MaxTileWidth},
+        FitCase{"a screen too small for the room", {600, 400}, 41, MinTileWidth}),
+    CaseName());
+
 struct PaceCase
 {
     const char *name;

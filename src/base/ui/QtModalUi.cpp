@@ -41,6 +41,8 @@ void QtModalUi::showMessage(const QString &text, Icon requested)
                                                  : QMessageBox::Information;
     QMessageBox box(boxIcon, MessageCaption, toDisplayText(text),
                     QMessageBox::Ok, m_parent);
+    // Messages carry names and texts from the server and the PCs: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -49,6 +51,7 @@ bool QtModalUi::askQuestion(const QString &caption, const QString &text, Buttons
     const auto other = buttons == Buttons::YesCancel ? QMessageBox::Cancel : QMessageBox::No;
     QMessageBox box(QMessageBox::Question, caption, toDisplayText(text), QMessageBox::Yes | other,
                     m_parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(other);
     return box.exec() == QMessageBox::Yes;
 }

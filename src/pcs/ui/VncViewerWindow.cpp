@@ -1,5 +1,6 @@
 #include "pcs/ui/VncViewerWindow.h"
 
+#include "pcs/ClassViewLayout.h"
 #include "pcs/VncKeySyms.h"
 #include "pcs/VncSession.h"
 #include "pcs/ui/VncScreenView.h"
@@ -43,6 +44,8 @@ VncViewerWindow::VncViewerWindow(const QString &title, VncClient::Target target,
 {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
+    // It names the PC's address as the server gave it.
+    m_stateLabel->setTextFormat(Qt::PlainText);
     // Closing the console ends the program even while viewers are open; they close with it.
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -148,5 +151,11 @@ void VncViewerWindow::fitToFirstPicture()
     const QSize room = desktop->availableGeometry().size() * 4 / 5;
     const QSize chrome = size() - m_scroll->viewport()->size();
     const QSize picture = screen.scaled((room - chrome).expandedTo(QSize(320, 240)), Qt::KeepAspectRatio);
-    resize(picture.boundedTo(screen) + chrome);
+    // Grown around its first picture where it stood, it would hang off the screen's edge.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    setGeometry(PlaceWindow(QRect(inner.topLeft(), picture.boundedTo(screen) + chrome),
+                            desktop->availableGeometry().marginsRemoved(frame), minimumSize()));
 }

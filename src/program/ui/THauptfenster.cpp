@@ -51,6 +51,8 @@ THauptfenster::THauptfenster(const ConsoleContext &context, StartEnvironment env
 
     m_statusText = new QLabel(this);
     m_statusText->setObjectName(QStringLiteral("StatusText"));
+    // Status texts name PCs and carry server messages: never markup.
+    m_statusText->setTextFormat(Qt::PlainText);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_statusText, 1);

@@ -1,5 +1,6 @@
 #include "server/ui/TAuswahlForm.h"
 
+#include "base/PeerText.h"
 #include "base/ui/RadioGroup.h"
 
 #include <QLabel>
@@ -61,7 +62,11 @@ void TAuswahlForm::setButtonCaption(const QString &caption)
 
 void TAuswahlForm::setChoices(const QStringList &choices)
 {
-    rg_Auswahl->setItems(choices, 20);
+    // Room and group names come from the server: shown as they are, '&' included, and cut.
+    QStringList shown;
+    for (const QString &choice : choices)
+        shown << PeerCaption(choice);
+    rg_Auswahl->setItems(shown, 20);
 }
 
 QStringList TAuswahlForm::choices() const

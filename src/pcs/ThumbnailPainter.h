@@ -5,10 +5,12 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+
 inline const QColor ThumbnailSilver(192, 192, 192);
 
 // Draws into a thumbnail's bitmap. Kept apart from the widgets so the benchmark measures the
-// very path the panel takes.
+// very path the panel takes, and free of them so a worker thread can run it.
 namespace ThumbnailPainter {
 
 // The colour inside a one-pixel black frame.
@@ -18,5 +20,12 @@ void Clear(QImage &bitmap, const QColor &colour);
 // picture into the place FitPictureRect gives. On a picture that cannot be decoded the bitmap
 // is left as it was and false is returned with the reason.
 bool Draw(QImage &bitmap, QByteArrayView jpeg, QString *error = nullptr);
+
+// The picture at full size, sharing the decoded pixels; a null image (with the reason) when it
+// cannot be decoded.
+QImage FullSize(QByteArrayView jpeg, QString *error = nullptr);
+
+// A note on a band along the foot of a picture drawn in `area`, so the picture stays readable.
+void DrawNote(QPainter &painter, const QRect &area, const QString &note);
 
 } // namespace ThumbnailPainter
