@@ -96,12 +96,17 @@ protected:
                                                  {QStringLiteral("-STimestamp")}, tree)
                                                  .output)
                                .trimmed());
-        const ProcessResult sequence = run(QStringLiteral("dh"), {QStringLiteral("binary"), QStringLiteral("--no-act")},
-                                           tree, environment);
+        // The steps as debian/rules lists them with its options and add-ons; dh indents each.
+        QProcessEnvironment listing = environment;
+        listing.insert(QStringLiteral("DH_NO_ACT"), QStringLiteral("1"));
+        const ProcessResult sequence =
+            run(tree + QStringLiteral("/debian/rules"), {QStringLiteral("binary")}, tree, listing);
         log += sequence.output;
         if (sequence.exitCode != 0)
             return false;
         for (const QString &line : QString::fromUtf8(sequence.output).split(u'\n', Qt::SkipEmptyParts)) {
+            if (!line.startsWith(u' '))
+                continue; // make's own echo of the dh command
             QString command = line.trimmed();
             if (command.startsWith(u"dh_builddeb"))
                 command += QStringLiteral(" -- -Znone");
