@@ -158,7 +158,8 @@ QString defaultValueText(const SettingsKey &entry)
 QByteArray exampleConfigText()
 {
     QByteArray text = "; mini_pt.cfg: Beispielkonfiguration mit allen Schlüsseln und ihren Voreinstellungen.\n"
-                      "; Die Datei liegt im Programmordner; fehlende Schlüssel erhalten die Voreinstellung.\n";
+                      "; miniPT liest die erste dieser Dateien: die mit --config genannte, mini_pt.cfg neben dem\n"
+                      "; Programm, /etc/minipt/mini_pt.cfg. Fehlende Schlüssel erhalten die Voreinstellung.\n";
 
     // The reading order visits "Programm" twice; the file keeps each section together.
     QStringList sections;

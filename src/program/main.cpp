@@ -1,55 +1,61 @@
+#include "program/CommandLine.h"
+#include "program/DisplayStartGuard.h"
 #include "program/ui/MiniPtApplication.h"
 #include "program/ui/MiniPtProgram.h"
 #include "program/ui/QtTranslations.h"
 #include "base/ui/QtModalUi.h"
 #include "platform/ConfigLocation.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 
 #include <cstdio>
 
 namespace {
-void nameApplication()
+void print(std::FILE *stream, const QString &text)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("minipt"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(MINIPT_VERSION));
+    std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-// The command line is read before any window system is touched, so --help and --version answer
-// on a text console too (they print and end the process here).
-QString configFileFromCommandLine(int &argc, char **argv)
+QStringList argumentsAfterProgramName(int argc, char **argv)
 {
-    QCoreApplication console(argc, argv);
-    nameApplication();
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Mini-Pultora (miniPT): the teacher's console for one school computer room."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption configOption(
-        QStringLiteral("config"),
-        QStringLiteral("Read the configuration from FILE instead of mini_pt.cfg beside the program or "
-                       "/etc/minipt/mini_pt.cfg."),
-        QStringLiteral("FILE"));
-    parser.addOption(configOption);
-    parser.process(console);
-    return parser.isSet(configOption) ? QDir::current().absoluteFilePath(parser.value(configOption)) : QString();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const QString configFile = configFileFromCommandLine(argc, argv);
+    // Answered before any window system is touched, so they work on a text console too.
+    const CommandLine commandLine = parseCommandLine(argumentsAfterProgramName(argc, argv));
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+        print(stdout, commandLineHelp());
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        print(stdout, QStringLiteral("minipt " MINIPT_VERSION "\n"));
+        return 0;
+    case CommandLine::Action::Refuse:
+        print(stderr, QStringLiteral("minipt: %1\nHilfe: minipt --help\n").arg(commandLine.error));
+        return 1;
+    case CommandLine::Action::Run:
+        break;
+    }
+    const QString configFile =
+        commandLine.configFile.isEmpty() ? QString() : QDir::current().absoluteFilePath(commandLine.configFile);
     if (!configFile.isEmpty()) {
         if (const std::optional<QString> problem = CommandLineConfigProblem(configFile)) {
-            std::fprintf(stderr, "minipt: %s\n", problem->toLocal8Bit().constData());
+            print(stderr, QStringLiteral("minipt: %1\n").arg(*problem));
             return 1;
         }
     }
 
-    MiniPtApplication app(argc, argv);
-    nameApplication();
+    QCoreApplication::setApplicationName(QStringLiteral("minipt"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MINIPT_VERSION));
+    DisplayStartGuard displayStart(commandLine.platform);
+    MiniPtApplication app(argc, argv); // takes Qt's own options out of argv
+    displayStart.started();
     installQtGermanTranslations(app);
 
     StartEnvironment environment;

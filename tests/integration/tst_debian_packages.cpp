@@ -1,10 +1,15 @@
-// Builds the two Debian packages from this build with cpack, into a temporary folder, and checks
-// what an administrator's apt would see: the control fields, the file lists and the conffile.
+// The Debian packages made from debian/ out of this build: the test stages `cmake --install` as
+// debian/tmp and runs the steps `dh binary` would run after building (the same debian/ files,
+// the same order), so it needs no second build of the program. To stay quick it neither strips
+// (no -dbgsym) nor compresses the packages; scripts/package builds with dpkg-buildpackage from
+// scratch and adds those, lintian and the reproducibility check. Checked here is what an administrator's apt sees: control fields, file
+// lists, the conffile, and the version that debian/changelog alone gives.
 #include "base/ExampleConfig.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -20,16 +25,28 @@ struct ProcessResult
     QByteArray output;
 };
 
-ProcessResult run(const QString &program, const QStringList &arguments, int timeoutMs = 180000)
+ProcessResult run(const QString &program, const QStringList &arguments, const QString &folder = {},
+                  const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     ProcessResult result;
-    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit)
         return result;
     result.exitCode = process.exitCode();
     result.output = process.readAllStandardOutput() + process.readAllStandardError();
     return result;
+}
+
+// Steps of `dh binary` that build, or that only the full package build needs.
+bool buildStep(const QString &command)
+{
+    static const QRegularExpression skipped(QStringLiteral(
+        "^(dh_update_autotools_config|dh_autoreconf|dh_auto_|debian/rules override_dh_auto_|create-stamp|dh_prep|"
+        "dh_dwz)"));
+    return skipped.match(command).hasMatch();
 }
 
 class DebianPackages : public ::testing::Test
@@ -38,23 +55,71 @@ protected:
     static void SetUpTestSuite()
     {
         const QString buildDir = qEnvironmentVariable("MINIPT_BUILD_DIR");
-        const QString cpack = QStandardPaths::findExecutable(QStringLiteral("cpack"));
-        if (buildDir.isEmpty() || cpack.isEmpty())
-            return skip("needs MINIPT_BUILD_DIR (set by ctest) and cpack");
-        if (QStandardPaths::findExecutable(QStringLiteral("dpkg-shlibdeps")).isEmpty())
-            return skip("dpkg-shlibdeps is not installed (package dpkg-dev; scripts/install-deps has it)");
+        const QString sourceDir = qEnvironmentVariable("MINIPT_SOURCE_DIR");
+        if (buildDir.isEmpty() || sourceDir.isEmpty())
+            return skip("needs MINIPT_BUILD_DIR and MINIPT_SOURCE_DIR (set by ctest)");
+        if (QStandardPaths::findExecutable(QStringLiteral("dh")).isEmpty())
+            return skip("debhelper is not installed (scripts/install-deps has it)");
         out = std::make_unique<QTemporaryDir>();
-        const ProcessResult made = run(cpack, {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                                     buildDir + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"),
-                                     out->path()});
-        log = made.output;
+        const QString tree = out->filePath(QStringLiteral("minipt"));
+        QDir().mkpath(tree);
+        built = make(sourceDir, buildDir, tree);
         const QString architecture =
             QString::fromUtf8(run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).output).trimmed();
-        const QString suffix = QStringLiteral("_" MINIPT_VERSION "_") + architecture + QStringLiteral(".deb");
-        console = out->filePath(QStringLiteral("minipt") + suffix);
-        classroom = out->filePath(QStringLiteral("minipt-classroom") + suffix);
-        built = made.exitCode == 0 && QFile::exists(console) && QFile::exists(classroom);
+        const QString suffix = QStringLiteral("_" MINIPT_VERSION "_") + architecture;
+        console = out->filePath(QStringLiteral("minipt") + suffix + QStringLiteral(".deb"));
+        classroom = out->filePath(QStringLiteral("minipt-classroom") + suffix + QStringLiteral(".deb"));
+        built = built && QFile::exists(console) && QFile::exists(classroom);
     }
+
+    // Copies debian/, stages the build as debian/tmp and runs dh's binary steps in `tree`.
+    static bool make(const QString &sourceDir, const QString &buildDir, const QString &tree)
+    {
+        const ProcessResult copied = run(QStringLiteral("cp"), {QStringLiteral("-r"), sourceDir + QStringLiteral("/debian"),
+                                                                tree});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DESTDIR"), tree + QStringLiteral("/debian/tmp"));
+        const ProcessResult staged =
+            run(QStringLiteral("cmake"), {QStringLiteral("--install"), buildDir, QStringLiteral("--prefix"),
+                                          QStringLiteral("/usr")},
+                {}, environment);
+        log += copied.output + staged.output;
+        if (copied.exitCode != 0 || staged.exitCode != 0)
+            return false;
+
+        // What dpkg-buildpackage would set from debian/control and debian/changelog.
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DEB_RULES_REQUIRES_ROOT"), QStringLiteral("no"));
+        environment.insert(QStringLiteral("DEB_BUILD_OPTIONS"), QStringLiteral("nostrip"));
+        environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"),
+                           QString::fromUtf8(run(QStringLiteral("dpkg-parsechangelog"),
+                                                 {QStringLiteral("-STimestamp")}, tree)
+                                                 .output)
+                               .trimmed());
+        // The steps as debian/rules lists them with its options and add-ons; dh indents each.
+        QProcessEnvironment listing = environment;
+        listing.insert(QStringLiteral("DH_NO_ACT"), QStringLiteral("1"));
+        const ProcessResult sequence =
+            run(tree + QStringLiteral("/debian/rules"), {QStringLiteral("binary")}, tree, listing);
+        log += sequence.output;
+        if (sequence.exitCode != 0)
+            return false;
+        for (const QString &line : QString::fromUtf8(sequence.output).split(u'\n', Qt::SkipEmptyParts)) {
+            if (!line.startsWith(u' '))
+                continue; // make's own echo of the dh command
+            QString command = line.trimmed();
+            if (command.startsWith(u"dh_builddeb"))
+                command += QStringLiteral(" -- -Znone");
+            if (buildStep(command))
+                continue;
+            const ProcessResult step = run(QStringLiteral("sh"), {QStringLiteral("-c"), command}, tree, environment);
+            log += "$ " + command.toUtf8() + '\n' + step.output;
+            if (step.exitCode != 0)
+                return false;
+        }
+        return true;
+    }
+
     static void TearDownTestSuite() { out.reset(); }
     static void skip(const char *why) { skipReason = why; }
 
@@ -84,6 +149,19 @@ protected:
         result.sort();
         return result;
     }
+    static QByteArray unpacked(const QString &package, const char *path)
+    {
+        QTemporaryDir folder;
+        if (run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package, folder.path()}).exitCode != 0)
+            return {};
+        QFile file(folder.filePath(QLatin1String(path)));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray content = file.readAll();
+        if (QLatin1String(path).endsWith(u".gz"))
+            content = run(QStringLiteral("zcat"), {file.fileName()}).output;
+        return content;
+    }
 
     static inline std::unique_ptr<QTemporaryDir> out;
     static inline QString console;
@@ -97,9 +175,12 @@ TEST_F(DebianPackages, ConsolePackageHoldsTheConsoleAndItsDocumentation)
 {
     EXPECT_EQ(files(console),
               (QStringList{"/etc/minipt/mini_pt.cfg", "/usr/bin/minipt", "/usr/share/applications/minipt.desktop",
-                           "/usr/share/doc/minipt/changelog.gz", "/usr/share/doc/minipt/copyright",
+                           "/usr/share/doc/minipt/README.md.gz", "/usr/share/doc/minipt/changelog.gz",
+                           "/usr/share/doc/minipt/copyright", "/usr/share/doc/minipt/examples/mini_pt.cfg",
                            "/usr/share/icons/hicolor/scalable/apps/minipt.svg", "/usr/share/man/man1/minipt.1.gz",
-                           "/usr/share/metainfo/de.schule.minipt.metainfo.xml", "/usr/share/minipt/mini_pt.cfg"}));
+                           "/usr/share/metainfo/de.schule.minipt.metainfo.xml"}));
+    // The example is meant to be copied: it stays uncompressed, and it is the program's own.
+    EXPECT_EQ(unpacked(console, "usr/share/doc/minipt/examples/mini_pt.cfg"), exampleConfigText());
 }
 
 TEST_F(DebianPackages, ClassroomPackageHoldsTheSimulatorOnly)
@@ -114,22 +195,27 @@ TEST_F(DebianPackages, ControlFieldsNameThePackagesAndWhatTheyNeed)
 {
     EXPECT_EQ(field(console, "Package"), u"minipt");
     EXPECT_EQ(field(classroom, "Package"), u"minipt-classroom");
+    EXPECT_EQ(field(classroom, "Source"), u"minipt"); // one source package for both
     for (const QString &package : {console, classroom}) {
         EXPECT_EQ(field(package, "Version"), QStringLiteral(MINIPT_VERSION));
         EXPECT_EQ(field(package, "Section"), u"education");
         EXPECT_FALSE(field(package, "Maintainer").isEmpty());
+        EXPECT_TRUE(field(package, "Homepage").startsWith(u"https://"));
         EXPECT_FALSE(field(package, "Description").isEmpty());
     }
-    // Computed from the linked libraries, plus what is only loaded at run time.
+    // Computed from the linked libraries, plus the German texts of Qt's standard buttons, which
+    // are only loaded at run time. The xcb and offscreen platforms come with libqt6gui6.
     QStringList consoleNeeds;
     for (const QString &entry : field(console, "Depends").split(QStringLiteral(", ")))
         consoleNeeds << entry.section(u' ', 0, 0); // the name without its version
-    for (const char *needed : {"libqt6widgets6", "libqt6svg6", "libjpeg62-turbo", "libvncclient1", "qt6-qpa-plugins",
+    for (const char *needed : {"libqt6widgets6", "libqt6gui6", "libqt6svg6", "libjpeg62-turbo", "libvncclient1",
                                "qt6-translations-l10n"})
         EXPECT_TRUE(consoleNeeds.contains(QLatin1String(needed))) << needed << " in " << consoleNeeds.join(u',').toStdString();
-    // The teacher's installation does not pull in the simulator.
+    EXPECT_FALSE(consoleNeeds.contains(u"qt6-qpa-plugins"));
+    // The teacher's installation does not pull in the simulator, nor the simulator widgets.
     EXPECT_FALSE(field(console, "Depends").contains(u"minipt-classroom"));
     EXPECT_FALSE(field(classroom, "Depends").contains(u"libqt6widgets6"));
+    EXPECT_FALSE(field(classroom, "Depends").contains(u"qt6-qpa-plugins"));
 }
 
 TEST_F(DebianPackages, SystemConfigurationIsAConffileHoldingTheExample)
@@ -141,12 +227,24 @@ TEST_F(DebianPackages, SystemConfigurationIsAConffileHoldingTheExample)
     QFile conffiles(control.filePath(QStringLiteral("c/conffiles")));
     ASSERT_TRUE(conffiles.open(QIODevice::ReadOnly));
     EXPECT_EQ(conffiles.readAll().trimmed(), QByteArray("/etc/minipt/mini_pt.cfg"));
+    EXPECT_EQ(unpacked(console, "etc/minipt/mini_pt.cfg"), exampleConfigText());
+}
 
-    QTemporaryDir unpacked;
-    ASSERT_EQ(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), console, unpacked.path()}).exitCode, 0);
-    QFile config(unpacked.filePath(QStringLiteral("etc/minipt/mini_pt.cfg")));
-    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
-    EXPECT_EQ(config.readAll(), exampleConfigText());
+// debian/changelog is the one place the version is written.
+TEST_F(DebianPackages, ManualPagesAndAppStreamCarryTheChangelogVersion)
+{
+    const QByteArray version(MINIPT_VERSION);
+    for (const auto &[package, page] : {std::pair{console, "usr/share/man/man1/minipt.1.gz"},
+                                        std::pair{classroom, "usr/share/man/man1/minipt-classroom.1.gz"},
+                                        std::pair{classroom, "usr/share/man/man1/minipt-wol.1.gz"}}) {
+        const QByteArray text = unpacked(package, page);
+        const QByteArray title = text.left(text.indexOf('\n'));
+        EXPECT_TRUE(title.startsWith(".TH ") && title.contains("\"miniPT " + version + '"')) << page << ": " << title.data();
+    }
+    const QByteArray metainfo = unpacked(console, "usr/share/metainfo/de.schule.minipt.metainfo.xml");
+    EXPECT_TRUE(metainfo.contains("<release version=\"" + version + "\" date=\"")) << metainfo.data();
+    const QByteArray changelog = unpacked(console, "usr/share/doc/minipt/changelog.gz");
+    EXPECT_TRUE(changelog.startsWith("minipt (" + version + ") ")) << changelog.left(80).data();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Installs this build with `cmake --install`, staged below a temporary folder (DESTDIR, prefix
 // /usr, as a package is made), and checks what a user or a package would get: the programs, the
-// desktop entry with its icon, the manual pages, and the example configuration in share and in
-// /etc. Staging matters: the system-wide file goes to /etc whatever the prefix.
+// desktop entry with its icon, the manual pages, and the example configuration among the documentation
+// and in /etc. Staging matters: the system-wide file goes to /etc whatever the prefix.
 #include "base/ExampleConfig.h"
 #include "common/IniFile.h"
 
@@ -136,19 +136,22 @@ TEST_F(InstallTest, DesktopEntryPassesTheValidator)
     EXPECT_FALSE(output.contains("error")) << output.toStdString();
 }
 
-TEST_F(InstallTest, ManualPagesAreInstalledCompressed)
+// Compressing is the Debian package's business (dh_compress); the version is debian/changelog's.
+TEST_F(InstallTest, ManualPagesCarryTheChangelogVersion)
 {
-    for (const char *page : {"share/man/man1/minipt.1.gz", "share/man/man1/minipt-classroom.1.gz",
-                             "share/man/man1/minipt-wol.1.gz"}) {
+    for (const char *page : {"share/man/man1/minipt.1", "share/man/man1/minipt-classroom.1",
+                             "share/man/man1/minipt-wol.1"}) {
         const QByteArray content = readAll(path(page));
-        // The gzip magic; whether man can read it is the package test's and lintian's to say.
-        EXPECT_TRUE(content.startsWith("\x1f\x8b")) << page;
+        const QByteArray title = content.left(content.indexOf('\n'));
+        EXPECT_TRUE(title.startsWith(".TH ") && title.contains("\"miniPT " MINIPT_VERSION "\"")) << page << ": "
+                                                                                                    << title.data();
+        EXPECT_FALSE(content.contains('@')) << page << " has a placeholder left";
     }
 }
 
 TEST_F(InstallTest, ExampleConfigurationHoldsEveryKeyWithItsDefault)
 {
-    const QString example = path("share/minipt/mini_pt.cfg");
+    const QString example = path("share/doc/minipt/examples/mini_pt.cfg");
     const QByteArray content = readAll(example);
     ASSERT_FALSE(content.isEmpty()) << example.toStdString();
     EXPECT_EQ(content, exampleConfigText()) << "the installed example is out of date";

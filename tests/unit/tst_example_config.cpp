@@ -21,6 +21,17 @@ TEST(ExampleConfigTest, EveryCommentIsOneNonEmptyLine)
     }
 }
 
+// The same text is the package's /etc/minipt/mini_pt.cfg: its head must not send an administrator
+// to the program's folder.
+TEST(ExampleConfigTest, HeadNamesEveryPlaceTheConsoleReads)
+{
+    const QString text = QString::fromUtf8(exampleConfigText());
+    const QString head = text.left(text.indexOf(u'['));
+    for (const char *place : {"--config", "mini_pt.cfg neben dem", "/etc/minipt/mini_pt.cfg"})
+        EXPECT_TRUE(head.contains(QLatin1String(place))) << place << " in " << head.toStdString();
+    EXPECT_FALSE(head.contains(u"liegt im Programmordner")) << head.toStdString();
+}
+
 TEST(ExampleConfigTest, EveryKeyStandsWithItsDefault)
 {
     expectEveryKeyWithItsDefault(IniFile::fromBytes(exampleConfigText()));
