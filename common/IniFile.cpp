@@ -1,7 +1,7 @@
 #include "common/IniFile.h"
 
-#include "base/Windows1252.h"
-#include "platform/SafeFileWrite.h"
+#include "common/Windows1252.h"
+#include "common/SafeFileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -12,3 +12,8 @@ public:
 protected:
     ~LogSink() = default;
 };
+
+// A reply that is no message (junk, a flood) is logged by its beginning and its length only:
+// its first LoggedJunkChars characters, then the number of bytes it had.
+inline constexpr qsizetype LoggedJunkChars = 200;
+QString JunkForLog(const QString &text, qsizetype byteCount);

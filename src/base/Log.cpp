@@ -32,9 +32,3 @@ QString Log::masked(const QString &text) const
     return shown;
 }
 
-QString JunkForLog(const QString &text, qsizetype byteCount)
-{
-    if (text.size() <= LoggedJunkChars)
-        return text;
-    return text.left(LoggedJunkChars) + QStringLiteral(" … (%1 Bytes)").arg(byteCount);
-}

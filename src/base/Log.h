@@ -35,8 +35,3 @@ private:
     const Settings &m_settings;
     SecretSource m_secrets;
 };
-
-// A reply that is no message (junk, a flood) is logged by its beginning and its length only:
-// its first LoggedJunkChars characters, then the number of bytes it had.
-inline constexpr qsizetype LoggedJunkChars = 200;
-QString JunkForLog(const QString &text, qsizetype byteCount);

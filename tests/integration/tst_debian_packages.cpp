@@ -69,7 +69,8 @@ protected:
         const QString suffix = QStringLiteral("_" MINIPT_VERSION "_") + architecture;
         console = out->filePath(QStringLiteral("minipt") + suffix + QStringLiteral(".deb"));
         classroom = out->filePath(QStringLiteral("minipt-classroom") + suffix + QStringLiteral(".deb"));
-        built = built && QFile::exists(console) && QFile::exists(classroom);
+        agent = out->filePath(QStringLiteral("minipt-agent") + suffix + QStringLiteral(".deb"));
+        built = built && QFile::exists(console) && QFile::exists(classroom) && QFile::exists(agent);
     }
 
     // Copies debian/, stages the build as debian/tmp and runs dh's binary steps in `tree`.
@@ -166,6 +167,7 @@ protected:
     static inline std::unique_ptr<QTemporaryDir> out;
     static inline QString console;
     static inline QString classroom;
+    static inline QString agent;
     static inline bool built = false;
     static inline QByteArray log;
     static inline const char *skipReason = nullptr;
@@ -189,6 +191,34 @@ TEST_F(DebianPackages, ClassroomPackageHoldsTheSimulatorOnly)
               (QStringList{"/usr/bin/minipt-classroom", "/usr/bin/minipt-wol",
                            "/usr/share/doc/minipt-classroom/changelog.gz", "/usr/share/doc/minipt-classroom/copyright",
                            "/usr/share/man/man1/minipt-classroom.1.gz", "/usr/share/man/man1/minipt-wol.1.gz"}));
+}
+
+TEST_F(DebianPackages, AgentPackageHoldsTheServiceItsSessionHelperAndTheirSystemFiles)
+{
+    EXPECT_EQ(files(agent),
+              (QStringList{"/etc/minipt-agent/agent.conf", "/etc/xdg/autostart/minipt-agent-session.desktop",
+                           "/lib/systemd/system/minipt-agent.service", "/usr/bin/minipt-agent-session",
+                           "/usr/lib/sysusers.d/minipt-agent.conf", "/usr/sbin/minipt-agent",
+                           "/usr/share/doc/minipt-agent/changelog.gz", "/usr/share/doc/minipt-agent/copyright",
+                           "/usr/share/man/man1/minipt-agent-session.1.gz", "/usr/share/man/man8/minipt-agent.8.gz",
+                           "/usr/share/polkit-1/rules.d/50-minipt-agent.rules"}));
+    EXPECT_EQ(field(agent, "Source"), u"minipt");
+    EXPECT_FALSE(field(agent, "Depends").contains(u"libqt6widgets6")); // the service has no widgets to show
+
+    // Its configuration survives upgrades, and dpkg's scripts create the system user and start the
+    // service.
+    QTemporaryDir control;
+    ASSERT_EQ(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-e"), agent, control.filePath(QStringLiteral("c"))})
+                  .exitCode,
+              0);
+    QFile conffiles(control.filePath(QStringLiteral("c/conffiles")));
+    ASSERT_TRUE(conffiles.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(conffiles.readAll().contains("/etc/minipt-agent/agent.conf"));
+    QFile postinst(control.filePath(QStringLiteral("c/postinst")));
+    ASSERT_TRUE(postinst.open(QIODevice::ReadOnly));
+    const QByteArray script = postinst.readAll();
+    EXPECT_TRUE(script.contains("systemd-sysusers")) << script.data();
+    EXPECT_TRUE(script.contains("minipt-agent.service")) << script.data();
 }
 
 TEST_F(DebianPackages, ControlFieldsNameThePackagesAndWhatTheyNeed)

@@ -1,4 +1,4 @@
-#include "platform/SafeFileWrite.h"
+#include "common/SafeFileWrite.h"
 
 #include "common/IniFile.h"
 

@@ -7,7 +7,7 @@
 #include "common/TextTrim.h"
 #include "base/ui/ModalUi.h"
 #include "pcs/PcMenuAction.h"
-#include "platform/SafeFileWrite.h"
+#include "common/SafeFileWrite.h"
 #include "base/RunValues.h"
 #include "room/ui/PasswordButtons.h"
 #include "settings/KonfigValues.h"

@@ -1,4 +1,4 @@
-#include "platform/SafeFileWrite.h"
+#include "common/SafeFileWrite.h"
 
 #include <QDir>
 #include <QFile>
