@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
@@ -371,3 +372,22 @@ TEST(LogWindow, TakesEntriesOnlyInDebugModeAndClears)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Pulto-Mini Logging"));
 }
 } // namespace
+
+// The smallest scales still show the status line's longest start-up text whole.
+class SmallScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(SmallScale, StatusTextFits)
+{
+    const QByteArray scale = "Skalierung=" + QByteArray::number(GetParam());
+    ConsoleFixture console(config({scale.constData()}));
+    console.start();
+    THauptfenster &w = console.window();
+    w.showStatusText(QStringLiteral("Authentifizierung ..."));
+    const auto *status = w.findChild<QLabel *>(QStringLiteral("StatusText"));
+    ASSERT_NE(status, nullptr);
+    QTest::qWait(50);
+    EXPECT_GE(status->contentsRect().width(), status->fontMetrics().horizontalAdvance(status->text()))
+        << "window " << w.width() << " label " << status->width();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, SmallScale, ::testing::Values(30, 40, 50, 100));

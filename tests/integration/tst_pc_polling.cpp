@@ -1,6 +1,7 @@
 // Polling the simulated agents and delivering commands from the real main window: whole cycles,
 // users, screen pictures in their thumbnails, the connection limit, PCs that are off, mute,
 // flooding or endless, commands that meet polls and other commands, and broken pictures.
+#include "base/PeerText.h"
 #include "base/Settings.h"
 #include "pcs/AgentPoller.h"
 #include "pcs/ui/PcPanel.h"
@@ -281,7 +282,7 @@ TEST(PcPolling, TheTeacherSeesProgressAndThePcsACommandMissed)
     EXPECT_EQ(texts.last(), QStringLiteral("Sperren: 3/5 PCs – nicht erreicht: 2"));
     EXPECT_EQ(toolTip, QStringLiteral("Nicht erreicht: ") + missed);
     EXPECT_EQ(rig.window().statusText(), texts.last());
-    EXPECT_EQ(rig.window().statusToolTip(), QStringLiteral("<p>Nicht erreicht: ") + missed.toHtmlEscaped() + "</p>");
+    EXPECT_EQ(rig.window().statusToolTip(), PlainToolTip(QStringLiteral("Nicht erreicht: ") + missed));
     EXPECT_EQ(rig.logCount(QStringLiteral("Befehl SPER nicht erreicht: 127.42.1.2 (") + rig.world().pcs()[1].name
                            + QStringLiteral("), 127.42.1.4 (")),
               1);

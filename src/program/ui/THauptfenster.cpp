@@ -17,6 +17,7 @@
 #include "platform/SingleInstance.h"
 #include "room/PasswordFiles.h"
 #include "server/HostIdentity.h"
+#include "server/ui/ServerSession.h"
 #include "base/LoginValues.h"
 #include "server/ui/TLoginForm.h"
 
@@ -249,8 +250,20 @@ void THauptfenster::applyLayout()
     m_buttons->apply(layout);
     statusBar()->setVisible(m_settings.StatusBarVisible);
     statusBar()->setFixedHeight(DesignStatusBarHeight);
-    setFixedWidth(layout.windowWidth);
+    setFixedWidth(windowWidth());
     setClientHeight(layout.baseHeight);
+}
+
+int THauptfenster::windowWidth() const
+{
+    const int panelWidth = panelLayout().windowWidth;
+    if (!m_settings.StatusBarVisible)
+        return panelWidth;
+    // At the smallest scales the panel is narrower than the status line's log-in text, which
+    // every start shows: the window keeps that text whole and leaves the panel some room.
+    const int statusWidth = m_statusText->fontMetrics().horizontalAdvance(QString::fromUtf8(AuthenticatingStatusText))
+                            + StatusTextAllowance;
+    return std::max(panelWidth, statusWidth);
 }
 
 const PanelLayout &THauptfenster::panelLayout() const
@@ -261,7 +274,7 @@ const PanelLayout &THauptfenster::panelLayout() const
 void THauptfenster::setClientHeight(int height)
 {
     const int statusHeight = m_settings.StatusBarVisible ? DesignStatusBarHeight : 0;
-    const int width = panelLayout().windowWidth;
+    const int width = windowWidth();
     m_panel1->setFixedSize(width, std::max(height - statusHeight, 0));
     const bool anyMenu = std::any_of(menuBar()->actions().cbegin(), menuBar()->actions().cend(),
                                      [](const QAction *menu) { return menu->isVisible(); });

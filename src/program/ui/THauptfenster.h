@@ -121,6 +121,10 @@ private:
     // Where the window may grow: the screen's available area less the menu bar and frame.
     QSize windowRoom() const;
     static constexpr int WindowFrameAllowance = 40;
+    // The panel's width, or more where the status line needs it.
+    int windowWidth() const;
+    // The status bar's and the label's own margins around a text.
+    static constexpr int StatusTextAllowance = 12;
     void checkViewerAndPasswordText();
     // Said in the start log, on stderr and in a box: the defaults that follow are no surprise.
     void reportUnreadableFile(const QString &path, const QString &reason);

@@ -115,7 +115,7 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
 void ServerSession::openConnection()
 {
     m_link.connectAndAuthenticate();
-    SetStatusText(QStringLiteral("Authentifizierung ..."));
+    SetStatusText(QString::fromUtf8(AuthenticatingStatusText));
 }
 
 void ServerSession::shutDown()

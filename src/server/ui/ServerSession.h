@@ -14,6 +14,9 @@ class ServerReplies;
 class QTimer;
 class TAuswahlForm;
 
+// The status line while the console logs in: the longest text it shows on every start.
+inline constexpr char AuthenticatingStatusText[] = "Authentifizierung ...";
+
 // Joins the server link to what the teacher sees: opens the connection after the login, shows
 // what the replies ask to be shown, runs the room chooser, and resets the room when the window
 // closes. What it needs of the main window it asks for through its signals.
