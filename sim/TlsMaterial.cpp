@@ -79,7 +79,7 @@ QByteArray pem(EVP_PKEY *key)
 
 } // namespace
 
-std::optional<TlsMaterial> makeTlsMaterial(QString *error)
+std::optional<TlsMaterial> makeTlsMaterial(QString *error, const CertificateNames &names)
 {
     Owned<EVP_PKEY> caKey(EVP_EC_gen("P-256"));
     Owned<EVP_PKEY> serverKey(EVP_EC_gen("P-256"));
@@ -98,12 +98,14 @@ std::optional<TlsMaterial> makeTlsMaterial(QString *error)
         return std::nullopt;
     }
 
-    Owned<X509> server = newCertificate(serverKey.get(), "127.0.0.1");
+    const QByteArray commonName = names.commonName.toUtf8();
+    const QByteArray altNames = names.subjectAltName.toUtf8();
+    Owned<X509> server = newCertificate(serverKey.get(), commonName.constData());
     if (!server || X509_set_issuer_name(server.get(), X509_get_subject_name(ca.get())) != 1
         || !addExtension(server.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE")
         || !addExtension(server.get(), ca.get(), NID_key_usage, "critical,digitalSignature,keyEncipherment")
         || !addExtension(server.get(), ca.get(), NID_ext_key_usage, "serverAuth")
-        || !addExtension(server.get(), ca.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost")
+        || (!altNames.isEmpty() && !addExtension(server.get(), ca.get(), NID_subject_alt_name, altNames.constData()))
         || !addExtension(server.get(), ca.get(), NID_authority_key_identifier, "keyid:always")
         || X509_sign(server.get(), caKey.get(), EVP_sha256()) == 0) {
         *error = lastError("server certificate failed");

@@ -1,5 +1,7 @@
 #include "server/LTCP_Server.h"
 
+#include "server/ServerCertificateName.h"
+
 #include <QDeadlineTimer>
 #include <QSignalBlocker>
 #include <QSslConfiguration>
@@ -9,53 +11,102 @@
 
 LTCP_Server::LTCP_Server(QObject *parent)
     : QObject(parent)
-    , m_socket(new QSslSocket(this))
+    , m_socket(newSocket())
 {
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(m_socket, &QSslSocket::connected, this, [this] {
+}
+
+QSslSocket *LTCP_Server::newSocket()
+{
+    auto *socket = new QSslSocket(this);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(socket, &QSslSocket::connected, this, [this] {
+        m_tcpOpen = true;
         if (!m_tls) {
             m_ready = true;
             Q_EMIT OnConnect();
         }
     });
-    connect(m_socket, &QSslSocket::encrypted, this, [this] {
-        m_ready = true;
-        Q_EMIT OnConnect();
-    });
-    connect(m_socket, &QSslSocket::readyRead, this,
-            [this] { Q_EMIT OnReceive(m_socket->readAll()); });
-    connect(m_socket, &QSslSocket::disconnected, this, [this] {
+    connect(socket, &QSslSocket::encrypted, this, &LTCP_Server::onEncrypted);
+    connect(socket, &QSslSocket::readyRead, this, [this] { Q_EMIT OnReceive(m_socket->readAll()); });
+    connect(socket, &QSslSocket::disconnected, this, [this] {
+        m_tcpOpen = false;
         if (std::exchange(m_ready, false))
             Q_EMIT OnDisconnect();
     });
-    connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+    connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
         QStringList reasons;
         for (const QSslError &error : errors)
             reasons << error.errorString();
-        m_failed = true; // the handshake error that follows says less; this is the reason
-        Q_EMIT OnTlsRefused(errors);
-        Q_EMIT OnError(QStringLiteral("TLS: ") + reasons.join(QStringLiteral("; ")));
+        // The handshake error that follows says less; this is the reason.
+        failTls({TlsFailure::Kind::CertificateRefused, errors}, reasons.join(QStringLiteral("; ")));
     });
-    connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        const bool wasOpen = std::exchange(m_ready, false);
-        if (!std::exchange(m_failed, true))
-            Q_EMIT OnError(m_socket->errorString());
-        if (wasOpen)
-            Q_EMIT OnDisconnect();
-    });
+    connect(socket, &QSslSocket::errorOccurred, this, &LTCP_Server::onSocketError);
+    return socket;
+}
+
+void LTCP_Server::retireSocket()
+{
+    m_socket->disconnect(this);
+    m_socket->deleteLater(); // closes it
+    m_socket = newSocket();
+    m_tcpOpen = false;
+    m_ready = false;
+}
+
+void LTCP_Server::onEncrypted()
+{
+    const QSslCertificate certificate = m_socket->peerCertificate();
+    if (!CertificateNamesServer(certificate, m_host)) {
+        const QSslError error(QSslError::HostNameMismatch, certificate);
+        failTls({TlsFailure::Kind::CertificateRefused, {error}}, error.errorString());
+        return;
+    }
+    m_ready = true;
+    Q_EMIT OnConnect();
+}
+
+void LTCP_Server::onSocketError()
+{
+    const QAbstractSocket::SocketError error = m_socket->error();
+    m_lastError = m_socket->errorString();
+    if (m_tls && m_tcpOpen && !m_ready && !m_failed) {
+        // Torn down in the middle of the handshake: a server that closes on the first bytes it
+        // cannot read is no TLS server either.
+        const std::optional<TlsFailure::Kind> kind = error == QAbstractSocket::RemoteHostClosedError
+                                                         ? TlsFailure::Kind::NotTls
+                                                         : HandshakeFailureKind(m_lastError);
+        if (kind) {
+            failTls({*kind, {}}, m_lastError);
+            return;
+        }
+    }
+    const bool wasOpen = std::exchange(m_ready, false);
+    if (!std::exchange(m_failed, true))
+        Q_EMIT OnError(m_lastError);
+    if (wasOpen)
+        Q_EMIT OnDisconnect();
+}
+
+void LTCP_Server::failTls(const TlsFailure &failure, const QString &libraryText)
+{
+    m_failed = true;
+    m_lastError = libraryText;
+    retireSocket();
+    Q_EMIT OnTlsFailed(failure);
+    Q_EMIT OnError(QStringLiteral("TLS: ") + libraryText);
 }
 
 bool LTCP_Server::Connect(const QString &host, quint16 port, const Tls &tls)
 {
-    m_socket->abort();
-    m_ready = false;
+    retireSocket();
     m_failed = false;
+    m_lastError.clear();
     m_tls = tls.enabled;
-    if (host.trimmed().isEmpty())
+    m_host = host.trimmed();
+    if (m_host.isEmpty())
         return false;
     if (!tls.enabled) {
-        m_socket->connectToHost(host.trimmed(), port, QIODevice::ReadWrite,
-                                QAbstractSocket::IPv4Protocol);
+        m_socket->connectToHost(m_host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
         return true;
     }
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -64,15 +115,19 @@ bool LTCP_Server::Connect(const QString &host, quint16 port, const Tls &tls)
     if (!tls.trustStoreFile.isEmpty())
         config.setCaCertificates(QSslCertificate::fromPath(tls.trustStoreFile, QSsl::Pem));
     m_socket->setSslConfiguration(config);
-    // The certificate must name the address or host we asked for.
-    m_socket->connectToHostEncrypted(host.trimmed(), port, QIODevice::ReadWrite,
-                                     QAbstractSocket::IPv4Protocol);
+    // Qt checks the name too, but more leniently than we do after the handshake (onEncrypted).
+    m_socket->connectToHostEncrypted(m_host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
     return true;
 }
 
 bool LTCP_Server::isConnected() const
 {
     return m_ready && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool LTCP_Server::isNegotiatingTls() const
+{
+    return m_tls && m_tcpOpen && !m_ready && !m_failed;
 }
 
 bool LTCP_Server::SendMessage(const QByteArray &text)
@@ -97,11 +152,10 @@ bool LTCP_Server::SendAndAwaitReplyBlocking(const QByteArray &text, int boundMs)
 
 void LTCP_Server::Disconnect()
 {
-    m_ready = false;
-    m_socket->abort();
+    retireSocket();
 }
 
 QString LTCP_Server::errorString() const
 {
-    return m_socket->errorString();
+    return m_lastError.isEmpty() ? m_socket->errorString() : m_lastError;
 }

@@ -58,15 +58,7 @@ ServerLink::ServerLink(Settings &settings, LoginValues &login, Log &log, QObject
             [this](const QByteArray &bytes) { LTCP_ServerReceive(bytes); });
     connect(m_connection, &LTCP_Server::OnError, this, &ServerLink::onConnectionError);
     connect(m_connection, &LTCP_Server::OnDisconnect, this, &ServerLink::onConnectionLost);
-    connect(m_connection, &LTCP_Server::OnTlsRefused, this, [this](const QList<QSslError> &errors) {
-        if (m_reconnecting)
-            return; // said once when it first happened; the repair attempts stay quiet
-        // The reason now, instead of a bare "failed" after the time-out.
-        stopReceiveTimeout();
-        m_pending = ServerRequest::None;
-        Q_EMIT authTimedOut();
-        Q_EMIT tlsRefused(TlsRefusalText(errors, m_settings.ServerIP));
-    });
+    connect(m_connection, &LTCP_Server::OnTlsFailed, this, &ServerLink::onTlsFailed);
 }
 
 ServerLink::~ServerLink() = default;
@@ -273,6 +265,19 @@ void ServerLink::onConnectionError(const QString &reason)
         onConnectionLost();
 }
 
+void ServerLink::onTlsFailed(const TlsFailure &failure)
+{
+    if (m_reconnecting)
+        return; // said once when it first happened; the repair attempts stay quiet
+    // The reason now, instead of a bare "failed" after the time-out.
+    m_log.WriteLog(QStringLiteral("FEHLER: TLS: ") + TlsFailureReasons(failure, m_settings.ServerIP).join(u' '));
+    stopReceiveTimeout();
+    m_pending = ServerRequest::None;
+    disconnectForced();
+    Q_EMIT authTimedOut();
+    Q_EMIT tlsRefused(TlsRefusalText(failure, m_settings.ServerIP));
+}
+
 void ServerLink::onConnectionLost()
 {
     if (m_state == State::Closed)
@@ -359,6 +364,12 @@ void ServerLink::Timer_ReceiveTimeoutTimer()
     bool logOnly = false;
     switch (m_pending) {
     case ServerRequest::AUTH:
+        if (!m_reconnecting && m_connection->isNegotiatingTls()) {
+            // Taken, but never answered with TLS: a server that waits for plain text.
+            m_log.WriteLog(QStringLiteral("FEHLER: LTCP_Server: TLS: keine Antwort auf den Verbindungsaufbau"));
+            onTlsFailed({TlsFailure::Kind::NotTls, {}});
+            return;
+        }
         if (m_reconnecting) {
             // A repair attempt that gets no answer is dropped quietly; the next one follows.
             logOnly = true;

@@ -4,9 +4,7 @@
 #include "server/RequestBuilder.h"
 #include "server/ServerRequest.h"
 
-#include <QList>
 #include <QObject>
-#include <QSslError>
 #include <QString>
 
 #include <deque>
@@ -15,6 +13,7 @@
 class LTCP_Server;
 class Log;
 class QTimer;
+struct TlsFailure;
 class myTJSONData;
 struct LoginValues;
 struct Settings;
@@ -129,6 +128,7 @@ private:
     // A connection attempt with the AUTH text waiting for it; false when it could not start.
     bool startAttempt();
     void onConnectionError(const QString &reason);
+    void onTlsFailed(const TlsFailure &failure);
     void onConnectionLost();
     void sendFirstRequest();
     void tryReconnect();

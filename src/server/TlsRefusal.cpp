@@ -31,13 +31,29 @@ QString reasonFor(const QSslError &error, const QString &serverAddress)
 }
 } // namespace
 
-QString TlsRefusalText(const QList<QSslError> &errors, const QString &serverAddress)
+QStringList TlsFailureReasons(const TlsFailure &failure, const QString &serverAddress)
 {
+    switch (failure.kind) {
+    case TlsFailure::Kind::OldProtocol:
+        return {QStringLiteral("Der Server spricht kein TLS 1.2 oder neuer")};
+    case TlsFailure::Kind::NotTls:
+        return {QStringLiteral("Der Server antwortet nicht mit TLS")};
+    case TlsFailure::Kind::CertificateRefused:
+        break;
+    }
     QStringList reasons;
-    for (const QSslError &error : errors) {
+    for (const QSslError &error : failure.certificateErrors) {
         const QString reason = reasonFor(error, serverAddress.trimmed());
         if (!reasons.contains(reason))
             reasons << reason;
     }
-    return QStringLiteral("FEHLER!\r\rAuthentifizierung fehlgeschlagen!\r\rDas Zertifikat des Servers wurde abgelehnt:\r") + reasons.join(u'\r');
+    return reasons;
+}
+
+QString TlsRefusalText(const TlsFailure &failure, const QString &serverAddress)
+{
+    QString text = QStringLiteral("FEHLER!\r\rAuthentifizierung fehlgeschlagen!\r\r");
+    if (failure.kind == TlsFailure::Kind::CertificateRefused)
+        text += QStringLiteral("Das Zertifikat des Servers wurde abgelehnt:\r");
+    return text + TlsFailureReasons(failure, serverAddress).join(u'\r');
 }
