@@ -110,45 +110,6 @@ void syncFolder(const QString &folder)
     ::close(fd);
 }
 
-std::optional<QString> replaceByRename(const QString &target, QByteArrayView content,
-                                       const FileWriteCalls &calls)
-{
-    struct stat old {};
-    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
-    const QFileInfo info(target);
-    QByteArray temporary =
-        QFile::encodeName(QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName()
-                                                             + QStringLiteral(".XXXXXX")));
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return systemReason("Temporäre Datei anlegen", errno);
-
-    auto fail = [&](const char *step, int error, bool open) {
-        if (open)
-            ::close(fd);
-        ::unlink(temporary.constData());
-        return systemReason(step, error);
-    };
-    if (exists) {
-        const uid_t owner = ::geteuid() == 0 ? old.st_uid : uid_t(-1);
-        if (::fchown(fd, owner, old.st_gid) != 0)
-            return fail("Besitzer und Gruppe übernehmen", errno, true);
-    }
-    const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
-    if (::fchmod(fd, mode) != 0)
-        return fail("Rechte übernehmen", errno, true);
-    if (!writeAll(calls, fd, content))
-        return fail("Schreiben", errno, true);
-    if (calls.sync(fd) != 0)
-        return fail("Sichern auf den Datenträger", errno, true);
-    if (calls.close(fd) != 0)
-        return fail("Schließen", errno, false);
-    if (calls.rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
-        return fail("Umbenennen", errno, false);
-    syncFolder(info.absolutePath());
-    return std::nullopt;
-}
-
 // Puts the old content back after a failed in-place write; false when even that fails.
 bool restoreContent(const QString &target, const QByteArray &old)
 {
@@ -160,11 +121,20 @@ bool restoreContent(const QString &target, const QByteArray &old)
     return ::close(fd) == 0 && ok;
 }
 
-std::optional<QString> rewriteInPlace(const QString &target, QByteArrayView content, const FileWriteCalls &calls)
+std::optional<QString> rewriteInPlace(const QString &target, QByteArrayView content, const FileWriteCalls &calls,
+                                      const FileModes &modes)
 {
     const int fd = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return systemReason("Öffnen", errno);
+    // Before the new content is in it, so that it is never readable by more than `modes` allow.
+    // Only the owner may narrow the mode; for anyone else the administrator's mode stays.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid()) {
+        const mode_t mode = info.st_mode & 07777;
+        if ((mode & modes.kept) != mode)
+            calls.chmod(fd, mode & modes.kept);
+    }
     QByteArray old;
     if (!readAll(fd, &old)) {
         const int error = errno;
@@ -203,11 +173,75 @@ std::optional<QString> rewriteInPlace(const QString &target, QByteArrayView cont
     return reason + QStringLiteral("\rDie bisherige Fassung liegt in ") + backup.fileName();
 }
 
+enum class WhenFolderRefuses { Fail, RewriteInPlace };
+
+std::optional<QString> replaceByRename(const QString &target, QByteArrayView content, const FileWriteCalls &calls,
+                                       const FileModes &modes, WhenFolderRefuses whenRefused)
+{
+    struct stat old {};
+    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    const QFileInfo info(target);
+    // Short and without the file's name: beside a name near the file system's limit of 255
+    // bytes, a name made from it would not fit.
+    QByteArray temporary = QFile::encodeName(QDir(info.absolutePath()).filePath(QStringLiteral(".mpt.XXXXXX")));
+    const int fd = calls.createTemporary(temporary.data());
+    if (fd < 0) {
+        const int error = errno;
+        if (whenRefused == WhenFolderRefuses::RewriteInPlace && (error == EACCES || error == EPERM) && exists
+            && S_ISREG(old.st_mode))
+            return rewriteInPlace(target, content, calls, modes);
+        return systemReason("Temporäre Datei anlegen", error);
+    }
+
+    auto fail = [&](const char *step, int error, bool open) {
+        if (open)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        return systemReason(step, error);
+    };
+    if (exists) {
+        const uid_t owner = ::geteuid() == 0 ? old.st_uid : uid_t(-1);
+        if (calls.chown(fd, owner, old.st_gid) != 0)
+            return fail("Besitzer und Gruppe übernehmen", errno, true);
+    }
+    const mode_t mode =
+        exists ? (old.st_mode & 07777 & modes.kept) : modes.forNewFile.value_or(0666 & ~currentUmask());
+    if (calls.chmod(fd, mode) != 0)
+        return fail("Rechte übernehmen", errno, true);
+    if (!writeAll(calls, fd, content))
+        return fail("Schreiben", errno, true);
+    if (calls.sync(fd) != 0)
+        return fail("Sichern auf den Datenträger", errno, true);
+    if (calls.close(fd) != 0)
+        return fail("Schließen", errno, false);
+    if (calls.rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
+        return fail("Umbenennen", errno, false);
+    syncFolder(info.absolutePath());
+    return std::nullopt;
+}
+
+std::optional<QString> writeBy(WriteMethod method, const QString &target, QByteArrayView content,
+                               const FileWriteCalls &calls, const FileModes &modes, WhenFolderRefuses whenRefused)
+{
+    switch (method) {
+    case WriteMethod::Replace:
+        return replaceByRename(target, content, calls, modes, whenRefused);
+    case WriteMethod::InPlace:
+        return rewriteInPlace(target, content, calls, modes);
+    case WriteMethod::Impossible:
+        break;
+    }
+    return QStringLiteral("Nicht beschreibbar");
+}
+
 } // namespace
 
 FileWriteCalls FileWriteCalls::system()
 {
     return {
+        [](char *pattern) { return ::mkostemp(pattern, O_CLOEXEC); },
+        [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
+        [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
         [](int fd, const char *data, size_t size) { return ::write(fd, data, size); },
         [](int fd) { return ::fsync(fd); },
         [](int fd, off_t size) { return ::ftruncate(fd, size); },
@@ -254,23 +288,16 @@ WritePlan PlanFileWrite(const QString &path)
 }
 
 std::optional<QString> WriteFileBy(WriteMethod method, const QString &target, QByteArrayView content,
-                                   const FileWriteCalls &calls)
+                                   const FileWriteCalls &calls, const FileModes &modes)
 {
-    switch (method) {
-    case WriteMethod::Replace:
-        return replaceByRename(target, content, calls);
-    case WriteMethod::InPlace:
-        return rewriteInPlace(target, content, calls);
-    case WriteMethod::Impossible:
-        break;
-    }
-    return QStringLiteral("Nicht beschreibbar");
+    return writeBy(method, target, content, calls, modes, WhenFolderRefuses::Fail);
 }
 
-std::optional<QString> WriteFileSafely(const QString &path, QByteArrayView content, const FileWriteCalls &calls)
+std::optional<QString> WriteFileSafely(const QString &path, QByteArrayView content, const FileWriteCalls &calls,
+                                       const FileModes &modes)
 {
     const WritePlan plan = PlanFileWrite(path);
     if (plan.method == WriteMethod::Impossible)
         return plan.reason;
-    return WriteFileBy(plan.method, plan.target, content, calls);
+    return writeBy(plan.method, plan.target, content, calls, modes, WhenFolderRefuses::RewriteInPlace);
 }

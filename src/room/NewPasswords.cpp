@@ -1,7 +1,6 @@
 #include "room/NewPasswords.h"
 
 #include "base/Settings.h"
-#include "platform/FileAccess.h"
 #include "room/PasswordFiles.h"
 #include "common/ReversePairs.h"
 
@@ -16,8 +15,7 @@ namespace {
 // A new password file may be read by its owner and group only. A replaced one keeps its group
 // and the owner's and group's read and write bits; what others or execute bits allowed before
 // is not carried over to a password.
-constexpr unsigned NewFileMode = 0640;
-constexpr unsigned KeptModeBits = 0660;
+constexpr FileModes PasswordFileModes{.kept = 0660, .forNewFile = 0640};
 
 // The bytes of a file before it is replaced, to put them back if its partner cannot be written.
 struct Previous
@@ -47,7 +45,7 @@ bool restore(const QString &localPath, const Previous &previous)
         return true;
     if (!previous.existed)
         return QFile::remove(localPath);
-    return previous.readable && !ReplacePasswordFile(localPath, previous.content, SystemFileCalls());
+    return previous.readable && !ReplacePasswordFile(localPath, previous.content, FileWriteCalls::system());
 }
 } // namespace
 
@@ -67,16 +65,13 @@ QByteArray AgentPasswordHash(QByteArrayView password)
 
 
 std::optional<QString> ReplacePasswordFile(const QString &localPath, QByteArrayView content,
-                                           const FileContentCalls &calls)
+                                           const FileWriteCalls &calls)
 {
-    const std::optional<FileAccess> previous = ReadFileAccess(localPath);
-    const FileAccess access = previous ? FileAccess{previous->group, previous->mode & KeptModeBits}
-                                       : FileAccess{std::nullopt, NewFileMode};
-    return ReplaceFileContent(localPath, content, access, calls);
+    return WriteFileSafely(localPath, content, calls, PasswordFileModes);
 }
 
 std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView line,
-                                        const FileContentCalls &calls)
+                                        const FileWriteCalls &calls)
 {
     return ReplacePasswordFile(localPath, line.toByteArray() + "\r\n", calls);
 }
@@ -91,7 +86,7 @@ QString PasswordFileError::message() const
 }
 
 std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &settings, QByteArrayView password,
-                                                         const FileContentCalls &calls)
+                                                         const FileWriteCalls &calls)
 {
     // The pair belongs together: the console's next start uses the password, the PCs check the
     // hash. Either both are replaced or both stay as they were.
@@ -131,7 +126,7 @@ std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &setting
 }
 
 std::optional<PasswordFileError> WriteVncTextPasswordFile(const Settings &settings, const QString &password,
-                                                          const FileContentCalls &calls)
+                                                          const FileWriteCalls &calls)
 {
     const QString &path = settings.VNCTextWinPfad;
     const QString localPath = settings.Laufwerke.toLocalPath(path);

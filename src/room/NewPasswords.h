@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileContentReplace.h"
+#include "common/SafeFileWrite.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -35,17 +35,17 @@ struct PasswordFileError
 // CR LF terminated line. When either cannot be written, both are put back as they were; the
 // error's state says whether that worked.
 std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &settings, QByteArrayView password,
-                                                         const FileContentCalls &calls = SystemFileCalls());
+                                                         const FileWriteCalls &calls = FileWriteCalls::system());
 // Writes the VNC password as typed (not trimmed) in its pair-reversed form to
 // Settings.VNCTextWinPfad. The error's state says whether the old file is still there unchanged.
 std::optional<PasswordFileError> WriteVncTextPasswordFile(const Settings &settings, const QString &password,
-                                                          const FileContentCalls &calls = SystemFileCalls());
+                                                          const FileWriteCalls &calls = FileWriteCalls::system());
 
-// Replaces the password file at a local path with exactly `content`, as ReplaceFileContent does.
+// Replaces the password file at a local path with exactly `content`, as WriteFileSafely does.
 // A replaced file keeps its group and its owner and group read/write bits; a new one is
 // readable by owner and group only. The old content stays when writing fails.
 std::optional<QString> ReplacePasswordFile(const QString &localPath, QByteArrayView content,
-                                           const FileContentCalls &calls = SystemFileCalls());
+                                           const FileWriteCalls &calls = FileWriteCalls::system());
 // The same with one CR LF terminated line.
 std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView line,
-                                        const FileContentCalls &calls = SystemFileCalls());
+                                        const FileWriteCalls &calls = FileWriteCalls::system());

@@ -2,6 +2,8 @@
 
 #include "base/Settings.h"
 
+#include "support/TestFiles.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -10,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -22,6 +26,9 @@ QByteArray readAll(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// As open as it gets: everyone reads, writes and executes.
+constexpr QFileDevice::Permissions AllPermissions(0x7777);
 
 mode_t modeOf(const QString &path)
 {
@@ -74,12 +81,8 @@ TEST(WriteOneLineFile, ReplacesTheFileWithOneCrLfLineForOwnerAndGroup)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zw.pass"));
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old content\nsecond line\n");
-        old.setPermissions(QFileDevice::Permissions(0x7777)); // as open as it gets
-    }
+    writeFile(path, "old content\nsecond line\n");
+    ASSERT_TRUE(QFile::setPermissions(path, AllPermissions));
     const mode_t oldMask = ::umask(0); // the process's mask must not decide the file mode
     const auto error = WriteOneLineFile(path, "neu");
     ::umask(oldMask);
@@ -116,56 +119,46 @@ enum Fault : unsigned {
     RenameRefused = 1 << 4,
 };
 
-class FaultyCalls : public FileContentCalls
+int failWith(int error)
 {
-public:
-    explicit FaultyCalls(unsigned faults)
-        : m_faults(faults)
-    {
-    }
-    int createTemporary(const QString &folder, QString *path) const override
-    {
-        if (m_faults & FolderClosed)
-            return fail(EACCES), -1;
-        return FileContentCalls::createTemporary(folder, path);
-    }
-    std::optional<QString> applyAccess(int fd, const FileAccess &access) const override
-    {
-        if (m_faults & NotTheOwner)
-            return QStringLiteral("Operation not permitted");
-        return FileContentCalls::applyAccess(fd, access);
-    }
-    bool reserve(int fd, qint64 offset, qint64 length) const override
-    {
-        if (m_faults & NoRoom)
-            return fail(ENOSPC);
-        return FileContentCalls::reserve(fd, offset, length);
-    }
-    bool writeAt(int fd, QByteArrayView bytes, qint64 offset) const override
-    {
-        // The first write fails halfway; the one that puts the old bytes back gets through.
-        if ((m_faults & ShareFull) && !std::exchange(m_failedOnce, true)) {
-            FileContentCalls::writeAt(fd, bytes.first(bytes.size() / 2), offset);
-            return fail(ENOSPC);
-        }
-        return FileContentCalls::writeAt(fd, bytes, offset);
-    }
-    bool rename(const QString &from, const QString &to) const override
-    {
-        if (m_faults & RenameRefused)
-            return fail(EACCES);
-        return FileContentCalls::rename(from, to);
-    }
+    errno = error;
+    return -1;
+}
 
-private:
-    static bool fail(int error)
-    {
-        errno = error;
-        return false;
+FileWriteCalls faultyCalls(unsigned faults)
+{
+    FileWriteCalls calls = FileWriteCalls::system();
+    if (faults & FolderClosed)
+        calls.createTemporary = [](char *) { return failWith(EACCES); };
+    if (faults & NotTheOwner) {
+        calls.chown = [](int, uid_t, gid_t) { return failWith(EPERM); };
+        calls.chmod = [](int, mode_t) { return failWith(EPERM); };
     }
-    unsigned m_faults;
-    mutable bool m_failedOnce = false;
-};
+    if (faults & ShareFull) {
+        // Half of the first write gets out, then the share is full.
+        calls.write = [write = calls.write, wrote = false](int fd, const char *data, size_t size) mutable -> ssize_t {
+            if (std::exchange(wrote, true))
+                return failWith(ENOSPC);
+            return write(fd, data, size / 2);
+        };
+    }
+    if (faults & NoRoom) {
+        // Up to the file's present end the bytes go in, beyond it nothing.
+        calls.write = [write = calls.write](int fd, const char *data, size_t size) -> ssize_t {
+            struct stat info {};
+            const off_t at = ::lseek(fd, 0, SEEK_CUR);
+            if (::fstat(fd, &info) != 0 || at < 0)
+                return -1;
+            const size_t room = at < info.st_size ? size_t(info.st_size - at) : 0;
+            if (room == 0)
+                return failWith(ENOSPC);
+            return write(fd, data, std::min(size, room));
+        };
+    }
+    if (faults & RenameRefused)
+        calls.rename = [](const char *, const char *) { return failWith(EACCES); };
+    return calls;
+}
 
 // Whatever fails on the way, the file holds either its whole old content or the whole new one,
 // and nothing is left beside it.
@@ -191,12 +184,8 @@ TEST(ReplacePasswordFile, NeverLeavesTheFileEmptyOrHalfWritten)
     for (const Case &c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("zw.pass"));
-        {
-            QFile old(path);
-            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-            old.write(c.old);
-        }
-        const auto error = WriteOneLineFile(path, "neuesPasswort456", FaultyCalls(c.faults));
+        writeFile(path, c.old);
+        const auto error = WriteOneLineFile(path, "neuesPasswort456", faultyCalls(c.faults));
         EXPECT_EQ(!error.has_value(), c.replaced) << c.name << ": " << qPrintable(error.value_or(QString()));
         EXPECT_EQ(readAll(path), c.replaced ? QByteArray("neuesPasswort456\r\n") : c.old) << c.name;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -205,12 +194,31 @@ TEST(ReplacePasswordFile, NeverLeavesTheFileEmptyOrHalfWritten)
     }
 }
 
+// In a locked folder the file is rewritten in place, and its owner still takes away what others
+// and execute bits allowed.
+TEST(ReplacePasswordFile, RewrittenInPlaceTheOwnersFileIsNarrowedToo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zw.pass"));
+    writeFile(path, "altesPasswort123\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, AllPermissions));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const auto error = WriteOneLineFile(path, "neu", faultyCalls(FolderClosed));
+    ASSERT_FALSE(error.has_value()) << qPrintable(*error);
+    EXPECT_EQ(readAll(path), QByteArray("neu\r\n"));
+    EXPECT_EQ(modeOf(path), mode_t(0660));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not rewritten in place";
+}
+
 // A locked folder without the file in it: nothing to write in place, nothing is created.
 TEST(ReplacePasswordFile, LockedFolderWithoutTheFileIsAnError)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zw.pass"));
-    EXPECT_TRUE(WriteOneLineFile(path, "x", FaultyCalls(FolderClosed)).has_value());
+    EXPECT_TRUE(WriteOneLineFile(path, "x", faultyCalls(FolderClosed)).has_value());
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -223,19 +231,16 @@ TEST(WritePasswordFiles, TheErrorSaysTheOldFilesAreUnchanged)
     settings.ServerIP = settings.TestScreenIP = QStringLiteral("127.0.0.1");
     settings.Laufwerke.setFolder(u'K', dir.filePath(QStringLiteral("K")));
     settings.ZWPassDatei = QStringLiteral("K:\\zeigwart\\zw.pass");
-    for (const char *name : {"zw.pass", "zw.md5", "x11vnc.text"}) {
-        QFile file(dir.filePath(QStringLiteral("K/zeigwart/") + QString::fromLatin1(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("alt\r\n");
-    }
+    for (const char *name : {"zw.pass", "zw.md5", "x11vnc.text"})
+        writeFile(dir.filePath(QStringLiteral("K/zeigwart/") + QString::fromLatin1(name)), "alt\r\n");
 
-    const auto agent = WriteAgentPasswordFiles(settings, "neuesPasswort456", FaultyCalls(FolderClosed | ShareFull));
+    const auto agent = WriteAgentPasswordFiles(settings, "neuesPasswort456", faultyCalls(FolderClosed | ShareFull));
     ASSERT_TRUE(agent.has_value());
     EXPECT_TRUE(agent->message().endsWith(
         QStringLiteral("Beide Dateien sind unverändert:\rK:\\zeigwart\\zw.pass\rK:\\zeigwart\\zw.md5")))
         << qPrintable(agent->message());
 
-    const auto vnc = WriteVncTextPasswordFile(settings, QStringLiteral("geheim"), FaultyCalls(FolderClosed | ShareFull));
+    const auto vnc = WriteVncTextPasswordFile(settings, QStringLiteral("geheim"), faultyCalls(FolderClosed | ShareFull));
     ASSERT_TRUE(vnc.has_value());
     EXPECT_TRUE(vnc->message().endsWith(QStringLiteral("Die Datei ist unverändert."))) << qPrintable(vnc->message());
     for (const char *name : {"zw.pass", "zw.md5", "x11vnc.text"})

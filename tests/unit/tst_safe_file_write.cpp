@@ -43,7 +43,7 @@ QStringList folderEntries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-enum class Step { Write, WriteHalf, Sync, Truncate, Close, Rename };
+enum class Step { CreateTemporary, Chown, Chmod, Write, WriteHalf, Sync, Truncate, Close, Rename };
 
 // A system whose one step fails as a full disk does; every other step is the real one.
 FileWriteCalls failingAt(Step step)
@@ -54,6 +54,15 @@ FileWriteCalls failingAt(Step step)
         return -1;
     };
     switch (step) {
+    case Step::CreateTemporary:
+        calls.createTemporary = [fail](char *) { return fail(); };
+        break;
+    case Step::Chown:
+        calls.chown = [fail](int, uid_t, gid_t) { return fail(); };
+        break;
+    case Step::Chmod:
+        calls.chmod = [fail](int, mode_t) { return fail(); };
+        break;
     case Step::Write:
         calls.write = [fail](int, const char *, size_t) -> ssize_t { return fail(); };
         break;
@@ -115,7 +124,10 @@ TEST_P(FailingStep, OldFileStaysWholeAndTheReasonIsSaid)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FailingStep,
-    ::testing::Values(FailureCase{"replace write", WriteMethod::Replace, Step::Write, "Schreiben"},
+    ::testing::Values(FailureCase{"replace temporary", WriteMethod::Replace, Step::CreateTemporary, "Temporäre"},
+                      FailureCase{"replace owner", WriteMethod::Replace, Step::Chown, "Besitzer"},
+                      FailureCase{"replace mode", WriteMethod::Replace, Step::Chmod, "Rechte"},
+                      FailureCase{"replace write", WriteMethod::Replace, Step::Write, "Schreiben"},
                       FailureCase{"replace write half", WriteMethod::Replace, Step::WriteHalf, "Schreiben"},
                       FailureCase{"replace sync", WriteMethod::Replace, Step::Sync, "Sichern"},
                       FailureCase{"replace close", WriteMethod::Replace, Step::Close, "Schließen"},
@@ -139,6 +151,47 @@ TEST(SafeFileWrite, BothWaysWriteTheWholeContent)
         EXPECT_EQ(readFile(path), OldContent);
         EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("mini_pt.cfg")});
     }
+}
+
+// A share may refuse a new file in a folder whose mode bits let us write: the file that is there
+// is rewritten in place instead; without one there is nothing to rewrite.
+TEST(SafeFileWrite, AFolderRefusingTheTemporaryFileGetsTheFileRewrittenInPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FileWriteCalls refusing = FileWriteCalls::system();
+    refusing.createTemporary = [](char *) {
+        errno = EACCES;
+        return -1;
+    };
+    const QString path = dir.filePath(QStringLiteral("mini_pt.cfg"));
+    writeFile(path, OldContent);
+    const ino_t inode = statOf(path).st_ino;
+    ASSERT_EQ(PlanFileWrite(path).method, WriteMethod::Replace);
+    EXPECT_EQ(WriteFileSafely(path, NewContent, refusing), std::nullopt);
+    EXPECT_EQ(readFile(path), NewContent);
+    EXPECT_EQ(statOf(path).st_ino, inode);
+
+    const QString missing = dir.filePath(QStringLiteral("neu.cfg"));
+    const std::optional<QString> reason = WriteFileSafely(missing, NewContent, refusing);
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_TRUE(reason->contains(QStringLiteral("Temporäre Datei"))) << qPrintable(*reason);
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("mini_pt.cfg")});
+}
+
+// The temporary name does not grow with the file's: a name at the file system's limit is
+// replaced as any other.
+TEST(SafeFileWrite, ANameAtTheLengthLimitIsReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = QString(251, u'k') + QStringLiteral(".cfg");
+    const QString path = dir.filePath(name);
+    writeFile(path, OldContent);
+    ASSERT_EQ(readFile(path), OldContent);
+    EXPECT_EQ(WriteFileBy(WriteMethod::Replace, path, NewContent), std::nullopt);
+    EXPECT_EQ(readFile(path), NewContent);
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{name});
 }
 
 TEST(SafeFileWrite, ReplacingKeepsModeAndFollowsALink)
