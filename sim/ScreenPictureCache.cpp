@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QMetaObject>
 
+#include <utility>
+
 namespace sim {
 namespace {
 
@@ -30,23 +32,29 @@ void ScreenPictureCache::picture(const PcState &pc, QObject *receiver, std::func
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString key = screenKey(pc, now);
-    if (key == m_key) {
+    if (key == m_key && m_waiting.empty()) {
         done(m_jpeg);
         return;
     }
-    m_painters.start([this, pc, now, key, guard = QPointer<QObject>(receiver), done = std::move(done)] {
+    m_waiting.push_back({receiver, std::move(done)});
+    if (m_waiting.size() > 1)
+        return;
+    m_painters.start([this, pc, now, key] {
         QByteArray jpeg = encodeJpeg(drawScreen(pc, m_size, now), m_quality);
         // Queued to this object, which outlives every worker of the pool.
-        QMetaObject::invokeMethod(
-            this,
-            [this, key, guard, done, jpeg = std::move(jpeg)] {
-                m_key = key;
-                m_jpeg = jpeg;
-                if (guard)
-                    done(jpeg);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, key, jpeg = std::move(jpeg)] { encoded(key, jpeg); },
+                                  Qt::QueuedConnection);
     });
+}
+
+void ScreenPictureCache::encoded(const QString &key, const QByteArray &jpeg)
+{
+    m_key = key;
+    m_jpeg = jpeg;
+    for (const Waiter &waiter : std::exchange(m_waiting, {})) {
+        if (waiter.receiver)
+            waiter.done(jpeg);
+    }
 }
 
 } // namespace sim

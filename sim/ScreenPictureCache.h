@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <vector>
 
 namespace sim {
 
@@ -17,7 +18,9 @@ namespace sim {
 // processor, beside every other PC of the room; here the PCs share one machine, so they encode on
 // the classroom's worker threads instead of on the simulator's event loop, where one PC's
 // encoding would hold up every other PC's reply. A picture of a screen that has not changed since
-// the last one (same state, same second on its clock) is sent again without encoding.
+// the last one (same state, same second on its clock) is sent again without encoding, and a
+// request that comes while a picture is being encoded waits for that one: a console that gives up
+// and asks again never piles up encodings nobody waits for.
 class ScreenPictureCache : public QObject
 {
     Q_OBJECT
@@ -34,8 +37,18 @@ private:
     QSize m_size;
     int m_quality;
     QThreadPool &m_painters;
+    struct Waiter
+    {
+        QPointer<QObject> receiver;
+        std::function<void(const QByteArray &)> done;
+    };
+
+    void encoded(const QString &key, const QByteArray &jpeg);
+
     QString m_key;
     QByteArray m_jpeg;
+    // Those waiting for the picture being encoded; empty while none is.
+    std::vector<Waiter> m_waiting;
 };
 
 } // namespace sim
