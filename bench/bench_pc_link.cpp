@@ -174,6 +174,8 @@ int main(int argc, char **argv)
     (void)file.open(QIODevice::WriteOnly);
     file.write(QStringLiteral("[Programm]\nServerIP=127.0.0.1\nTestScreenIP=127.0.0.1\nPort=%1\nUseAuth=0\n"
                               "LoginsAbfragen=0\nGetinfoAbfragen=1\nGetScreenAbfragen=1\nWOLPfad=%2\n"
+                              // The agents check no password, so there is none to fetch.
+                              "PassVomServer=0\n"
                               "[ZeigWart]\nPort=%3\nUseAuth=0\n")
                    .arg(simulator.serverPort)
                    .arg(buildDir + QStringLiteral("/minipt-wol"))

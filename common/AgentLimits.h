@@ -10,7 +10,7 @@ inline constexpr qsizetype AgentRequestMaxBytes = 65536;
 // moment a delivery or a poll starts (AgentLimitsFromSettings), with wrong values made safe.
 struct AgentLimits
 {
-    int connections = 16;  // connections of one delivery open at once (ZeigWart/Verbindungen)
+    int connections = 41;  // connections of one delivery open at once (ZeigWart/Verbindungen)
     int connectMs = 200;   // a PC that has not taken the connection by then counts as off
     int replyMs = 500;     // a poll's reply; twice this for the picture after "STARTE"
     int pauseMs = 100;     // between two connections of one slot

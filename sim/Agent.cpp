@@ -6,13 +6,15 @@
 
 namespace sim {
 
-Agent::Agent(int pcIndex, World &world, Journal &journal, const ClassroomOptions &options, QObject *parent)
+Agent::Agent(int pcIndex, World &world, Journal &journal, const ClassroomOptions &options, QThreadPool &painters,
+             QObject *parent)
     : QObject(parent)
     , m_pcIndex(pcIndex)
     , m_world(world)
     , m_journal(journal)
     , m_options(options)
     , m_faults(options.agentFaults.value(world.pcs()[pcIndex].address))
+    , m_screens(options.screenSize, options.jpegQuality, painters)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &Agent::onNewConnection);
     connect(&world, &World::powerChanged, this, [this](int pc, bool on) {

@@ -3,12 +3,14 @@
 #include "ClassroomOptions.h"
 #include "Faults.h"
 #include "Journal.h"
+#include "ScreenPictureCache.h"
 #include "World.h"
 
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 
 namespace sim {
 
@@ -20,7 +22,9 @@ class Agent : public QObject
     Q_OBJECT
 
 public:
-    Agent(int pcIndex, World &world, Journal &journal, const ClassroomOptions &options, QObject *parent = nullptr);
+    // painters: where screen pictures are drawn and encoded; it must finish before the agent goes.
+    Agent(int pcIndex, World &world, Journal &journal, const ClassroomOptions &options, QThreadPool &painters,
+          QObject *parent = nullptr);
 
     bool listen(quint16 port, QString *error);
     void close();
@@ -30,6 +34,7 @@ public:
 
     void setFaults(Faults faults);
     Faults faults() const { return m_faults; }
+    ScreenPictureCache &screens() { return m_screens; }
 
 Q_SIGNALS:
     void logLine(const QString &line);
@@ -54,6 +59,7 @@ private:
     Listening m_listening = Listening::Off;
     quint16 m_port = 0;
     Faults m_faults;
+    ScreenPictureCache m_screens;
 };
 
 } // namespace sim

@@ -153,23 +153,10 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
         log(QStringLiteral("GINF: %1").arg(user.isEmpty() ? QStringLiteral("-") : user));
     } else if (code == AgentCommand::GSCR) {
         m_stage = Stage::AwaitStarte;
-        m_picture = !pc().screenJpeg.isEmpty()
-                        ? pc().screenJpeg
-                        : encodeJpeg(drawScreen(pc(), m_options.screenSize, QDateTime::currentDateTime()),
-                                     m_options.jpegQuality);
-        qsizetype announced = m_picture.size();
-        if (faults.testFlag(Fault::DateiLarger))
-            announced += 1000;
-        if (faults.testFlag(Fault::DateiSmaller))
-            announced -= qMin<qsizetype>(1000, m_picture.size() / 4);
-        if (faults.testFlag(Fault::CorruptJpeg)) {
-            for (qsizetype i = 2; i < m_picture.size(); ++i)
-                m_picture[i] = char(m_picture[i] ^ 0x5A);
-        }
-        reply(writeMessage({{QStringLiteral("BENUTZER"), user},
-                            {QStringLiteral("REG"), reg},
-                            {QStringLiteral("DATEI"), QString::number(announced)}}));
-        log(QStringLiteral("GSCR: %1, DATEI %2").arg(user.isEmpty() ? QStringLiteral("-") : user).arg(announced));
+        if (!pc().screenJpeg.isEmpty())
+            announcePicture(pc().screenJpeg);
+        else
+            m_agent.screens().picture(pc(), this, [this](const QByteArray &jpeg) { announcePicture(jpeg); });
     } else {
         // One-way commands: no reply. BEFE is recorded only; the simulator never runs anything.
         m_stage = Stage::Done;
@@ -191,6 +178,28 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
             break;
         }
     }
+}
+
+void AgentConversation::announcePicture(const QByteArray &jpeg)
+{
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    const Faults faults = m_agent.faults();
+    const QString user = pc().user;
+    m_picture = jpeg;
+    qsizetype announced = m_picture.size();
+    if (faults.testFlag(Fault::DateiLarger))
+        announced += 1000;
+    if (faults.testFlag(Fault::DateiSmaller))
+        announced -= qMin<qsizetype>(1000, m_picture.size() / 4);
+    if (faults.testFlag(Fault::CorruptJpeg)) {
+        for (qsizetype i = 2; i < m_picture.size(); ++i)
+            m_picture[i] = char(m_picture[i] ^ 0x5A);
+    }
+    reply(writeMessage({{QStringLiteral("BENUTZER"), user},
+                        {QStringLiteral("REG"), pc().registered ? QStringLiteral("reg") : QString()},
+                        {QStringLiteral("DATEI"), QString::number(announced)}}));
+    log(QStringLiteral("GSCR: %1, DATEI %2").arg(user.isEmpty() ? QStringLiteral("-") : user).arg(announced));
 }
 
 } // namespace sim

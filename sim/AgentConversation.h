@@ -33,6 +33,8 @@ private:
     void handle(const QByteArray &text);
     void handleRequest(const QString &command, const QJsonObject &request);
     void reply(const QByteArray &text);
+    // The GSCR reply for this picture; the picture itself follows "STARTE".
+    void announcePicture(const QByteArray &jpeg);
     // Writes `head`, then `filler` bytes for as long as the connection takes them.
     void streamWithoutEnd(const QByteArray &head, char filler);
     void log(const QString &line);

@@ -4,6 +4,7 @@
 
 #include "Agent.h"
 #include "RandomFaults.h"
+#include "ScreenPicture.h"
 #include "ServerDaemon.h"
 #include "TlsMaterial.h"
 #include "VncScreen.h"
@@ -149,9 +150,16 @@ std::optional<quint16> listenOnEveryPc(std::vector<std::unique_ptr<Listener>> &l
 bool Classroom::listenAgents(QString *error)
 {
     for (int i = 0; i < int(m_world->pcs().size()); ++i) {
-        auto agent = std::make_unique<Agent>(i, *m_world, m_journal, m_options);
+        auto agent = std::make_unique<Agent>(i, *m_world, m_journal, m_options, m_painters);
         connect(agent.get(), &Agent::logLine, this, &Classroom::logLine);
         m_agents.push_back(std::move(agent));
+    }
+    // The first picture a thread draws loads its fonts, which takes a loaded machine a second:
+    // done now, the first polls of a console find the painters warm. They stay for the run.
+    m_painters.setExpiryTimeout(-1);
+    if (!m_agents.empty()) {
+        for (int i = 0; i < m_painters.maxThreadCount(); ++i)
+            m_painters.start([size = m_options.screenSize] { (void)drawScreen(PcState{}, size, QDateTime::currentDateTime()); });
     }
     const auto port = listenOnEveryPc(m_agents, m_options.agentPort, QStringLiteral("agent"), error);
     m_agentPort = port.value_or(0);

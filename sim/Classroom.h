@@ -11,6 +11,7 @@
 #include <QSslConfiguration>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <memory>
 #include <vector>
@@ -81,6 +82,9 @@ private:
     std::unique_ptr<WakeOnLanListener> m_wol;
     std::unique_ptr<RandomFaults> m_randomFaults;
     std::vector<std::unique_ptr<Agent>> m_agents;
+    // Draws and encodes the agents' screen pictures; declared after them, so it goes first and
+    // waits for its workers while the agents they report to are still there.
+    QThreadPool m_painters;
     std::vector<std::unique_ptr<VncScreen>> m_vncScreens;
     std::unique_ptr<QTemporaryDir> m_tlsDir;
     QString m_caPath;

@@ -83,7 +83,10 @@ struct Settings
     bool mitUhr = true;
     bool SendeNachrichtVisible = true;
     bool SendeBefehlVisible = false;
-    int Verbindungen = 16; // agent connections of one delivery open at once
+    // Agent connections of one delivery or polling round open at once: a whole room of the
+    // largest size the console shows (41 PCs), so a lock or the first pictures reach every PC in
+    // one go rather than in waves.
+    int Verbindungen = 41;
 
     // Section "Programm" again
     bool WakeOnLANVisible = true;

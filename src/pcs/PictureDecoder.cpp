@@ -1,5 +1,6 @@
 #include "pcs/PictureDecoder.h"
 
+#include "pcs/JpegDecoder.h"
 #include "pcs/ThumbnailPainter.h"
 
 #include <QDeadlineTimer>
@@ -7,6 +8,7 @@
 #include <QRunnable>
 
 #include <algorithm>
+#include <utility>
 
 qint64 PictureClockMs()
 {
@@ -33,6 +35,36 @@ DecodedPicture DecodePictureJob(const PictureJob &job)
     return result;
 }
 
+std::vector<DecodedPicture> DecodePictureJobs(const std::vector<PictureJob> &jobs)
+{
+    if (jobs.size() == 1)
+        return {DecodePictureJob(jobs.front())};
+    // A box as wide as the widest and as tall as the tallest bitmap: its fitted picture covers
+    // every bitmap's, so its scale serves them all.
+    QSize largest;
+    for (const PictureJob &job : jobs)
+        largest = largest.expandedTo(job.bitmap);
+    const DecodedJpeg decoded = DecodeJpeg(jobs.front().jpeg, largest);
+    std::vector<DecodedPicture> results;
+    for (const PictureJob &job : jobs) {
+        DecodedPicture result;
+        result.index = job.index;
+        result.use = job.use;
+        result.receivedMs = job.receivedMs;
+        QImage bitmap(job.bitmap, QImage::Format_RGB32);
+        if (!decoded.ok()) {
+            result.error = decoded.error;
+        } else if (bitmap.isNull()) {
+            result.error = QStringLiteral("no memory for a %1 x %2 bitmap").arg(job.bitmap.width()).arg(job.bitmap.height());
+        } else {
+            ThumbnailPainter::DrawDecoded(bitmap, decoded);
+            result.image = std::move(bitmap);
+        }
+        results.push_back(std::move(result));
+    }
+    return results;
+}
+
 PictureDecoder::PictureDecoder(QObject *parent, int threads)
     : QObject(parent)
 {
@@ -53,7 +85,16 @@ void PictureDecoder::request(PictureJob job)
         return;
     const int index = job.index;
     m_queues[index].waiting[job.use] = std::move(job);
-    startNext(index);
+    if (!std::exchange(m_dispatchQueued, true))
+        QMetaObject::invokeMethod(this, &PictureDecoder::dispatch, Qt::QueuedConnection);
+}
+
+void PictureDecoder::dispatch()
+{
+    m_dispatchQueued = false;
+    const QList<int> indexes = m_queues.keys();
+    for (const int index : indexes)
+        startNext(index);
 }
 
 void PictureDecoder::startNext(int index)
@@ -68,27 +109,38 @@ void PictureDecoder::startNext(int index)
         m_queues.erase(it);
         return;
     }
-    auto first = queue.waiting.begin();
-    PictureJob job = std::move(first->second);
-    queue.waiting.erase(first);
+    // The first job waiting, and every other bitmap of the same picture with it.
+    std::vector<PictureJob> jobs;
+    for (auto job = queue.waiting.begin(); job != queue.waiting.end();) {
+        const bool joins = jobs.empty()
+                           || (jobs.front().bitmap.isValid() && job->second.bitmap.isValid()
+                               && job->second.jpeg == jobs.front().jpeg);
+        if (joins) {
+            jobs.push_back(std::move(job->second));
+            job = queue.waiting.erase(job);
+        } else {
+            ++job;
+        }
+    }
     queue.running = true;
     const quint64 generation = m_generation;
-    m_pool.start(QRunnable::create([this, generation, job = std::move(job)] {
-        DecodedPicture picture = DecodePictureJob(job);
+    m_pool.start(QRunnable::create([this, generation, index, jobs = std::move(jobs)] {
+        std::vector<DecodedPicture> pictures = DecodePictureJobs(jobs);
         QMetaObject::invokeMethod(
-            this, [this, generation, picture = std::move(picture)] { finished(generation, picture); },
+            this, [this, generation, index, pictures = std::move(pictures)] { finished(generation, index, pictures); },
             Qt::QueuedConnection);
     }));
 }
 
-void PictureDecoder::finished(quint64 generation, const DecodedPicture &picture)
+void PictureDecoder::finished(quint64 generation, int index, const std::vector<DecodedPicture> &pictures)
 {
     if (generation != m_generation)
         return;
-    if (const auto it = m_queues.find(picture.index); it != m_queues.end())
+    if (const auto it = m_queues.find(index); it != m_queues.end())
         it->running = false;
-    Q_EMIT decoded(picture);
-    startNext(picture.index);
+    for (const DecodedPicture &picture : pictures)
+        Q_EMIT decoded(picture);
+    startNext(index);
 }
 
 void PictureDecoder::dropAll()

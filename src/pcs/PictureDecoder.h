@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include <map>
+#include <vector>
 
 // Who a picture is decoded for; each gets it at its own size.
 enum class PictureUse { Thumbnail, Tile, Full };
@@ -35,7 +36,9 @@ struct DecodedPicture
 };
 
 // Decodes the screen pictures on a small pool of worker threads, so a huge or hostile picture
-// costs the window's thread nothing but swapping in the finished image. One PC never has more
+// costs the window's thread nothing but swapping in the finished image. Decodes start on the turn
+// after they are asked for: the thumbnail and the tile of one picture, asked for in the same turn,
+// come from one decode at the scale the larger needs. One PC never has more
 // than one decode running: a PC that sends pictures faster than they decode keeps only its
 // newest waiting, and cannot take every worker from the others. Results of a PC list that is
 // gone are dropped.
@@ -66,12 +69,14 @@ private:
         std::map<PictureUse, PictureJob> waiting;
     };
 
+    void dispatch();
     void startNext(int index);
-    void finished(quint64 generation, const DecodedPicture &picture);
+    void finished(quint64 generation, int index, const std::vector<DecodedPicture> &pictures);
 
     QThreadPool m_pool;
     QHash<int, PcQueue> m_queues;
     quint64 m_generation = 0;
+    bool m_dispatchQueued = false;
 };
 
 // A steady clock in milliseconds for the age of pictures.
@@ -79,3 +84,5 @@ qint64 PictureClockMs();
 
 // The picture of a job as its user wants it; runs on any thread.
 DecodedPicture DecodePictureJob(const PictureJob &job);
+// Bitmaps of one picture for several jobs (none full size), from one decode; runs on any thread.
+std::vector<DecodedPicture> DecodePictureJobs(const std::vector<PictureJob> &jobs);

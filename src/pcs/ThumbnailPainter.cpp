@@ -23,6 +23,12 @@ bool Draw(QImage &bitmap, QByteArrayView jpeg, QString *error)
             *error = decoded.error;
         return false;
     }
+    DrawDecoded(bitmap, decoded);
+    return true;
+}
+
+void DrawDecoded(QImage &bitmap, const DecodedJpeg &decoded)
+{
     const QRect target = FitPictureRect(bitmap.width(), bitmap.height(), decoded.sourceSize.width(),
                                         decoded.sourceSize.height());
     // Wraps the decoded pixels without a copy; they outlive the painting below.
@@ -33,7 +39,6 @@ bool Draw(QImage &bitmap, QByteArrayView jpeg, QString *error)
     QPainter painter(&bitmap);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, picture);
-    return true;
 }
 
 void DrawNote(QPainter &painter, const QRect &area, const QString &note)

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QPainter;
+struct DecodedJpeg;
 
 inline const QColor ThumbnailSilver(192, 192, 192);
 
@@ -20,6 +21,8 @@ void Clear(QImage &bitmap, const QColor &colour);
 // picture into the place FitPictureRect gives. On a picture that cannot be decoded the bitmap
 // is left as it was and false is returned with the reason.
 bool Draw(QImage &bitmap, QByteArrayView jpeg, QString *error = nullptr);
+// The same for a picture decoded already (at a scale that covers this bitmap or more).
+void DrawDecoded(QImage &bitmap, const DecodedJpeg &decoded);
 
 // The picture at full size, sharing the decoded pixels; a null image (with the reason) when it
 // cannot be decoded.

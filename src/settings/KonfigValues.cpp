@@ -36,7 +36,7 @@ constexpr auto numbers = std::to_array<KonfigNumber>({
     {"ED_LoginLoop", &S::LoginLoop, 20000},
     {"ED_GetInfoLoop", &S::GetInfoLoop, 2600},
     {"ED_DelayTime", &S::Netzwerk_delayTime, 100},
-    {"ED_Verbindungen", &S::Verbindungen, 16},
+    {"ED_Verbindungen", &S::Verbindungen, 41},
 });
 
 constexpr auto flags = std::to_array<KonfigFlag>({

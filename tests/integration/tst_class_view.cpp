@@ -38,7 +38,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -413,14 +415,20 @@ TEST(ClassView, TilesReflowWithTheWindowAndTheWheelOrSliderSizesThem)
 
 TEST(ClassView, WhileOpenEveryPictureIsFetchedAtTheWatchedPace)
 {
-    // Defaults for the pace: polling off, GetInfoLoop 2600 ms, 16 connections.
+    // Defaults for the pace: polling off, GetInfoLoop 2600 ms, 41 connections.
     PcRig rig(MaxPcs, {QStringLiteral("GetInfoLoop=2600")});
     rig.loadRoom();
     AgentPoller &poller = rig.pcs().poller();
     QTimer *timer = poller.Timer_GetinfoAbfragen();
     ASSERT_FALSE(timer->isActive());
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    QSignalSpy ended(&poller, &AgentPoller::pcReached);
 
     ClassView &view = openView(rig);
+    // The first round goes out at once, every PC on a connection of its own, not tick by tick.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poller.pollsUnderWay() > 0 || ended.count() > 0; }));
+    EXPECT_EQ(poller.pollsUnderWay() + ended.count(), MaxPcs);
+    EXPECT_EQ(ticks.count(), 0);
     const int interval = WatchedPollInterval(MaxPcs, AgentLimitsFromSettings(rig.settings()), 0);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), interval);
@@ -580,6 +588,44 @@ TEST(ClassViewScreenshots, DISABLED_FortyOnePcs)
         QTest::qWait(200);
         EXPECT_TRUE(view.grab().save(folder + u'/' + QString::fromLatin1(name)));
     }
+}
+
+// Not a check: the class view's first opening on the screen the test runs on (1280 x 1024 under
+// Xvfb), then a tile whose picture has gone stale and one whose newest picture was broken. Run
+// under Xvfb with --gtest_also_run_disabled_tests and MINIPT_SCREENSHOT_DIR=<folder>.
+TEST(ClassViewScreenshots, DISABLED_FirstOpeningAStaleAndABrokenTile)
+{
+    const QString folder = qEnvironmentVariable("MINIPT_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    PcRig rig(MaxPcs, {}, [](sim::ClassroomOptions &options) { options.screenSize = QSize(1280, 800); });
+    for (int i = 0; i < MaxPcs; ++i) {
+        if (i % 7 != 3)
+            rig.world().setUser(i, QStringLiteral("schueler%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    }
+    rig.loadRoom();
+    ClassView &view = openView(rig);
+    AgentPoller &poller = rig.pcs().poller();
+    ASSERT_TRUE(rig.waitIdle(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.pcs().decoder().isIdle() && view.tile(MaxPcs - 1)->hasPicture(); }));
+    QTest::qWait(300);
+    EXPECT_TRUE(view.grab().save(folder + QStringLiteral("/class-view-first-open-1280x1024.png")));
+    EXPECT_TRUE(view.screen()->grabWindow(0).save(folder + QStringLiteral("/class-view-first-open-screen.png")));
+
+    // No more rounds of their own; PC 18 sends broken pictures from now on.
+    poller.Timer_GetinfoAbfragen()->stop();
+    rig.classroom().setAgentFaults(rig.address(17), sim::Fault::CorruptJpeg);
+    QTest::qWait(int(poller.staleAfterMs()) + 1500);
+    // One round that leaves out the last PC: its picture is the only stale one besides the broken.
+    rig.settings().Verbindungen = MaxPcs - 1;
+    ASSERT_TRUE(rig.tick(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.pcs().decoder().isIdle(); }));
+    for (ClassViewTile *tile : {view.tile(17), view.tile(MaxPcs - 1)})
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tile->noteText().contains(QStringLiteral("vor ")); }, 3000))
+            << qPrintable(tile->noteText());
+    EXPECT_TRUE(view.tile(17)->noteText().startsWith(QStringLiteral("Bild fehlerhaft")));
+    for (const auto &[index, name] : {std::pair{17, "tile-broken.png"}, std::pair{MaxPcs - 1, "tile-stale.png"}})
+        EXPECT_TRUE(view.tile(index)->grab().save(folder + u'/' + QString::fromLatin1(name)));
+    EXPECT_TRUE(view.grab().save(folder + QStringLiteral("/class-view-stale-and-broken.png")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "base/PeerText.h"
 #include "base/Settings.h"
 #include "pcs/AgentPoller.h"
+#include "pcs/PictureDecoder.h"
 #include "pcs/ui/PcPanel.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "pcs/ui/PictureWindow.h"
@@ -18,7 +19,9 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -81,24 +84,49 @@ TEST(PcPolling, OneConnectionPollsOnePcPerStepInRoomOrder)
     EXPECT_EQ(rig.pcs().poller().nextPollIndex(), 1);
 }
 
-TEST(PcPolling, FortyOnePcsAreFetchedInThreeStepsWithTheDefaults)
+// Opening the PC list puts the whole first round on the wire at once, as many polls as the
+// connections allow, and a connection that ends takes the next PC at once: no tick of the polling
+// timer (ten minutes here) is needed for every screen of the room.
+struct RoundCase
 {
-    PcRig rig(41, {QStringLiteral("GetScreenAbfragen=1")});
-    ASSERT_EQ(rig.settings().Verbindungen, 16);
+    const char *name;
+    int connections; // 0: the default
+    int underWay;    // polls on the wire the moment the list opens
+};
+
+class FirstRound : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(FirstRound, GoesOutAtOnceOverTheAllowedConnections)
+{
+    const RoundCase &c = GetParam();
+    PcRig rig(41, {QStringLiteral("GetinfoAbfragen=1"), QStringLiteral("GetScreenAbfragen=1")});
+    if (c.connections > 0)
+        rig.settings().Verbindungen = c.connections;
     rig.loadRoom();
+    AgentPoller &poller = rig.pcs().poller();
+    poller.restoreFromSettings();
+    QSignalSpy ticks(poller.Timer_GetinfoAbfragen(), &QTimer::timeout);
+    QSignalSpy ended(&poller, &AgentPoller::pcReached);
     PcPanel &panel = rig.pcs().panel();
     panel.BT_untenClick();
-    for (int t = 0; t < 3; ++t) {
-        rig.pcs().poller().Timer_GetinfoAbfragenTimer();
-        EXPECT_LE(rig.pcs().poller().pollsUnderWay(), 16) << t;
-        ASSERT_TRUE(rig.waitIdle()) << t;
-    }
+    EXPECT_EQ(poller.pollsUnderWay(), c.underWay);
+    EXPECT_EQ(ended.count(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 41 && poller.isIdle(); }, 20000)) << ended.count();
+    EXPECT_EQ(ticks.count(), 0);
+    EXPECT_EQ(receivedInOrder(rig, QStringLiteral("GSCR")).size(), 41);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.pcs().decoder().isIdle(); }));
     for (int i = 0; i < 41; ++i)
         EXPECT_FALSE(isBlank(panel.ThumbImage[i]->bitmap())) << i;
     // (The rig has no server; its refused connection is no agent's business.)
     for (const char *failure : {"FEHLER!", "FEHLER,", "FEHLER: Darstellen"})
         EXPECT_EQ(rig.logCount(QString::fromLatin1(failure)), 0) << failure;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FirstRound,
+                         ::testing::Values(RoundCase{"the default: a whole room at once", 0, 41},
+                                           RoundCase{"sixteen at a time", 16, 16},
+                                           RoundCase{"one after the other", 1, 1}),
+                         CaseName());
 
 TEST(PcPolling, UsersWithoutNameOrUnknownLeaveTheEntry)
 {

@@ -211,17 +211,17 @@ TEST_P(WatchedPace, KeepsPicturesFresh)
     EXPECT_EQ(WatchedPictureAge(c.pcs, limits, interval), c.age);
 }
 
-// Defaults: 16 connections, connect 200 ms, reply 500 ms, GetInfoLoop 2600 ms. The longest
-// exchange is 200 + 3 × 500 = 1700 ms, so a round may take 3300 ms.
+// Defaults: 41 connections, reply 500 ms, GetInfoLoop 2600 ms: a round may take 2000 - 500 ms.
 INSTANTIATE_TEST_SUITE_P(
     Table, WatchedPace,
-    ::testing::Values(PaceCase{"41 PCs with the defaults", 41, 16, 500, 2600, 1100, 5000},
-                      PaceCase{"polling switched off", 41, 16, 500, 0, 1100, 5000},
-                      PaceCase{"one tick a round keeps the faster normal pace", 16, 16, 500, 2600, 2600, 4300},
-                      PaceCase{"a faster normal pace stays", 41, 16, 500, 500, 500, 3200},
-                      PaceCase{"no PCs", 0, 16, 500, 2600, 2600, 4300},
-                      PaceCase{"one connection cannot make it", 41, 1, 500, 2600, 250, 41 * 250 + 1700},
-                      PaceCase{"a huge reply time", 41, 16, 1 << 29, 2600, 250, 1 << 30}),
+    ::testing::Values(PaceCase{"41 PCs with the defaults", 41, 41, 500, 2600, 1500, 2000},
+                      PaceCase{"polling switched off", 41, 41, 500, 0, 1500, 2000},
+                      PaceCase{"16 connections: three ticks a round", 41, 16, 500, 2600, 500, 2000},
+                      PaceCase{"a faster normal pace stays", 41, 41, 500, 1000, 1000, 1500},
+                      PaceCase{"no PCs", 0, 41, 500, 2600, 1500, 2000},
+                      PaceCase{"one connection cannot make it", 41, 1, 500, 2600, 250, 41 * 250 + 500},
+                      PaceCase{"a reply time beyond the goal", 41, 41, 1800, 2600, 250, 2050},
+                      PaceCase{"a huge reply time", 41, 41, 1 << 29, 2600, 250, 250 + (1 << 29)}),
     CaseName());
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ScreenPicture.h"
 
 #include <QImage>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -107,13 +108,41 @@ TEST(PictureDecoder, OneDecodePerPcAndOnlyTheNewestWaits)
         mostRunning = std::max(mostRunning, decoder.runningFor(0));
     });
     const QByteArray noise = sim::hostilePicture(sim::HostilePicture::Noise, QSize(1200, 1200));
-    for (qint64 serial = 1; serial <= 4; ++serial) {
+    decoder.request({0, PictureUse::Tile, noise, QSize(160, 100), 1});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return decoder.runningFor(0) == 1; }, 5000));
+    for (qint64 serial = 2; serial <= 4; ++serial) {
         decoder.request({0, PictureUse::Tile, noise, QSize(160, 100), serial});
         mostRunning = std::max(mostRunning, decoder.runningFor(0));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return decoder.isIdle(); }, 20000));
     EXPECT_EQ(delivered, (QList<qint64>{1, 4}));
     EXPECT_EQ(mostRunning, 1);
+}
+
+// The thumbnail and the tile of one picture, asked for in the same turn, each get their own
+// bitmap from the one decode; a full-size request of it beside them stays full size.
+TEST(PictureDecoder, ThumbnailTileAndFullOfOnePicture)
+{
+    PictureDecoder decoder;
+    QSignalSpy spy(&decoder, &PictureDecoder::decoded);
+    const QByteArray jpeg = smallScreen();
+    decoder.request({5, PictureUse::Thumbnail, jpeg, QSize(200, 130), 9});
+    decoder.request({5, PictureUse::Tile, jpeg, QSize(96, 60), 9});
+    decoder.request({5, PictureUse::Full, jpeg, QSize(), 9});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() == 3 && decoder.isIdle(); }, 10000)) << spy.count();
+    QMap<PictureUse, QSize> sizes;
+    for (const QList<QVariant> &arguments : std::as_const(spy)) {
+        const auto picture = arguments.at(0).value<DecodedPicture>();
+        ASSERT_TRUE(picture.ok()) << qPrintable(picture.error);
+        EXPECT_EQ(picture.index, 5);
+        EXPECT_EQ(picture.receivedMs, 9);
+        sizes.insert(picture.use, picture.image.size());
+        const QPoint centre = picture.image.rect().center();
+        EXPECT_NEAR(picture.image.pixelColor(centre).green(), 120, 4) << int(picture.use);
+    }
+    EXPECT_EQ(sizes.value(PictureUse::Thumbnail), QSize(200, 130));
+    EXPECT_EQ(sizes.value(PictureUse::Tile), QSize(96, 60));
+    EXPECT_EQ(sizes.value(PictureUse::Full), QSize(320, 200));
 }
 
 TEST(PictureDecoder, NothingOfAGonePcListIsDelivered)

@@ -431,7 +431,7 @@ TEST(SettingsSaveTest, AdministratorWritesAdminAndUserKeysInOrder)
         "SendeNachrichtVisible=1\r\n"
         "SendeBefehlVisible=0\r\n"
         "mitUhr=1\r\n"
-        "Verbindungen=16\r\n"));
+        "Verbindungen=41\r\n"));
 }
 
 TEST(SettingsSaveTest, PerUserFileGetsOnlyUserKeys)
@@ -483,7 +483,7 @@ TEST(SettingsSaveTest, ClearedPerUserFolderRemovesBothKeys)
     EXPECT_FALSE(ini.contains(QStringLiteral("Programm"), QStringLiteral("HomeIniWindowsPfad")));
     EXPECT_TRUE(ini.toBytes().startsWith("[Programm]\nSpalten=2\nStatusBarVisible=1\n"));
     EXPECT_TRUE(ini.toBytes().endsWith("ThumbnailWidth=200\n; Ende\n\n[ZeigWart]\n"
-                                       "SendeNachrichtVisible=1\nSendeBefehlVisible=0\nmitUhr=1\nVerbindungen=16\n"));
+                                       "SendeNachrichtVisible=1\nSendeBefehlVisible=0\nmitUhr=1\nVerbindungen=41\n"));
 }
 
 // Saving every key with a changed value and loading the file again brings back exactly the

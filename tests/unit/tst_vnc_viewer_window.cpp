@@ -7,6 +7,7 @@
 #include <rfb/keysym.h>
 
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -170,6 +171,35 @@ TEST(VncViewerWindow, RefusedPasswordIsSaid)
     EXPECT_TRUE(rig.window->stateText().endsWith(QStringLiteral(" hat das VNC-Passwort abgelehnt.")))
         << qPrintable(rig.window->stateText());
     EXPECT_FALSE(rig.window->reconnectButton()->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+// The window grows around its first picture. Standing low and far right on the screen before,
+// it moves instead of hanging its foot and its edge off the screen.
+TEST(VncViewerWindow, GrowingForItsFirstPictureKeepsItOnTheScreen)
+{
+    FakeVncPeer peer(FakeVncPeer::Behaviour::Normal, QSize(1600, 1200));
+    VncClient::Target target;
+    target.host = QStringLiteral("127.0.0.1");
+    target.port = peer.port();
+    target.viewOnly = true;
+    target.connectTimeoutSeconds = 1;
+    target.readTimeoutSeconds = 1;
+    VncViewerWindow window(QStringLiteral("Zeigen: PC1 (anna)"), target);
+    const QRect available = window.screen()->availableGeometry();
+    window.setGeometry(QRect(available.bottomRight() - QPoint(300, 200), QSize(280, 180)));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.inSession(); }, 5000));
+    peer.sendRect(QRect(0, 0, 1600, 1200), QColor(0, 120, 200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() > 280; }, 3000)) << "never grew";
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+    // Grown to four fifths of the screen at most.
+    EXPECT_LE(window.height(), available.height() * 4 / 5);
 }
 
 } // namespace
