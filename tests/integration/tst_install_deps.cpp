@@ -87,15 +87,18 @@ TEST_P(InstallDeps, InstallsOrSaysWhatToRun)
 
 constexpr const char *TestSet =
     "build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev "
-    "qt6-translations-l10n libssl-dev libjpeg62-turbo-dev libvncserver-dev xvfb xauth imagemagick "
-    "fonts-dejavu-core xdotool libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils debhelper";
+    "qt6-translations-l10n libssl-dev libjpeg62-turbo-dev libvncserver-dev libxcb1-dev libxcb-shm0-dev xvfb xauth "
+    "imagemagick fonts-dejavu-core xdotool libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils debhelper file "
+    "python3-dbusmock dbus-daemon systemd";
 constexpr const char *DemoSet =
     "build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev "
-    "qt6-translations-l10n libssl-dev libjpeg62-turbo-dev libvncserver-dev xvfb xauth imagemagick "
-    "fonts-dejavu-core xdotool";
+    "qt6-translations-l10n libssl-dev libjpeg62-turbo-dev libvncserver-dev libxcb1-dev libxcb-shm0-dev xvfb xauth "
+    "imagemagick fonts-dejavu-core xdotool";
 
 const std::string rootRan = std::string("apt-get update -q\napt-get install -y -q --no-install-recommends ") + TestSet + '\n';
 const std::string demoHint = std::string("  apt-get update && apt-get install -y --no-install-recommends ") + DemoSet + '\n';
+const std::string demoAgentHint = std::string("  apt-get update && apt-get install -y --no-install-recommends ") + DemoSet
+                                  + " python3-dbusmock dbus-daemon\n";
 const std::string testHint = std::string("  apt-get update && apt-get install -y --no-install-recommends ") + TestSet + '\n';
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InstallCase{"account_with_sudo", "", Account::WithSudo, 0, "", rootRan.c_str()},
                       InstallCase{"sudo_refuses", "", Account::SudoRefuses, 1, testHint.c_str(), ""},
                       InstallCase{"without_sudo_demo", "demo", Account::WithoutSudo, 1, demoHint.c_str(), ""},
+                      InstallCase{"without_sudo_demo_agent", "demo-agent", Account::WithoutSudo, 1,
+                                  demoAgentHint.c_str(), ""},
                       InstallCase{"without_sudo_package", "package", Account::WithoutSudo, 1,
                                   "install -y --no-install-recommends build-essential dpkg-dev debhelper lintian "
                                   "appstream\n",
