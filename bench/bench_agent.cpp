@@ -259,9 +259,12 @@ std::optional<Column> measure(QSize size, const Options &options)
                      + percent(cpuSeconds(agent.helperPid()) - helperCpu, options.idleSeconds);
 
     const auto memory = [](qint64 pid) {
-        return QStringLiteral("%1 MB (peak %2 MB)")
+        // The helper's shared-memory segment with the X server holds one whole screen; it counts
+        // in RSS once the server has written into it.
+        return QStringLiteral("%1 MB (peak %2 MB; shared with X %3 MB)")
             .arg(statusMb(pid, "VmRSS"), 0, 'f', 1)
-            .arg(statusMb(pid, "VmHWM"), 0, 'f', 1);
+            .arg(statusMb(pid, "VmHWM"), 0, 'f', 1)
+            .arg(statusMb(pid, "RssShmem"), 0, 'f', 1);
     };
     column.rssService = memory(agent.servicePid());
     column.rssHelper = memory(agent.helperPid());
