@@ -97,9 +97,12 @@ TEST_F(AgentEndToEnd, TheRealAgentsUserScreenAndLockReachTheConsoleAndBack)
     EXPECT_TRUE(ClassroomConsole::waitFor([&] { return screenShows(Desktop); }, 15000)) << hex(lastSeen);
     EXPECT_TRUE(display.canGrabKeyboard());
 
-    const QStringList journal = agent.journal();
-    EXPECT_FALSE(journal.filter(u"SPEU").isEmpty()) << journal.join(u'\n').toStdString();
-    EXPECT_FALSE(journal.filter(u"FREI").isEmpty()) << journal.join(u'\n').toStdString();
+    // The service journals each request it acted on.
+    for (const char *command : {"SPEU", "FREI"}) {
+        EXPECT_TRUE(ClassroomConsole::waitFor(
+            [&] { return !agent.journal().filter(QStringLiteral(": ") + QLatin1String(command)).isEmpty(); }))
+            << command << "\n" << agent.journal().join(u'\n').toStdString();
+    }
 }
 
 } // namespace

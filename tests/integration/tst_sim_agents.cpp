@@ -375,6 +375,9 @@ TEST(SimRealAgent, LeavesThePcsAddressAndPortsFree)
     EXPECT_FALSE(classroom->agentListening(PC2));
     EXPECT_TRUE(classroom->agentListening(PC1));
     ASSERT_NE(classroom->world().pc(PC2), nullptr);
+    // Who is logged in there only the real agent knows; the server does not claim anybody.
+    EXPECT_TRUE(classroom->world().pc(PC2)->user.isEmpty());
+    EXPECT_FALSE(classroom->world().pc(PC1)->user.isEmpty());
     for (const quint16 port : {classroom->agentPort(), classroom->vncPort()}) {
         QTcpServer real;
         EXPECT_TRUE(real.listen(QHostAddress(PC2), port)) << port << " " << real.errorString().toStdString();
