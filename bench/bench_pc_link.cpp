@@ -182,7 +182,7 @@ int main(int argc, char **argv)
     file.close();
 
     FixedAnswerModalUi modal(true); // the Wake-on-LAN question
-    StartEnvironment environment{dir.path() + QStringLiteral("/"), config, dir.path(), dir.path(), QString()};
+    StartEnvironment environment{dir.path() + QStringLiteral("/"), config, dir.path(), dir.path(), QString(), QSize()};
     MiniPtProgram program(environment, modal);
     if (!program.create()) {
         std::fprintf(stderr, "bench_pc_link: start refused\n");

@@ -42,7 +42,7 @@ void BM_ShowToRoomFunctions(benchmark::State &state)
 
     FixedAnswerModalUi modal(false); // no modal ever appears on this path
     for (auto _ : state) {
-        StartEnvironment environment{dir.path() + QStringLiteral("/"), config, dir.path(), dir.path(), QString()};
+        StartEnvironment environment{dir.path() + QStringLiteral("/"), config, dir.path(), dir.path(), QString(), QSize()};
         MiniPtProgram program(environment, modal);
         if (!program.create()) {
             state.SkipWithError("start refused");

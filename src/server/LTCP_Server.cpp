@@ -1,5 +1,7 @@
 #include "server/LTCP_Server.h"
 
+#include <QDeadlineTimer>
+#include <QSignalBlocker>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
@@ -78,6 +80,19 @@ bool LTCP_Server::SendMessage(const QByteArray &text)
     if (!isConnected())
         return false;
     return m_socket->write(text) == text.size();
+}
+
+bool LTCP_Server::SendAndAwaitReplyBlocking(const QByteArray &text, int boundMs)
+{
+    const QSignalBlocker quiet(m_socket);
+    const QDeadlineTimer deadline(boundMs);
+    if (!SendMessage(text))
+        return false;
+    while (m_socket->bytesToWrite() > 0) {
+        if (!m_socket->waitForBytesWritten(int(deadline.remainingTime())))
+            return false;
+    }
+    return m_socket->bytesAvailable() > 0 || m_socket->waitForReadyRead(int(deadline.remainingTime()));
 }
 
 void LTCP_Server::Disconnect()

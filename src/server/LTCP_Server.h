@@ -29,6 +29,10 @@ public:
     // One send of the whole text; false when there is no open connection to send on.
     bool SendMessage(const QByteArray &text);
     void Disconnect();
+    // For an exit that no event loop will follow: sends `text` and blocks until the first bytes
+    // of a reply arrive or `boundMs` have passed. The reply is left unread and no signal is
+    // emitted meanwhile. True when a reply came.
+    bool SendAndAwaitReplyBlocking(const QByteArray &text, int boundMs);
     QString errorString() const;
 
 Q_SIGNALS:

@@ -203,7 +203,10 @@ TEST_F(DebianPackages, AgentPackageHoldsTheServiceItsSessionHelperAndTheirSystem
                            "/usr/share/man/man1/minipt-agent-session.1.gz", "/usr/share/man/man8/minipt-agent.8.gz",
                            "/usr/share/polkit-1/rules.d/50-minipt-agent.rules"}));
     EXPECT_EQ(field(agent, "Source"), u"minipt");
-    EXPECT_FALSE(field(agent, "Depends").contains(u"libqt6widgets6")); // the service has no widgets to show
+    // logind over D-Bus, the screen through XCB's shared memory, the lock window with widgets.
+    for (const char *needed : {"dbus", "libqt6dbus6", "libxcb-shm0", "libqt6widgets6"})
+        EXPECT_TRUE(field(agent, "Depends").contains(QLatin1String(needed))) << needed;
+    EXPECT_FALSE(field(agent, "Depends").contains(u"minipt-classroom"));
 
     // Its configuration survives upgrades, and dpkg's scripts create the system user and start the
     // service.

@@ -503,6 +503,8 @@ TEST(Collect, TheChoiceStaysForTheNextUseAndAnotherUserIsWarned)
     rig.button("BT_Einsammeln")->click();
     ASSERT_TRUE(rig.waitForServerRequests(2));
 
+    // A colleague logged in at the console, not as this PC's user; the server knows her.
+    rig.room.classroom->setAccount(QStringLiteral("kollegin"), QString());
     rig.console().program->login().SessionUser = QStringLiteral("kollegin");
     rig.modal().dialogAnswers.push_back([](QDialog &dialog) {
         static_cast<TEinsammelForm &>(dialog).BT_Einsammeln->click();

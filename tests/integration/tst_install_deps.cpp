@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -20,8 +21,8 @@ struct InstallCase
     const char *set; // the argument of install-deps, "" for none
     Account account;
     int exitCode;
-    const char *told;      // on stderr; "" for nothing asked
-    const char *aptGetRan; // the apt-get command lines run, one per line
+    const char *told;      // a pattern found on stderr; "" for nothing asked
+    const char *aptGetRan; // a pattern for the apt-get command lines run, one per line; "" for none
 };
 
 void PrintTo(const InstallCase &row, std::ostream *out) { *out << row.name; }
@@ -78,37 +79,34 @@ TEST_P(InstallDeps, InstallsOrSaysWhatToRun)
     const QString err = QString::fromUtf8(process.readAllStandardError());
 
     EXPECT_EQ(process.exitCode(), row.exitCode) << err.toStdString();
-    EXPECT_TRUE(err.contains(QString::fromUtf8(row.told))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QRegularExpression(QString::fromUtf8(row.told)))) << err.toStdString();
     EXPECT_FALSE(err.contains(u"command not found")) << err.toStdString();
-    QFile ran(log);
-    const QString aptGet = ran.open(QIODevice::ReadOnly) ? QString::fromUtf8(ran.readAll()) : QString();
-    EXPECT_EQ(aptGet, QString::fromUtf8(row.aptGetRan));
+    QFile ranLog(log);
+    const QString aptGet = ranLog.open(QIODevice::ReadOnly) ? QString::fromUtf8(ranLog.readAll()) : QString();
+    const QRegularExpression ran(QStringLiteral("\\A%1\\z").arg(QString::fromUtf8(row.aptGetRan)));
+    EXPECT_TRUE(ran.match(aptGet).hasMatch()) << aptGet.toStdString();
 }
 
-constexpr const char *TestSet =
-    "build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev "
-    "qt6-translations-l10n libssl-dev libjpeg62-turbo-dev libvncserver-dev libxcb1-dev libxcb-shm0-dev xvfb xauth "
-    "imagemagick fonts-dejavu-core xdotool libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils debhelper file "
-    "python3-dbusmock dbus-daemon systemd";
-constexpr const char *DemoSet =
-    "build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev "
-    "qt6-translations-l10n libssl-dev libjpeg62-turbo-dev libvncserver-dev libxcb1-dev libxcb-shm0-dev xvfb xauth "
-    "imagemagick fonts-dejavu-core xdotool";
-
-const std::string rootRan = std::string("apt-get update -q\napt-get install -y -q --no-install-recommends ") + TestSet + '\n';
-const std::string demoHint = std::string("  apt-get update && apt-get install -y --no-install-recommends ") + DemoSet + '\n';
-const std::string demoAgentHint = std::string("  apt-get update && apt-get install -y --no-install-recommends ") + DemoSet
-                                  + " python3-dbusmock dbus-daemon\n";
-const std::string testHint = std::string("  apt-get update && apt-get install -y --no-install-recommends ") + TestSet + '\n';
+// The sets grow with the project, so a row names a few packages that tell the sets apart instead
+// of every package: the tests' set has the build, the demo and the test tools, the demo's has
+// no test tools.
+const std::string TestSet = R"((?=[^\n]* cmake )(?=[^\n]* xvfb )(?=[^\n]* libgtest-dev )build-essential [^\n]*)";
+const std::string DemoSet =
+    R"((?=[^\n]* cmake )(?=[^\n]* xvfb )(?![^\n]*libgtest-dev)(?![^\n]*python3-dbusmock)build-essential [^\n]*)";
+// The demo with a real agent adds the fake logind, still without the test tools.
+const std::string DemoAgentSet = R"((?=[^\n]* xvfb )(?=[^\n]* python3-dbusmock)(?![^\n]*libgtest-dev)build-essential [^\n]*)";
+const std::string RootRan = R"(apt-get update -q\napt-get install -y -q --no-install-recommends )" + TestSet + R"(\n)";
+const std::string DemoHint = R"(\n  apt-get update && apt-get install -y --no-install-recommends )" + DemoSet + R"(\n)";
+const std::string DemoAgentHint = R"(\n  apt-get update && apt-get install -y --no-install-recommends )" + DemoAgentSet + R"(\n)";
+const std::string TestHint = R"(\n  apt-get update && apt-get install -y --no-install-recommends )" + TestSet + R"(\n)";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InstallDeps,
-    ::testing::Values(InstallCase{"root", "", Account::Root, 0, "", rootRan.c_str()},
-                      InstallCase{"account_with_sudo", "", Account::WithSudo, 0, "", rootRan.c_str()},
-                      InstallCase{"sudo_refuses", "", Account::SudoRefuses, 1, testHint.c_str(), ""},
-                      InstallCase{"without_sudo_demo", "demo", Account::WithoutSudo, 1, demoHint.c_str(), ""},
-                      InstallCase{"without_sudo_demo_agent", "demo-agent", Account::WithoutSudo, 1,
-                                  demoAgentHint.c_str(), ""},
+    ::testing::Values(InstallCase{"root", "", Account::Root, 0, "", RootRan.c_str()},
+                      InstallCase{"account_with_sudo", "", Account::WithSudo, 0, "", RootRan.c_str()},
+                      InstallCase{"sudo_refuses", "", Account::SudoRefuses, 1, TestHint.c_str(), ""},
+                      InstallCase{"without_sudo_demo", "demo", Account::WithoutSudo, 1, DemoHint.c_str(), ""},
+                      InstallCase{"without_sudo_demo_agent", "demo-agent", Account::WithoutSudo, 1, DemoAgentHint.c_str(), ""},
                       InstallCase{"without_sudo_package", "package", Account::WithoutSudo, 1,
                                   "install -y --no-install-recommends build-essential dpkg-dev debhelper lintian "
                                   "appstream\n",

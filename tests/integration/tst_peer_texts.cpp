@@ -113,7 +113,9 @@ TEST_P(PeerTexts, ShownAsTheyCameAndCutInEveryPlace)
     const auto *status = rig.window().findChild<QLabel *>(QStringLiteral("StatusText"));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(status->text().endsWith(QStringLiteral("nicht erreicht: ") + shown)) << c.what;
+    // The line counts the PCs it missed; their names are in its tooltip.
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("nicht erreicht: 1"))) << c.what;
+    EXPECT_EQ(renderedToolTip(status->toolTip()), QStringLiteral("Nicht erreicht: ") + shown) << c.what;
 
     // The room and group chooser.
     TAuswahlForm chooser;

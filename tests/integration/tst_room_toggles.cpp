@@ -73,8 +73,8 @@ TEST_P(ToggleClicks, SendTheRequestAndFlip)
     if (c.logLine) {
         EXPECT_TRUE(rig.console().logEntries().contains(QString::fromUtf8(c.logLine))) << c.name;
     }
-    // The click never waits for or takes a reply.
-    EXPECT_TRUE(rig.console().program->serverLink().isIdle()) << c.name;
+    // The switch's own reply ends its wait; nothing else is left waiting.
+    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return rig.console().program->serverLink().isIdle(); })) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -469,10 +469,8 @@ TEST(ResetRaumTimer, ARoomStatusReplyStopsTheCountdown)
     timer->setInterval(20'000);
     rig.button("BT_I_green")->click();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return timer->isActive(); }));
-    // The toggle's own reply is only logged; a room query sent before it arrived would take it
-    // for its answer.
-    ASSERT_TRUE(ClassroomConsole::waitFor(
-        [&] { return rig.console().logEntries().constLast().startsWith(QStringLiteral("Receive: ")); }));
+    // The toggle waits for its own reply; the room query goes out after it.
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.console().program->serverLink().isIdle(); }));
     // The server now reports internet off, as the click asked.
     rig.console().program->serverReplies().RequestRoom(QString());
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !timer->isActive(); }, 3000));

@@ -13,11 +13,13 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -103,10 +105,48 @@ TEST(SessionEndBound, AServerThatNeverAnswersDoesNotHoldTheSessionEnd)
     EXPECT_TRUE(closedWithin(console, MiniPtProgram::SessionEndBoundMs + 3000));
 }
 
-// The real program as a logout ends it: SIGTERM, the room reset, exit status 0, and no private
-// folder left in the temporary folder.
-TEST(SessionEndProcess, SigtermEndsTheProgramCleanly)
+// The real program as a session ends it: a logout's SIGTERM, or the X server going away (Qt
+// then ends the process itself, without an event loop). Either way the room is reset and no
+// private folder is left in the temporary folder.
+enum class Ending { Sigterm, XServerGone };
+
+struct ProcessEndCase
 {
+    const char *name;
+    Ending ending;
+    int exitCode;
+};
+
+// Xvfb on a display number it picks itself.
+class PrivateXServer
+{
+public:
+    PrivateXServer()
+    {
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        if (QTest::qWaitFor([this] { return m_server.canReadLine(); }, 15000))
+            display = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());
+    }
+    ~PrivateXServer() { stop(); }
+    void stop()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+
+    QString display;
+
+private:
+    QProcess m_server;
+};
+
+class SessionEndProcess : public ::testing::TestWithParam<ProcessEndCase> {};
+
+TEST_P(SessionEndProcess, ResetsTheRoomAndLeavesNoRunFolder)
+{
+    const ProcessEndCase &c = GetParam();
     const QString program = qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt");
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
     ClassroomConsole room;
@@ -125,7 +165,15 @@ TEST(SessionEndProcess, SigtermEndsTheProgramCleanly)
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    std::optional<PrivateXServer> xServer;
+    if (c.ending == Ending::XServerGone) {
+        xServer.emplace();
+        ASSERT_FALSE(xServer->display.isEmpty()) << "Xvfb did not start";
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), xServer->display);
+    } else {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
     environment.insert(QStringLiteral("TMPDIR"), temp);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     process.setProcessEnvironment(environment);
@@ -140,13 +188,22 @@ TEST(SessionEndProcess, SigtermEndsTheProgramCleanly)
     }, 20000)) << process.readAllStandardError().constData();
     EXPECT_EQ(runFolders().size(), 1);
 
-    ::kill(pid_t(process.processId()), SIGTERM);
+    if (c.ending == Ending::XServerGone)
+        xServer->stop();
+    else
+        ::kill(pid_t(process.processId()), SIGTERM);
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return process.state() == QProcess::NotRunning; }, 10000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.exitCode(), c.exitCode) << process.readAllStandardError().constData();
     EXPECT_TRUE(srstSent(room)) << room.serverRequests().join(u'\n').toStdString();
     EXPECT_TRUE(runFolders().isEmpty()) << runFolders().join(u' ').toStdString();
 }
+
+// Qt's own status after the X server has gone is 1.
+INSTANTIATE_TEST_SUITE_P(Endings, SessionEndProcess,
+                         ::testing::Values(ProcessEndCase{"sigterm", Ending::Sigterm, 0},
+                                           ProcessEndCase{"x_server_gone", Ending::XServerGone, 1}),
+                         CaseName());
 
 // ---- starting while the server is not there ---------------------------------------------------
 

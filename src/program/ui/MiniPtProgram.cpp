@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QTimer>
 
+#include <cstdlib>
 #include <utility>
 
 MiniPtProgram::MiniPtProgram(StartEnvironment environment, ModalUi &modal)
@@ -32,8 +33,21 @@ MiniPtProgram::MiniPtProgram(StartEnvironment environment, ModalUi &modal)
 {
 }
 
+namespace {
+// The program whose room an exit without a closing sequence still resets; none once it is gone.
+MiniPtProgram *g_resetAtExit = nullptr;
+
+void resetRoomAtExit()
+{
+    if (g_resetAtExit)
+        g_resetAtExit->serverSession().resetRoomBeforeForcedExit(MiniPtProgram::SessionEndBoundMs);
+}
+} // namespace
+
 MiniPtProgram::~MiniPtProgram()
 {
+    if (g_resetAtExit == this)
+        g_resetAtExit = nullptr;
     // Reverse order of creation; the main window goes last, as it came first.
     m_sessionEnd.reset();
     m_debugMenu.reset();
@@ -76,6 +90,7 @@ bool MiniPtProgram::create()
     m_sessionEnd = std::make_unique<SessionEndSignals>();
     QObject::connect(m_sessionEnd.get(), &SessionEndSignals::received, m_window.get(),
                      [this](int signal) { endSession(signal); });
+    QObject::connect(m_serverReplies.get(), &ServerReplies::roomKnown, m_window.get(), [this] { armResetAtExit(); });
     return true;
 }
 
@@ -177,6 +192,17 @@ void MiniPtProgram::endSession(int signal)
                    + QStringLiteral("): das Programm wird beendet"));
     QTimer::singleShot(SessionEndBoundMs, m_window.get(), [this] { m_window->closeNow(); });
     m_window->close();
+}
+
+// Qt ends the process with exit() when the X server goes away (a display manager that ends the
+// session that way): no event loop runs after that, so the room reset goes out from an exit
+// handler. Armed once a room is known, so the network's own globals exist already and are torn
+// down only after the handler has run.
+void MiniPtProgram::armResetAtExit()
+{
+    static const bool registered = std::atexit(resetRoomAtExit) == 0;
+    if (registered)
+        g_resetAtExit = this;
 }
 
 void MiniPtProgram::show()

@@ -82,6 +82,8 @@ private:
     void joinWindow();
     // SIGTERM, SIGHUP or SIGINT: the closing sequence as for "Beenden", bounded in time.
     void endSession(int signal);
+    // From the first known room on, an exit without the closing sequence still resets the room.
+    void armResetAtExit();
 
     StartEnvironment m_environment;
     ModalUi &m_modal;

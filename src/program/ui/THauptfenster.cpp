@@ -1,5 +1,7 @@
 #include "program/ui/THauptfenster.h"
 
+#include "base/PeerText.h"
+
 #include "base/AdminRule.h"
 #include "base/ui/ColorCode.h"
 #include "base/Log.h"
@@ -435,7 +437,7 @@ void THauptfenster::showStatusDetails(const QString &text, const QString &toolTi
         return;
     m_statusText->setText(text);
     // PC names come from the server: escaped, so a name can never be taken for markup.
-    m_statusText->setToolTip(toolTip.isEmpty() ? QString() : QStringLiteral("<p>") + toolTip.toHtmlEscaped() + QStringLiteral("</p>"));
+    m_statusText->setToolTip(PlainToolTip(toolTip));
     m_statusText->repaint();
 }
 

@@ -171,11 +171,7 @@ void WlanToggle::WLAN_TimerTimer()
         return;
     }
 
-    // Shown as they are: "&" marks a shortcut on a button and is written twice to show itself.
-    QStringList shown;
-    for (const QString &group : groups)
-        shown << QString(group).replace(QStringLiteral("&"), QStringLiteral("&&"));
-    m_chooser.setChoices(shown);
+    m_chooser.setChoices(groups);
     m_chooser.setWindowTitle(QStringLiteral("WLAN Freigabe"));
     m_chooser.select(-1);
     m_chooser.setQuestion(QStringLiteral("Welche Gruppe wollen Sie managen?"));

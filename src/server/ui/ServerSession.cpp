@@ -8,6 +8,7 @@
 #include "base/ui/ModalUi.h"
 #include "base/LoginValues.h"
 #include "base/RunValues.h"
+#include "server/LTCP_Server.h"
 #include "server/LoginPolling.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
@@ -152,6 +153,18 @@ bool ServerSession::closeQuery()
                              m_link.builder().BuildServerMessage(QStringLiteral("SRST"), m_rooms.CurrentRoom), false);
     m_closingTimeout->start(settings.TCPTimeout_SE);
     return false;
+}
+
+void ServerSession::resetRoomBeforeForcedExit(int boundMs)
+{
+    Settings &settings = m_context.settings;
+    if (!settings.ResetRoomOnEnd || !m_link.isConnected())
+        return;
+    settings.ResetRoomOnEnd = false;
+    const QByteArray reset = m_link.builder().BuildServerMessage(QStringLiteral("SRST"), m_rooms.CurrentRoom);
+    const bool answered = m_link.connection().SendAndAwaitReplyBlocking(reset, boundMs);
+    m_context.log.WriteLog(answered ? QStringLiteral("Beende ohne Anzeige: Raum zurückgesetzt")
+                                    : QStringLiteral("Beende ohne Anzeige: keine Antwort auf SRST, Raum nicht zurückgesetzt"));
 }
 
 ServerSession::Choice ServerSession::ChooseRoom(const QString &question, const QString &buttonCaption,

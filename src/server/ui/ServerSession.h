@@ -41,6 +41,9 @@ public:
     void shutDown();
     // Asked before the window closes; false keeps it open while the room is reset.
     bool closeQuery();
+    // The process ends without a closing sequence (the X server has gone and Qt exits): the room
+    // reset is sent at once and its reply awaited for at most `boundMs`, without an event loop.
+    void resetRoomBeforeForcedExit(int boundMs);
 
 Q_SIGNALS:
     void statusTextChanged(const QString &text);
