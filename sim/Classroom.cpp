@@ -147,9 +147,22 @@ std::optional<quint16> listenOnEveryPc(std::vector<std::unique_ptr<Listener>> &l
     return std::nullopt;
 }
 
+bool Classroom::simulatesPc(int pc) const
+{
+    return !m_options.realAgents.contains(m_world->pcs()[size_t(pc)].address);
+}
+
 bool Classroom::listenAgents(QString *error)
 {
+    for (const QString &address : m_options.realAgents) {
+        if (m_world->pcIndexByAddress(address) < 0) {
+            *error = QStringLiteral("no PC has the address %1 (--real-agent)").arg(address);
+            return false;
+        }
+    }
     for (int i = 0; i < int(m_world->pcs().size()); ++i) {
+        if (!simulatesPc(i))
+            continue;
         auto agent = std::make_unique<Agent>(i, *m_world, m_journal, m_options, m_painters);
         connect(agent.get(), &Agent::logLine, this, &Classroom::logLine);
         m_agents.push_back(std::move(agent));
@@ -171,6 +184,8 @@ bool Classroom::listenVncScreens(QString *error)
     if (m_options.vncPort < 0)
         return true;
     for (int i = 0; i < int(m_world->pcs().size()); ++i) {
+        if (!simulatesPc(i))
+            continue;
         auto screen = std::make_unique<VncScreen>(i, *m_world, m_journal, m_options);
         connect(screen.get(), &VncScreen::logLine, this, &Classroom::logLine);
         m_vncScreens.push_back(std::move(screen));
@@ -276,7 +291,11 @@ bool Classroom::setAgentFaults(const QString &address, Faults faults)
 int Classroom::vncViewers(const QString &address) const
 {
     const int pc = m_world->pcIndexByAddress(address);
-    return pc >= 0 && pc < int(m_vncScreens.size()) ? m_vncScreens[size_t(pc)]->viewerCount() : 0;
+    for (const auto &screen : m_vncScreens) {
+        if (screen->pcIndex() == pc)
+            return screen->viewerCount();
+    }
+    return 0;
 }
 
 bool Classroom::agentListening(const QString &address) const

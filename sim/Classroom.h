@@ -71,6 +71,8 @@ Q_SIGNALS:
 
 private:
     bool prepareTls(QString *error, QSslConfiguration &configuration);
+    // false for a PC whose agent is a real program (ClassroomOptions::realAgents)
+    bool simulatesPc(int pc) const;
     bool listenAgents(QString *error);
     bool listenVncScreens(QString *error);
     Agent *agentAt(const QString &address) const;

@@ -81,10 +81,11 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
     const QCommandLineOption slow(QStringLiteral("slow-ms"), QStringLiteral("Delay of a slow reply in ms (default 2000)."), QStringLiteral("ms"));
     const QCommandLineOption randomFaults(QStringLiteral("random-faults"), QStringLiteral("Every this many seconds a random PC's or the server's faults change, often back to none (default 0: never)."), QStringLiteral("seconds"));
     const QCommandLineOption hostile(QStringLiteral("hostile-pictures"), QStringLiteral("The first N PCs send hostile pictures: progressive 8192x8192, cut, a 60000x60000 header, 8000x8000 noise (default 0)."), QStringLiteral("n"));
+    const QCommandLineOption realAgent(QStringLiteral("real-agent"), QStringLiteral("A PC whose agent is a real program on its address and the agent port (minipt-agent): no simulated agent or VNC screen listens there; repeat it."), QStringLiteral("address"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of --random-faults (default: a random one, printed)."), QStringLiteral("n"));
     parser.addOptions({help, port, tlsPort, agentPort, vncPort, vncAnimate, wolPort, pcs, room, ownRoom, otherRoom, account, tokenMode, tokenTime,
                        agentPassword, vncPassword, journal, cert, key, ca, tlsDir, screen, quality, churn, minute,
-                       serverFault, agentFault, faultPause, slow, randomFaults, seed, hostile});
+                       serverFault, agentFault, faultPause, slow, randomFaults, seed, hostile, realAgent});
 
     if (!parser.parse(arguments))
         return CommandLineError{parser.errorText()};
@@ -171,6 +172,7 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
         options.agentPassword = parser.value(agentPassword).toUtf8();
     if (parser.isSet(vncPassword))
         options.vncPassword = parser.value(vncPassword).toUtf8();
+    options.realAgents = parser.values(realAgent);
     options.journalPath = parser.value(journal);
     options.certFile = parser.value(cert);
     options.keyFile = parser.value(key);

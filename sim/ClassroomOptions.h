@@ -45,6 +45,9 @@ struct ClassroomOptions
     int agentPort = 9731;  // 0: one free port that binds on every PC address
     int wolPort = 40009;   // 0: ephemeral; -1: no Wake-on-LAN listener
     int vncPort = 4711;    // every PC's VNC screen; 0: one free port that binds on every PC address; -1: none
+    // PCs (by address) whose agent is a real program listening on the PC's address and the agent
+    // port: the simulator keeps their place in the room but listens there for neither agent nor VNC.
+    QStringList realAgents;
     // TLS material; when empty a CA and a server certificate are made at start into tlsDir
     // (a private temporary folder when tlsDir is empty too).
     QString certFile;

@@ -35,6 +35,7 @@ public:
     void close();
     bool isListening() const { return m_listener.isListening(); }
     int viewerCount() const { return m_viewers; }
+    int pcIndex() const { return m_pcIndex; }
 
 Q_SIGNALS:
     void logLine(const QString &line);

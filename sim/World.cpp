@@ -41,7 +41,8 @@ World::World(const ClassroomOptions &options, QObject *parent)
             pc.mac = QStringLiteral("02:4d:50:00:%1:%2").arg(r + 1, 2, 16, QLatin1Char('0')).arg(n, 2, 16, QLatin1Char('0'));
             pc.room = r;
             // Most PCs have a user; every fourth is free, and every fifth user is not registered.
-            if (n % 4 != 0)
+            // Who uses a PC left to a real agent only that agent knows.
+            if (n % 4 != 0 && !options.realAgents.contains(pc.address))
                 pc.user = studentName(r, n);
             pc.registered = n % 5 != 0;
             room.pcs << int(m_pcs.size());
@@ -183,7 +184,7 @@ bool World::resetPending(int r) const
 void World::lockScreen(int i, ScreenLock lock)
 {
     PcState &pc = m_pcs[i];
-    if (!pc.poweredOn)
+    if (!pc.poweredOn || m_options.realAgents.contains(pc.address))
         return;
     pc.lock = lock;
     note(QStringLiteral("%1: %2").arg(pc.name, lock == ScreenLock::None ? u"unlocked"
@@ -194,7 +195,7 @@ void World::lockScreen(int i, ScreenLock lock)
 void World::showMessage(int i, const QString &text)
 {
     PcState &pc = m_pcs[i];
-    if (!pc.poweredOn)
+    if (!pc.poweredOn || m_options.realAgents.contains(pc.address))
         return;
     pc.message = text;
     note(QStringLiteral("%1: message %2").arg(pc.name, text));
@@ -213,7 +214,7 @@ void World::recordVncInput(int i, const VncInput &input)
 void World::recordCommand(int i, const QString &command)
 {
     PcState &pc = m_pcs[i];
-    if (!pc.poweredOn)
+    if (!pc.poweredOn || m_options.realAgents.contains(pc.address))
         return;
     pc.commands << command;
     note(QStringLiteral("%1: command recorded (not run): %2").arg(pc.name, command));
@@ -222,7 +223,7 @@ void World::recordCommand(int i, const QString &command)
 void World::logOut(int i)
 {
     PcState &pc = m_pcs[i];
-    if (!pc.poweredOn)
+    if (!pc.poweredOn || m_options.realAgents.contains(pc.address))
         return;
     pc.user.clear();
     note(QStringLiteral("%1: logged out").arg(pc.name));
@@ -231,7 +232,7 @@ void World::logOut(int i)
 void World::reboot(int i)
 {
     PcState &pc = m_pcs[i];
-    if (!pc.poweredOn)
+    if (!pc.poweredOn || m_options.realAgents.contains(pc.address))
         return;
     pc.user.clear();
     pc.lock = ScreenLock::None;
@@ -243,7 +244,7 @@ void World::reboot(int i)
 void World::powerOff(int i)
 {
     PcState &pc = m_pcs[i];
-    if (!pc.poweredOn)
+    if (!pc.poweredOn || m_options.realAgents.contains(pc.address))
         return;
     pc.poweredOn = false;
     pc.user.clear();
@@ -281,7 +282,7 @@ void World::churnLogins()
         return;
     const int i = QRandomGenerator::global()->bounded(int(m_pcs.size()));
     PcState &pc = m_pcs[i];
-    if (!pc.poweredOn)
+    if (!pc.poweredOn || m_options.realAgents.contains(pc.address))
         return;
     if (pc.user.isEmpty()) {
         pc.user = studentName(pc.room, QRandomGenerator::global()->bounded(1, 100));

@@ -1,7 +1,7 @@
 // The agent and logind: who is logged in on seat0, and LOUT/REBO/POFF as real D-Bus calls to
 // python3-dbusmock's logind on a private bus, never after a wrong PASS.
 #include "AgentRig.h"
-#include "PrivateLogind.h"
+#include "support/PrivateLogind.h"
 
 #include "peers/agent/core/LogindSeat.h"
 

@@ -1,6 +1,7 @@
 // The session helper on a private Xvfb: the picture it hands in shows the screen, and while the
 // service says locked no other X client can take the keyboard.
 #include "FakeDesk.h"
+#include "support/PrivateDisplay.h"
 
 #include "peers/agent/core/AgentJournal.h"
 #include "peers/agent/core/SessionHub.h"
@@ -14,65 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <xcb/xcb.h>
 
 namespace {
-
-// Xvfb on a display number it picks itself, and a plain X client on it for the checks.
-class PrivateDisplay
-{
-public:
-    PrivateDisplay()
-    {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
-        if (!QTest::qWaitFor([this] { return m_server.canReadLine(); }, 15000))
-            return;
-        name = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());
-        connection = xcb_connect(name.toLatin1().constData(), nullptr);
-        screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    }
-    ~PrivateDisplay()
-    {
-        if (connection)
-            xcb_disconnect(connection);
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
-    bool ready() const { return connection && xcb_connection_has_error(connection) == 0; }
-
-    void paintRoot(uint32_t rgb)
-    {
-        xcb_change_window_attributes(connection, screen->root, XCB_CW_BACK_PIXEL, &rgb);
-        xcb_clear_area(connection, 0, screen->root, 0, 0, 0, 0);
-        roundTrip();
-    }
-
-    // Whether this client could take the keyboard now; it lets go again at once.
-    bool canGrabKeyboard()
-    {
-        xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(
-            connection,
-            xcb_grab_keyboard(connection, 0, screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr);
-        const bool ours = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-        std::free(reply);
-        if (ours) {
-            xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
-            roundTrip();
-        }
-        return ours;
-    }
-
-    QString name;
-    xcb_connection_t *connection = nullptr;
-    xcb_screen_t *screen = nullptr;
-
-private:
-    void roundTrip() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
-    QProcess m_server;
-};
 
 class SessionHelper : public ::testing::Test
 {

@@ -91,9 +91,13 @@ TEST_P(InstallDeps, InstallsOrSaysWhatToRun)
 // of every package: the tests' set has the build, the demo and the test tools, the demo's has
 // no test tools.
 const std::string TestSet = R"((?=[^\n]* cmake )(?=[^\n]* xvfb )(?=[^\n]* libgtest-dev )build-essential [^\n]*)";
-const std::string DemoSet = R"((?=[^\n]* cmake )(?=[^\n]* xvfb )(?![^\n]*libgtest-dev)build-essential [^\n]*)";
+const std::string DemoSet =
+    R"((?=[^\n]* cmake )(?=[^\n]* xvfb )(?![^\n]*libgtest-dev)(?![^\n]*python3-dbusmock)build-essential [^\n]*)";
+// The demo with a real agent adds the fake logind, still without the test tools.
+const std::string DemoAgentSet = R"((?=[^\n]* xvfb )(?=[^\n]* python3-dbusmock)(?![^\n]*libgtest-dev)build-essential [^\n]*)";
 const std::string RootRan = R"(apt-get update -q\napt-get install -y -q --no-install-recommends )" + TestSet + R"(\n)";
 const std::string DemoHint = R"(\n  apt-get update && apt-get install -y --no-install-recommends )" + DemoSet + R"(\n)";
+const std::string DemoAgentHint = R"(\n  apt-get update && apt-get install -y --no-install-recommends )" + DemoAgentSet + R"(\n)";
 const std::string TestHint = R"(\n  apt-get update && apt-get install -y --no-install-recommends )" + TestSet + R"(\n)";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InstallCase{"account_with_sudo", "", Account::WithSudo, 0, "", RootRan.c_str()},
                       InstallCase{"sudo_refuses", "", Account::SudoRefuses, 1, TestHint.c_str(), ""},
                       InstallCase{"without_sudo_demo", "demo", Account::WithoutSudo, 1, DemoHint.c_str(), ""},
+                      InstallCase{"without_sudo_demo_agent", "demo-agent", Account::WithoutSudo, 1, DemoAgentHint.c_str(), ""},
                       InstallCase{"without_sudo_package", "package", Account::WithoutSudo, 1,
                                   "install -y --no-install-recommends build-essential dpkg-dev debhelper lintian "
                                   "appstream\n",

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTcpServer>
 
 using namespace simtest;
 
@@ -361,6 +362,36 @@ TEST_F(AgentFaults, RefuseClosesThePortUntilCleared)
     EXPECT_TRUE(ginf(PC1).contains(QStringLiteral("BENUTZER")));
     classroom->setAgentFaults(PC2, {});
     EXPECT_TRUE(ginf(PC2).contains(QStringLiteral("BENUTZER")));
+}
+
+// A PC left to a real agent keeps its place in the room, but its address and both ports are
+// free for the real programs; the PCs around it are simulated as before.
+TEST(SimRealAgent, LeavesThePcsAddressAndPortsFree)
+{
+    sim::ClassroomOptions options = testOptions();
+    options.realAgents = {PC2};
+    const auto classroom = startClassroom(options);
+    ASSERT_NE(classroom->agentPort(), 0);
+    EXPECT_FALSE(classroom->agentListening(PC2));
+    EXPECT_TRUE(classroom->agentListening(PC1));
+    ASSERT_NE(classroom->world().pc(PC2), nullptr);
+    // Who is logged in there only the real agent knows; the server does not claim anybody.
+    EXPECT_TRUE(classroom->world().pc(PC2)->user.isEmpty());
+    EXPECT_FALSE(classroom->world().pc(PC1)->user.isEmpty());
+    for (const quint16 port : {classroom->agentPort(), classroom->vncPort()}) {
+        QTcpServer real;
+        EXPECT_TRUE(real.listen(QHostAddress(PC2), port)) << port << " " << real.errorString().toStdString();
+    }
+}
+
+TEST(SimRealAgent, AnAddressOfNoPcIsAnError)
+{
+    sim::ClassroomOptions options = testOptions();
+    options.realAgents = {QStringLiteral("127.42.9.9")};
+    sim::Classroom classroom(options);
+    QString error;
+    EXPECT_FALSE(classroom.start(&error));
+    EXPECT_TRUE(error.contains(u"127.42.9.9")) << error.toStdString();
 }
 
 TEST(SimLogins, ChangeNowAndThen)

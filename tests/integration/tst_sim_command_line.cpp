@@ -96,6 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  sim::Faults(sim::Fault::CorruptJpeg) | sim::Fault::Refuse);
                        EXPECT_EQ(o.randomFaultsMs, 0);
                    }},
+        OptionCase{"real_agents",
+                   {QStringLiteral("--real-agent"), QStringLiteral("127.42.1.1"), QStringLiteral("--real-agent"),
+                    QStringLiteral("127.42.2.3")},
+                   [](const sim::ClassroomOptions &o) {
+                       EXPECT_EQ(o.realAgents, (QStringList{QStringLiteral("127.42.1.1"), QStringLiteral("127.42.2.3")}));
+                   }},
         OptionCase{"random_faults_with_a_seed",
                    {QStringLiteral("--random-faults"), QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("4000000000")},
                    [](const sim::ClassroomOptions &o) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/EndsWithTest.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusArgument>
@@ -21,6 +23,7 @@ public:
     {
         m_bus.setProgram(QStringLiteral("dbus-daemon"));
         m_bus.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        endsWithTest(m_bus);
         m_bus.start();
         if (!m_bus.waitForStarted(5000) || !QTest::qWaitFor([this] { return m_bus.canReadLine(); }, 10000))
             return;
@@ -30,6 +33,7 @@ public:
         m_mock.setProcessEnvironment(environment);
         m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Debian's own interpreter: the python3-dbusmock package lives there.
+        endsWithTest(m_mock);
         m_mock.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
                       QStringLiteral("--template"), QStringLiteral("logind")});
@@ -68,6 +72,32 @@ public:
                                                            QStringLiteral("org.freedesktop.DBus.Mock"), method);
         call.setArguments(arguments);
         return connection->call(call, QDBus::Block, 5000);
+    }
+
+    // A session on seat0, made the active one.
+    bool addActiveSession(const QString &id, uint uid, const QString &user) const
+    {
+        return mock(QStringLiteral("AddSession"), {id, QStringLiteral("seat0"), uid, user, true}).type()
+               == QDBusMessage::ReplyMessage;
+    }
+
+    // The template has no GetSessionByPID: this one tells that process `pid` belongs to session
+    // `id`, and every other process to no session, as logind does for a process outside any login.
+    bool answerSessionByPid(quint32 pid, const QString &id) const
+    {
+        const QString code = QStringLiteral(
+                                 "if args[0] == %1:\n"
+                                 "    ret = dbus.ObjectPath('/org/freedesktop/login1/session/%2')\n"
+                                 "else:\n"
+                                 "    raise dbus.exceptions.DBusException('no session for that process', "
+                                 "name='org.freedesktop.login1.NoSessionForPID')")
+                                 .arg(pid)
+                                 .arg(id);
+        return mock(QStringLiteral("AddMethod"), {QStringLiteral("org.freedesktop.login1.Manager"),
+                                                  QStringLiteral("GetSessionByPID"), QStringLiteral("u"),
+                                                  QStringLiteral("o"), code})
+                   .type()
+               == QDBusMessage::ReplyMessage;
     }
 
     // The logind methods called since the last clearCalls(), each as "Name(arguments)".

@@ -1,0 +1,324 @@
+// minipt-agent and its session helper as a lab PC runs them — logind faked on a private bus, the
+// desktop on Xvfb — and one table of what the console waits for and what the PC pays: GINF and
+// GSCR reply times, capture + encode per picture at 1920×1080 and 3840×2160, each program's CPU
+// while the console polls and while nobody does, and their memory.
+//
+//   build/bench/bench_agent [--rounds N] [--poll-seconds N] [--idle-seconds N]
+//
+// --rounds: requests of each kind timed back to back (default 200); --poll-seconds: how long a
+// console polls GSCR every 500 ms for the CPU figures (default 20); --idle-seconds: how long
+// nobody polls for the idle figures (default 20). The machine's load changes every figure: run
+// `uptime` beside it.
+#include "BenchLoop.h"
+#include "ScreenPicture.h"
+#include "support/AgentPrograms.h"
+
+#include "common/MessageBuilder.h"
+#include "common/ReversePairs.h"
+#include "peers/agent/x11/ScreenCapture.h"
+
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray Password = "bench16Zeichen!!";
+
+struct Options
+{
+    int rounds = 200;
+    int pollSeconds = 20;
+    int idleSeconds = 20;
+};
+
+// Milliseconds, sorted on demand.
+class Times
+{
+public:
+    void add(double ms) { m_values.push_back(ms); }
+    bool empty() const { return m_values.empty(); }
+    double quantile(double q)
+    {
+        if (m_values.empty())
+            return 0;
+        std::sort(m_values.begin(), m_values.end());
+        return m_values[std::min(m_values.size() - 1, size_t(q * double(m_values.size())))];
+    }
+    QString medianAndP95()
+    {
+        if (m_values.empty())
+            return QStringLiteral("–");
+        return QStringLiteral("%1 / %2 ms").arg(quantile(0.5), 0, 'f', 2).arg(quantile(0.95), 0, 'f', 2);
+    }
+
+private:
+    std::vector<double> m_values;
+};
+
+// CPU seconds (user + system) a process has used, from /proc.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // The name in parentheses may hold blanks; the fields after it are plain.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A line of /proc/PID/status in MB ("VmRSS", "VmHWM").
+double statusMb(qint64 pid, const char *key)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(key) + ':'))
+            return line.mid(qsizetype(qstrlen(key)) + 1).trimmed().split(' ').constFirst().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+double ownCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+QByteArray agentRequest(const char *command)
+{
+    return SerialiseMessage({{"BEFEHL", command}, {"PASS", ReversePairs(Password)}}) + '\r';
+}
+
+// One exchange as the console holds it: GINF, or GSCR with STARTE and ENDE when a picture is
+// announced. The times are from the request's write to the reply object and to the picture's
+// last byte; negative when the agent did not answer.
+struct Exchange
+{
+    double replyMs = -1;
+    double pictureMs = -1;
+    qsizetype pictureBytes = 0;
+};
+
+Exchange exchange(quint16 port, const char *command)
+{
+    Exchange result;
+    QTcpSocket socket;
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 2000))
+        return result;
+    QElapsedTimer clock;
+    clock.start();
+    socket.write(agentRequest(command));
+    QByteArray received;
+    qsizetype objectEnd = -1;
+    qsizetype announced = 0;
+    bool started = false;
+    const auto done = [&] {
+        received += socket.readAll();
+        if (objectEnd < 0) {
+            objectEnd = received.indexOf('}');
+            if (objectEnd < 0)
+                return socket.state() != QAbstractSocket::ConnectedState;
+            result.replyMs = double(clock.nsecsElapsed()) / 1e6;
+            const QJsonObject reply = QJsonDocument::fromJson(received.left(objectEnd + 1)).object();
+            announced = reply.value(QStringLiteral("DATEI")).toVariant().toLongLong();
+            if (qstrcmp(command, "GSCR") != 0 || announced <= 0)
+                return true;
+        }
+        if (!started) {
+            socket.write(agentRequest("STARTE"));
+            started = true;
+        }
+        if (received.size() - objectEnd - 1 >= announced) {
+            result.pictureMs = double(clock.nsecsElapsed()) / 1e6;
+            result.pictureBytes = announced;
+            socket.write(agentRequest("ENDE"));
+            socket.flush();
+            return true;
+        }
+        return socket.state() != QAbstractSocket::ConnectedState;
+    };
+    waitUntil(done, 3000);
+    socket.disconnectFromHost();
+    return result;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+struct Column
+{
+    QString replyGinf, replyGscr, picture, pictureSize, capture, captureCpu, pollCpu, idleCpu, rssService, rssHelper;
+};
+
+std::optional<Column> measure(QSize size, const Options &options)
+{
+    Column column;
+    PrivateLogind logind;
+    PrivateDisplay display(size);
+    if (!logind.ready() || !display.ready()) {
+        std::fprintf(stderr, "bench_agent: needs dbus-daemon, python3-dbusmock and Xvfb (scripts/install-deps)\n");
+        return std::nullopt;
+    }
+    sim::PcState pc;
+    pc.name = QStringLiteral("R101-PC07");
+    pc.user = QStringLiteral("anna");
+    display.paintRoot(sim::drawScreen(pc, size, QDateTime::currentDateTime()));
+
+    // Capture and encode in this process, as the helper does it, on the same screen.
+    {
+        ScreenCapture capture(display.name.toLatin1().constData());
+        Times times;
+        const double cpuBefore = ownCpuSeconds();
+        constexpr int Pictures = 30;
+        for (int i = 0; i < Pictures; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            if (capture.captureJpeg().isEmpty())
+                return std::nullopt;
+            times.add(double(clock.nsecsElapsed()) / 1e6);
+        }
+        column.capture = times.medianAndP95();
+        column.captureCpu = QStringLiteral("%1 ms").arg((ownCpuSeconds() - cpuBefore) * 1000.0 / Pictures, 0, 'f', 1);
+    }
+
+    const quint16 port = freePort();
+    AgentPrograms agent(logind, display, {QStringLiteral("127.0.0.1"), port, Password});
+    if (const QString problem = agent.start(); !problem.isEmpty()) {
+        std::fprintf(stderr, "bench_agent: %s\n", qPrintable(problem));
+        return std::nullopt;
+    }
+    // The first GSCR asks the helper for pictures; from then on one is in the cache.
+    QElapsedTimer warmUp;
+    warmUp.start();
+    while (exchange(port, "GSCR").pictureBytes <= 0 && warmUp.elapsed() < 15000)
+        runFor(300);
+    if (warmUp.elapsed() >= 15000) {
+        std::fprintf(stderr, "bench_agent: no picture arrived\n");
+        return std::nullopt;
+    }
+
+    Times ginf, gscr, picture;
+    qsizetype bytes = 0;
+    for (int i = 0; i < options.rounds; ++i) {
+        if (const Exchange e = exchange(port, "GINF"); e.replyMs >= 0)
+            ginf.add(e.replyMs);
+        if (const Exchange e = exchange(port, "GSCR"); e.pictureMs >= 0) {
+            gscr.add(e.replyMs);
+            picture.add(e.pictureMs);
+            bytes = e.pictureBytes;
+        }
+    }
+    column.replyGinf = ginf.medianAndP95();
+    column.replyGscr = gscr.medianAndP95();
+    column.picture = picture.medianAndP95();
+    column.pictureSize = QStringLiteral("%1 KB").arg(double(bytes) / 1024.0, 0, 'f', 0);
+
+    // A console polling this PC every 500 ms; the helper captures at most every 2 s of it.
+    const auto percent = [](double cpu, double seconds) { return QStringLiteral("%1 %").arg(100.0 * cpu / seconds, 0, 'f', 1); };
+    double serviceCpu = cpuSeconds(agent.servicePid());
+    double helperCpu = cpuSeconds(agent.helperPid());
+    QElapsedTimer polling;
+    polling.start();
+    while (polling.elapsed() < options.pollSeconds * 1000) {
+        exchange(port, "GSCR");
+        runFor(500);
+    }
+    const double pollSeconds = double(polling.elapsed()) / 1000.0;
+    column.pollCpu = percent(cpuSeconds(agent.servicePid()) - serviceCpu, pollSeconds) + QStringLiteral(" / ")
+                     + percent(cpuSeconds(agent.helperPid()) - helperCpu, pollSeconds);
+
+    // Nobody polls: the helper stops capturing once the service stops asking.
+    runFor(3000);
+    serviceCpu = cpuSeconds(agent.servicePid());
+    helperCpu = cpuSeconds(agent.helperPid());
+    runFor(options.idleSeconds * 1000);
+    column.idleCpu = percent(cpuSeconds(agent.servicePid()) - serviceCpu, options.idleSeconds) + QStringLiteral(" / ")
+                     + percent(cpuSeconds(agent.helperPid()) - helperCpu, options.idleSeconds);
+
+    const auto memory = [](qint64 pid) {
+        // The helper's shared-memory segment with the X server holds one whole screen; it counts
+        // in RSS once the server has written into it.
+        return QStringLiteral("%1 MB (peak %2 MB; shared with X %3 MB)")
+            .arg(statusMb(pid, "VmRSS"), 0, 'f', 1)
+            .arg(statusMb(pid, "VmHWM"), 0, 'f', 1)
+            .arg(statusMb(pid, "RssShmem"), 0, 'f', 1);
+    };
+    column.rssService = memory(agent.servicePid());
+    column.rssHelper = memory(agent.helperPid());
+    return column;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    preferOffscreen();
+    // drawScreen paints with QPainter and fonts.
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("GINF and GSCR timed back to back."), QStringLiteral("n"), QStringLiteral("200"));
+    const QCommandLineOption poll(QStringLiteral("poll-seconds"), QStringLiteral("Seconds of polling for the CPU figures."), QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption idle(QStringLiteral("idle-seconds"), QStringLiteral("Seconds without polling for the idle figures."), QStringLiteral("n"), QStringLiteral("20"));
+    parser.addOptions({rounds, poll, idle});
+    parser.addHelpOption();
+    parser.process(app);
+    Options options;
+    options.rounds = std::max(1, parser.value(rounds).toInt());
+    options.pollSeconds = std::max(1, parser.value(poll).toInt());
+    options.idleSeconds = std::max(1, parser.value(idle).toInt());
+    if (qEnvironmentVariableIsEmpty("MINIPT_BUILD_DIR"))
+        qputenv("MINIPT_BUILD_DIR", (QCoreApplication::applicationDirPath() + QStringLiteral("/..")).toLocal8Bit());
+
+    const std::optional<Column> full = measure(QSize(1920, 1080), options);
+    const std::optional<Column> ultra = full ? measure(QSize(3840, 2160), options) : std::nullopt;
+    if (!full || !ultra)
+        return 1;
+
+    struct Row
+    {
+        const char *what;
+        QString Column::*value;
+        const char *goal;
+    };
+    const Row rows[] = {
+        {"GINF reply (median / 95 %)", &Column::replyGinf, "within the console's 500 ms"},
+        {"GSCR reply from the cache (median / 95 %)", &Column::replyGscr, "≤ 20 ms"},
+        {"GSCR reply + picture after STARTE (median / 95 %)", &Column::picture, "within the console's 1000 ms"},
+        {"picture (JPEG, ≤ 1280 px wide)", &Column::pictureSize, ""},
+        {"capture + encode per picture (median / 95 %)", &Column::capture, "≤ 60 ms at 1920×1080"},
+        {"CPU per picture (capture + encode)", &Column::captureCpu, ""},
+        {"CPU while polled every 500 ms, service / helper", &Column::pollCpu, ""},
+        {"CPU while nobody polls, service / helper", &Column::idleCpu, "0 %"},
+        {"memory of minipt-agent (RSS)", &Column::rssService, "≤ 40 MB"},
+        {"memory of minipt-agent-session (RSS)", &Column::rssHelper, "≤ 40 MB"},
+    };
+    std::printf("%d rounds, %d s polled, %d s idle; loopback, Xvfb screens\n\n", options.rounds, options.pollSeconds,
+                options.idleSeconds);
+    std::printf("| measure | 1920×1080 | 3840×2160 | goal |\n|---|---|---|---|\n");
+    for (const Row &row : rows)
+        std::printf("| %s | %s | %s | %s |\n", row.what, qPrintable((*full).*row.value), qPrintable((*ultra).*row.value), row.goal);
+    return 0;
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "support/EndsWithTest.h"
+
+#include "support/PrivateDisplay.h"
+#include "support/PrivateLogind.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+// minipt-agent and minipt-agent-session as a lab PC runs them, from the build folder: the service
+// on a loopback address with the password's MD5 file, logind faked on a private bus with one
+// active session on seat0, and the helper in that session on a private display. Header-only and
+// free of the test framework, so the benchmarks start the same pair.
+class AgentPrograms
+{
+public:
+    struct Setup
+    {
+        QString listen = QStringLiteral("127.0.0.1");
+        quint16 port = 0;
+        QByteArray password;
+        QString user = QStringLiteral("anna");
+        QString buildDir = qEnvironmentVariable("MINIPT_BUILD_DIR");
+    };
+
+    AgentPrograms(const PrivateLogind &logind, const PrivateDisplay &display, Setup setup)
+        : m_logind(logind)
+        , m_display(display)
+        , m_setup(std::move(setup))
+    {
+        m_service.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&m_service, &QProcess::readyReadStandardError, [this] {
+            while (m_service.canReadLine())
+                m_journal << QString::fromUtf8(m_service.readLine()).trimmed();
+        });
+        m_service.setReadChannel(QProcess::StandardError);
+    }
+
+    ~AgentPrograms()
+    {
+        for (QProcess *process : {&m_helper, &m_service}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(5000))
+                process->kill();
+            process->waitForFinished(1000);
+        }
+    }
+    AgentPrograms(const AgentPrograms &) = delete;
+    AgentPrograms &operator=(const AgentPrograms &) = delete;
+
+    // Starts both and waits until the service answers on its port and has taken the helper.
+    // The reason when it did not come that far.
+    QString start()
+    {
+        if (!m_dir.isValid())
+            return QStringLiteral("no temporary folder");
+        const QString md5 = m_dir.filePath(QStringLiteral("zw.md5"));
+        const QString config = m_dir.filePath(QStringLiteral("agent.conf"));
+        if (!write(md5, QCryptographicHash::hash(m_setup.password, QCryptographicHash::Md5).toHex() + "\r\n")
+            || !write(config, "[Agent]\nListen=" + m_setup.listen.toUtf8() + "\nPort=" + QByteArray::number(m_setup.port)
+                                  + "\nPasswortDatei=" + md5.toUtf8() + "\nAllowFrom=127.0.0.0/8\nSessionSocket="
+                                  + m_dir.filePath(QStringLiteral("session.socket")).toUtf8() + "\n"))
+            return QStringLiteral("cannot write the agent's files");
+        if (!m_logind.addActiveSession(QStringLiteral("c1"), 1000, m_setup.user))
+            return QStringLiteral("the fake logind took no session");
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_logind.address);
+        m_service.setProcessEnvironment(environment);
+        endsWithTest(m_service);
+        m_service.start(m_setup.buildDir + QStringLiteral("/minipt-agent"), {QStringLiteral("--config"), config});
+        if (!m_service.waitForStarted(10000))
+            return QStringLiteral("minipt-agent did not start: ") + m_service.errorString();
+        if (!QTest::qWaitFor([this] { return answersOnPort() || m_service.state() == QProcess::NotRunning; }, 10000)
+            || m_service.state() == QProcess::NotRunning)
+            return QStringLiteral("minipt-agent does not listen: ") + m_journal.join(u'\n');
+
+        environment.remove(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"));
+        environment.insert(QStringLiteral("DISPLAY"), m_display.name);
+        m_helper.setProcessEnvironment(environment);
+        m_helper.setProcessChannelMode(QProcess::ForwardedChannels);
+        endsWithTest(m_helper);
+        m_helper.start(m_setup.buildDir + QStringLiteral("/minipt-agent-session"), {QStringLiteral("--config"), config});
+        if (!m_helper.waitForStarted(10000))
+            return QStringLiteral("minipt-agent-session did not start: ") + m_helper.errorString();
+        // Only now is the helper's process known; until logind places it in the session the
+        // service turns it away, and it comes again a moment later.
+        if (!m_logind.answerSessionByPid(quint32(m_helper.processId()), QStringLiteral("c1")))
+            return QStringLiteral("the fake logind took no GetSessionByPID");
+        if (!QTest::qWaitFor([this] { return !m_journal.filter(QStringLiteral("session helper taken")).isEmpty(); }, 20000))
+            return QStringLiteral("the service did not take the helper: ") + m_journal.join(u'\n');
+        return {};
+    }
+
+    qint64 servicePid() const { return m_service.processId(); }
+    qint64 helperPid() const { return m_helper.processId(); }
+    // What the service wrote to its journal (standard error), line by line.
+    const QStringList &journal() const { return m_journal; }
+
+private:
+    static bool write(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    bool answersOnPort() const
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress(m_setup.listen), m_setup.port);
+        const bool connected = probe.waitForConnected(200);
+        probe.abort();
+        return connected;
+    }
+
+    const PrivateLogind &m_logind;
+    const PrivateDisplay &m_display;
+    Setup m_setup;
+    QTemporaryDir m_dir;
+    QProcess m_service;
+    QProcess m_helper;
+    QStringList m_journal;
+};

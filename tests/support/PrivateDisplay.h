@@ -1,0 +1,120 @@
+#pragma once
+
+#include "support/EndsWithTest.h"
+
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+// Xvfb on a display number it picks itself, and a plain X client on it for the checks: paint the
+// root window, try a grab, read back what the screen shows. Header-only; a test that uses it
+// links xcb.
+class PrivateDisplay
+{
+public:
+    explicit PrivateDisplay(QSize size = QSize(800, 600))
+    {
+        endsWithTest(m_server);
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        if (!QTest::qWaitFor([this] { return m_server.canReadLine(); }, 15000))
+            return;
+        name = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());
+        connection = xcb_connect(name.toLatin1().constData(), nullptr);
+        screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    }
+    ~PrivateDisplay()
+    {
+        if (connection)
+            xcb_disconnect(connection);
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    PrivateDisplay(const PrivateDisplay &) = delete;
+    PrivateDisplay &operator=(const PrivateDisplay &) = delete;
+
+    bool ready() const { return connection && xcb_connection_has_error(connection) == 0; }
+
+    void paintRoot(uint32_t rgb)
+    {
+        xcb_change_window_attributes(connection, screen->root, XCB_CW_BACK_PIXEL, &rgb);
+        xcb_clear_area(connection, 0, screen->root, 0, 0, 0, 0);
+        roundTrip();
+    }
+
+    // The root window shows `picture` from its top left corner (a desktop's wallpaper).
+    void paintRoot(const QImage &picture)
+    {
+        // Xvfb's 24-bit screens keep a pixel in 32 bits, blue in the lowest byte: RGB32 in memory.
+        const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+        const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+        xcb_create_pixmap(connection, screen->root_depth, pixmap, screen->root, uint16_t(pixels.width()),
+                          uint16_t(pixels.height()));
+        const xcb_gcontext_t gc = xcb_generate_id(connection);
+        xcb_create_gc(connection, gc, pixmap, 0, nullptr);
+        // In bands, so no request comes near the server's size limit.
+        constexpr int Band = 32;
+        for (int y = 0; y < pixels.height(); y += Band) {
+            const int rows = std::min(Band, pixels.height() - y);
+            xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(pixels.width()), uint16_t(rows), 0,
+                          int16_t(y), 0, screen->root_depth, uint32_t(pixels.bytesPerLine() * rows), pixels.constScanLine(y));
+        }
+        xcb_change_window_attributes(connection, screen->root, XCB_CW_BACK_PIXMAP, &pixmap);
+        xcb_clear_area(connection, 0, screen->root, 0, 0, 0, 0);
+        xcb_free_gc(connection, gc);
+        xcb_free_pixmap(connection, pixmap);
+        roundTrip();
+    }
+
+    // Whether this client could take the keyboard now; it lets go again at once.
+    bool canGrabKeyboard()
+    {
+        xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(
+            connection,
+            xcb_grab_keyboard(connection, 0, screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool ours = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (ours) {
+            xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+            roundTrip();
+        }
+        return ours;
+    }
+
+    // One pixel of what the screen shows, windows of every client included (a screenshot of one
+    // point); black when it cannot be read.
+    QRgb screenPixel(int x, int y)
+    {
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(x), int16_t(y), 1, 1, ~0u),
+            nullptr);
+        QRgb pixel = qRgb(0, 0, 0);
+        // Xvfb's 24-bit screens keep a pixel in 32 bits, blue in the lowest byte.
+        if (reply && xcb_get_image_data_length(reply) >= 4) {
+            const uint8_t *data = xcb_get_image_data(reply);
+            pixel = qRgb(data[2], data[1], data[0]);
+        }
+        std::free(reply);
+        return pixel;
+    }
+
+    QString name;
+    xcb_connection_t *connection = nullptr;
+    xcb_screen_t *screen = nullptr;
+
+private:
+    void roundTrip() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+    QProcess m_server;
+};
