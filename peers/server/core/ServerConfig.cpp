@@ -20,8 +20,9 @@ public:
     {
     }
 
-    std::optional<QString> value(const QString &key) const
+    std::optional<QString> value(const QString &key)
     {
+        m_known << key;
         const std::optional<QString> raw = m_ini.value(Section, key);
         return raw ? std::optional<QString>(WithoutNote(*raw)) : std::nullopt;
     }
@@ -106,9 +107,19 @@ public:
             m_problems << QStringLiteral("%1=%2: not a group name").arg(key, *text);
     }
 
+    // Keys of the file that no reading asked for: a typing error the administrator should see.
+    void unknownKeys()
+    {
+        for (const QString &key : m_ini.keys(Section)) {
+            if (!m_known.contains(key, Qt::CaseInsensitive))
+                m_problems << QStringLiteral("%1: no such key in [Server]").arg(key);
+        }
+    }
+
 private:
     const IniFile &m_ini;
     QStringList &m_problems;
+    QStringList m_known;
 };
 
 } // namespace
@@ -142,17 +153,6 @@ ServerConfigReading ReadServerConfig(const IniFile &ini)
     read.integer(QStringLiteral("FehlversucheProQuelle"), 0, 1000, [&](int n) { c.failedLoginsPerSource = n; });
     read.integer(QStringLiteral("VerbindungenProQuelle"), 1, 64, [&](int n) { c.connectionsPerSource = n; });
     read.integer(QStringLiteral("LoginAbfrageSekunden"), 5, 3600, [&](int n) { c.loginPollSeconds = n; });
-    for (const QString &key : ini.keys(Section)) {
-        static const QStringList known{
-            QStringLiteral("Listen"), QStringLiteral("TLSPort"), QStringLiteral("Klartext"), QStringLiteral("Port"),
-            QStringLiteral("Zertifikat"), QStringLiteral("Schluessel"), QStringLiteral("Raeume"), QStringLiteral("Zustand"),
-            QStringLiteral("Lehrergruppe"), QStringLiteral("Tokenmodus"), QStringLiteral("TokenMinuten"),
-            QStringLiteral("AgentPasswortDatei"), QStringLiteral("VNCPasswortDatei"), QStringLiteral("AgentPort"),
-            QStringLiteral("BefehleWeiterleiten"), QStringLiteral("WOLPort"), QStringLiteral("Schulnetz"), QStringLiteral("Dienste"), QStringLiteral("Filter"),
-            QStringLiteral("FehlversucheProQuelle"), QStringLiteral("VerbindungenProQuelle"),
-            QStringLiteral("LoginAbfrageSekunden")};
-        if (!known.contains(key, Qt::CaseInsensitive))
-            reading.problems << QStringLiteral("%1: no such key in [Server]").arg(key);
-    }
+    read.unknownKeys();
     return reading;
 }
