@@ -34,6 +34,7 @@ protected:
         settings.plainPort = 0;
         settings.tls = *tls;
         settings.connectionsPerSource = 3;
+        settings.confirmEveryRequest = confirmEveryRequest;
         listener = std::make_unique<ServerListener>(dispatch, journal, settings);
         QString error;
         ASSERT_TRUE(listener->listen(&error)) << error.toStdString();
@@ -60,6 +61,7 @@ protected:
         return std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(text); });
     }
 
+    bool confirmEveryRequest = false;
     QTemporaryDir dir;
     std::unique_ptr<ConfiguredRooms> rooms = SchoolDirectory();
     FakeSchool school;
@@ -78,6 +80,20 @@ TEST_F(Connection, RequestsNobodyWaitsForGetNoReply)
     EXPECT_EQ(console->nextAntwort(), u"R101,R102");
     EXPECT_FALSE(school.switches[QStringLiteral("R101")].internet);
     EXPECT_EQ(school.relayed.size(), 1u);
+}
+
+class ConfirmingConnection : public Connection
+{
+protected:
+    ConfirmingConnection() { confirmEveryRequest = true; }
+};
+
+TEST_F(ConfirmingConnection, AnswersTheSwitchesTooWhenTheSchoolAsks)
+{
+    auto console = plain();
+    console->send(request(QStringLiteral("INOF"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}) + request(QStringLiteral("GCLR")));
+    EXPECT_EQ(console->nextAntwort(), u"OK");
+    EXPECT_EQ(console->nextAntwort(), u"R101,R102");
 }
 
 TEST_F(Connection, BrokenJsonIsJournalledAndTheConnectionGoesOn)

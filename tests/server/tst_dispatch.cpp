@@ -216,7 +216,7 @@ TEST_F(Dispatch, RelaysReachOnlyPcsOfComputerRooms)
 {
     build();
     const QString text = QStringLiteral("Pause\\nGleich geht's weiter – äöü");
-    ask(QStringLiteral("NAPC"), {{QStringLiteral("RAUM"), QStringLiteral("10.1.1.1,10.1.2.1 8.8.8.8 10.9.9.9 10.1.1.100")},
+    ask(QStringLiteral("NAPC"), {{QStringLiteral("RAUM"), QStringLiteral("10.1.1.1,10.1.2.1 8.8.8.8 10.9.9.9 10.1.1.100 10.1.1.1")},
                                  {QStringLiteral("TEXT"), QString::fromLatin1(text.toUtf8().toBase64())}});
     ASSERT_EQ(school.relayed.size(), 2u);
     EXPECT_EQ(school.relayed[0].address, u"10.1.1.1");

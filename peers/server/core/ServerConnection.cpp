@@ -7,13 +7,14 @@
 
 #include <QTcpSocket>
 
-ServerConnection::ServerConnection(QTcpSocket *socket, bool encrypted, ServerDispatch &dispatch,
+ServerConnection::ServerConnection(QTcpSocket *socket, bool encrypted, bool confirmEveryRequest, ServerDispatch &dispatch,
                                    const ServerJournal &journal, QObject *parent)
     : QObject(parent)
     , m_socket(socket)
     , m_dispatch(dispatch)
     , m_journal(journal)
     , m_framer(JsonObjectFramer::Bounds{MaxObjectBytes, MaxNesting})
+    , m_confirmEveryRequest(confirmEveryRequest)
 {
     socket->setParent(this);
     m_session.peer = socket->peerAddress();
@@ -63,7 +64,7 @@ void ServerConnection::handle(const QByteArray &object)
     const ServerDispatch::Outcome outcome = m_dispatch.answer(*request, m_session);
     if (!outcome.summary.isEmpty())
         m_journal.note(QStringLiteral("%1: %2").arg(m_peerText, outcome.summary));
-    if (!outcome.awaited || outcome.reply.isEmpty())
+    if ((!outcome.awaited && !m_confirmEveryRequest) || outcome.reply.isEmpty())
         return;
     if (m_socket->bytesToWrite() > MaxUnreadReplyBytes) {
         drop(QStringLiteral("it does not read its replies"));

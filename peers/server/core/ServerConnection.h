@@ -22,8 +22,9 @@ public:
     // Broken requests journalled per connection; a flood of them is counted, not copied.
     static constexpr int JournalledJunk = 3;
 
-    ServerConnection(QTcpSocket *socket, bool encrypted, ServerDispatch &dispatch, const ServerJournal &journal,
-                     QObject *parent = nullptr);
+    // confirmEveryRequest: answer the requests no console waits for as well (ServerConfig.h).
+    ServerConnection(QTcpSocket *socket, bool encrypted, bool confirmEveryRequest, ServerDispatch &dispatch,
+                     const ServerJournal &journal, QObject *parent = nullptr);
 
     QString peerText() const { return m_peerText; }
 
@@ -43,6 +44,7 @@ private:
     JsonObjectFramer m_framer;
     ClientSession m_session;
     QString m_peerText;
+    bool m_confirmEveryRequest;
     int m_junk = 0;
     bool m_finished = false;
 };

@@ -356,7 +356,10 @@ QString ServerDispatch::applyToPcs(ServerCommand command, const QJsonObject &req
         text = QString::fromUtf8(*decoded);
     }
     int reached = 0;
-    for (const QString &address : SplitAddressList(ServerMember(request, RAUM))) {
+    // A PC named twice gets the action once: the list must not multiply the daemon's connections.
+    QStringList addresses = SplitAddressList(ServerMember(request, RAUM));
+    addresses.removeDuplicates();
+    for (const QString &address : std::as_const(addresses)) {
         // Only PCs of the school's computer rooms: the daemon is no relay for anything else.
         const PcEntry *pc = m_backends.rooms.pcAt(address);
         if (pc && m_backends.relay.relay(*pc, actionOf(command), text))

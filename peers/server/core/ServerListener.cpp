@@ -59,7 +59,7 @@ void ServerListener::accept(QTcpSocket *socket, bool encrypted)
         return;
     }
     ++open;
-    auto *connection = new ServerConnection(socket, encrypted, m_dispatch, m_journal, this);
+    auto *connection = new ServerConnection(socket, encrypted, m_settings.confirmEveryRequest, m_dispatch, m_journal, this);
     m_journal.note(QStringLiteral("%1: connected%2").arg(connection->peerText(), encrypted ? QStringLiteral(" (TLS)") : QString()));
     connect(connection, &ServerConnection::finished, this, [this, connection, source] {
         if (--m_openPerSource[source] <= 0)

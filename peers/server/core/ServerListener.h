@@ -20,6 +20,7 @@ struct ListenerSettings
     QSslConfiguration tls;
     int connectionsPerSource = 8; // a console holds one; a few more for reconnects
     int handshakeTimeoutMs = 5000;
+    bool confirmEveryRequest = false; // ServerConfig.h
 };
 
 // Takes the consoles' connections, TLS first, the plain port only when asked for, and hands each

@@ -130,6 +130,7 @@ bool ServerService::start(QString *error)
     if (m_config.plainPort)
         settings.plainPort = m_config.port;
     settings.connectionsPerSource = m_config.connectionsPerSource;
+    settings.confirmEveryRequest = m_config.confirmEveryRequest;
     if (!loadTls(settings.tls, error))
         return false;
     m_listener = std::make_unique<ServerListener>(m_dispatch, m_journal, settings);
