@@ -11,7 +11,8 @@ set(ours ${MINIPT_LAYERS} ${MINIPT_SHARED_LAYER} ${MINIPT_SIDE_TREES} src tests 
 set(violations "")
 
 # Appends "<file>: includes <target> (<why>)" for each include of `file` whose first folder is
-# ours but not in `allowed`. With check_ui, code outside ui/ may not include a ui/ header.
+# ours but that lies in none of the folders in `allowed` (each a path such as base or
+# peers/server/core). With check_ui, code outside ui/ may not include a ui/ header.
 function(check_file file shown allowed check_ui why)
   file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
   foreach(line IN LISTS includes)
@@ -23,7 +24,14 @@ function(check_file file shown allowed check_ui why)
     if(NOT folder IN_LIST ours)
       continue() # not one of ours
     endif()
-    if(NOT folder IN_LIST allowed)
+    set(inside FALSE)
+    foreach(prefix IN LISTS allowed)
+      string(FIND "${target}" "${prefix}/" at)
+      if(at EQUAL 0)
+        set(inside TRUE)
+      endif()
+    endforeach()
+    if(NOT inside)
       string(APPEND violations "  ${shown}: includes ${target} (${why})\n")
     elseif(check_ui AND target MATCHES "/ui/")
       string(APPEND violations "  ${shown}: includes ${target} (code outside ui/ has no widgets)\n")
@@ -57,12 +65,31 @@ foreach(file IN LISTS files)
   check_file(${file} ${shown} "${MINIPT_SHARED_LAYER}" FALSE "${MINIPT_SHARED_LAYER} includes nothing above it")
 endforeach()
 
+# A file of a side tree follows the rule of the longest unit that holds it, else its tree's.
+function(side_unit_of shown tree out)
+  set(best "")
+  foreach(unit IN LISTS MINIPT_SIDE_UNITS)
+    string(LENGTH "${unit}" length)
+    string(LENGTH "${best}" best_length)
+    string(FIND "${shown}" "${unit}/" at)
+    if(at EQUAL 0 AND length GREATER best_length)
+      set(best ${unit})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
 foreach(tree IN LISTS MINIPT_SIDE_TREES)
   sources_of(${ROOT_DIR}/${tree} files)
   foreach(file IN LISTS files)
     file(RELATIVE_PATH shown ${ROOT_DIR} ${file})
-    check_file(${file} ${shown} "${tree};${MINIPT_SHARED_LAYER}" FALSE
-               "${tree} uses only itself and ${MINIPT_SHARED_LAYER}, never the console")
+    side_unit_of(${shown} ${tree} unit)
+    if(unit STREQUAL "")
+      set(allowed ${tree} ${MINIPT_SHARED_LAYER})
+    else()
+      set(allowed ${MINIPT_SIDE_USES_${unit}})
+    endif()
+    check_file(${file} ${shown} "${allowed}" FALSE "${shown} uses only: ${allowed}; never the console")
   endforeach()
 endforeach()
 

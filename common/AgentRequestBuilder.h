@@ -14,3 +14,7 @@ public:
 protected:
     ~AgentRequestBuilder() = default;
 };
+
+// The agent request as every sender writes it: BEFEHL, TEXT when given, PASS (the agent password
+// with its pairs reversed) when the agents check one.
+QByteArray AgentRequestText(const QString &befehl, const QString &text, const QByteArray *agentPassword);

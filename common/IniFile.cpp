@@ -238,6 +238,16 @@ QStringList IniFile::keys(const QString &section) const
     return result;
 }
 
+QStringList IniFile::sections() const
+{
+    QStringList result;
+    for (const Line &line : m_lines) {
+        if (line.kind == Kind::Section)
+            result.append(line.section);
+    }
+    return result;
+}
+
 QString IniFile::readString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {

@@ -35,6 +35,8 @@ public:
     std::optional<QString> value(const QString &section, const QString &key) const;
     // The key names of a section as written, first occurrence of each, in file order.
     QStringList keys(const QString &section) const;
+    // The section names as written, every occurrence (a file that names one twice shows it).
+    QStringList sections() const;
 
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     int readInteger(const QString &section, const QString &key, int defaultValue) const;

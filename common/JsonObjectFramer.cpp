@@ -21,6 +21,11 @@ QByteArray trimmedJunk(QByteArrayView bytes)
 
 } // namespace
 
+JsonObjectFramer::JsonObjectFramer(Bounds bounds)
+    : m_bounds(bounds)
+{
+}
+
 void JsonObjectFramer::append(QByteArrayView bytes)
 {
     if (m_head > 0) {
@@ -41,6 +46,7 @@ void JsonObjectFramer::resetScan()
 {
     m_scanPos = 0;
     m_depth = 0;
+    m_nesting = 0;
     m_inString = false;
     m_escaped = false;
 }
@@ -80,7 +86,11 @@ std::optional<JsonObjectFramer::Frame> JsonObjectFramer::next()
 
     const qsizetype available = m_buffer.size() - m_head;
     for (; m_scanPos < available; ++m_scanPos) {
-        if (m_scanPos >= MaxObjectBytes) {
+        if (m_bounds && m_scanPos >= m_bounds->maxObjectBytes) {
+            clear();
+            return Frame{Frame::Overflow, {}};
+        }
+        if (m_scanPos >= MaxObjectBytes && !m_bounds) {
             // Exactly the limit's worth is given up and what follows is read afresh, so the
             // frames do not depend on where the peer's reads happened to end.
             Frame overflow{Frame::Junk, m_buffer.sliced(m_head, MaxObjectBytes)};
@@ -100,15 +110,23 @@ std::optional<JsonObjectFramer::Frame> JsonObjectFramer::next()
         }
         if (c == '"') {
             m_inString = true;
+        } else if (c == '[' || c == ']') {
+            m_nesting += c == '[' ? 1 : -1;
         } else if (c == '{') {
             ++m_depth;
+            ++m_nesting;
         } else if (c == '}') {
+            --m_nesting;
             if (--m_depth == 0) {
                 Frame object{Frame::Object, m_buffer.sliced(m_head, m_scanPos + 1)};
                 m_head += m_scanPos + 1;
                 resetScan();
                 return object;
             }
+        }
+        if (m_bounds && m_bounds->maxNesting > 0 && m_nesting > m_bounds->maxNesting) {
+            clear();
+            return Frame{Frame::Overflow, {}};
         }
     }
     return std::nullopt;

@@ -18,9 +18,19 @@ class JsonObjectFramer
 public:
     static constexpr qsizetype MaxObjectBytes = 262144;
 
+    // A peer that must not get away with an oversized object (the server daemon) sets bounds;
+    // passing one yields an Overflow frame once, and everything buffered is dropped.
+    struct Bounds
+    {
+        qsizetype maxObjectBytes = MaxObjectBytes;
+        int maxNesting = 0; // objects and arrays inside one another; 0: no bound
+    };
+    JsonObjectFramer() = default;
+    explicit JsonObjectFramer(Bounds bounds);
+
     struct Frame
     {
-        enum Kind { Object, Junk };
+        enum Kind { Object, Junk, Overflow };
         Kind kind = Object;
         QByteArray bytes;
     };
@@ -40,6 +50,7 @@ public:
 private:
     void resetScan();
 
+    std::optional<Bounds> m_bounds;
     QByteArray m_buffer;
     // Bytes at the front of m_buffer already handed out. They are dropped on the next append,
     // not frame by frame: many small objects in one read would otherwise move the rest of the
@@ -49,6 +60,7 @@ private:
     // that an object arriving byte by byte is scanned once, not once per byte.
     qsizetype m_scanPos = 0;
     int m_depth = 0;
+    int m_nesting = 0; // braces and brackets, for the bound only
     bool m_inString = false;
     bool m_escaped = false;
 };

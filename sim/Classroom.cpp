@@ -226,6 +226,11 @@ bool Classroom::start(QString *error)
     return true;
 }
 
+bool Classroom::resetPending(const QString &room) const
+{
+    return m_server && m_server->dispatch().resetPending(room);
+}
+
 quint16 Classroom::serverPort() const
 {
     return m_server ? m_server->plainPort() : 0;

@@ -54,6 +54,8 @@ public:
     // The server daemon goes away (every connection closed, nothing listening) and comes back.
     void stopServer();
     void startServer();
+    // Whether the server's own reset of the room is counting down.
+    bool resetPending(const QString &room) const;
     // Adds a teacher account or changes its password.
     void setAccount(const QString &user, const QString &password);
 

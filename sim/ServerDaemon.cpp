@@ -20,18 +20,34 @@ bool isSwitch(const QString &command)
 
 constexpr int ReplyPieces = 3;
 
+DispatchPolicy simulatedPolicy(const ClassroomOptions &options)
+{
+    DispatchPolicy policy;
+    policy.tokenMode = options.tokenMode;
+    policy.tokenMinutes = options.tokenTimeMinutes;
+    policy.minuteMs = options.minuteMs;
+    // Tests and the demo fetch the passwords over plain connections too, and try wrong
+    // passwords as often as they like.
+    policy.secretsOnlyOverTls = false;
+    policy.failedLoginsAllowed = 0;
+    return policy;
+}
+
 } // namespace
 
 // The per-connection state is a child of its socket, so it goes with the socket.
 struct ServerDaemon::Connection : QObject
 {
-    explicit Connection(QTcpSocket *socket)
+    Connection(QTcpSocket *socket, bool encrypted)
         : QObject(socket)
         , writer(new PacedWriter(socket))
     {
+        session.peer = socket->peerAddress();
+        session.encrypted = encrypted;
     }
     JsonObjectFramer framer;
     PacedWriter *writer;
+    ClientSession session;
 };
 
 ServerDaemon::ServerDaemon(World &world, Journal &journal, const ClassroomOptions &options, QObject *parent)
@@ -39,9 +55,11 @@ ServerDaemon::ServerDaemon(World &world, Journal &journal, const ClassroomOption
     , m_world(world)
     , m_journal(journal)
     , m_options(options)
-    , m_protocol(world, options)
+    , m_school(world, options)
+    , m_dispatch(m_school.backends(), simulatedPolicy(options))
     , m_faults(options.serverFaults)
 {
+    connect(&m_dispatch, &ServerDispatch::logLine, this, &ServerDaemon::logLine);
     connect(&m_plain, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_plain.nextPendingConnection())
             accept(socket, QStringLiteral("server"));
@@ -130,7 +148,7 @@ void ServerDaemon::updateListening()
 void ServerDaemon::accept(QTcpSocket *socket, const QString &listener)
 {
     socket->setParent(this);
-    auto *connection = new Connection(socket);
+    auto *connection = new Connection(socket, qobject_cast<QSslSocket *>(socket) != nullptr);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, connection,
             [this, socket, connection, listener] { onData(socket, connection, listener); });
@@ -165,11 +183,12 @@ void ServerDaemon::onData(QTcpSocket *socket, Connection *state, const QString &
             continue;
         }
         const QString command = memberText(*request, QStringLiteral("BEFEHL"));
-        const ServerProtocol::Outcome outcome =
+        const ServerDispatch::Outcome outcome =
             m_faults.testFlag(Fault::RefuseSwitch) && isSwitch(command)
-                ? ServerProtocol::Outcome{writeMessage({{QStringLiteral("ANTWORT"), QStringLiteral("NO")}}),
-                                          QStringLiteral("%1 refused (fault refuse-switch)").arg(command)}
-                : m_protocol.answer(*request);
+                ? ServerDispatch::Outcome{ServerCommandFromText(command),
+                                          writeMessage({{QStringLiteral("ANTWORT"), QStringLiteral("NO")}}),
+                                          QStringLiteral("%1 refused (fault refuse-switch)").arg(command), false}
+                : m_dispatch.answer(*request, state->session);
         Q_EMIT logLine(QStringLiteral("%1: %2").arg(listener, outcome.summary));
 
         QByteArray reply = outcome.reply;

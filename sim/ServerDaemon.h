@@ -3,8 +3,9 @@
 #include "ClassroomOptions.h"
 #include "Faults.h"
 #include "Journal.h"
-#include "ServerProtocol.h"
 #include "World.h"
+#include "WorldSchool.h"
+#include "peers/server/core/ServerDispatch.h"
 
 #include <QObject>
 #include <QSslConfiguration>
@@ -14,7 +15,9 @@
 namespace sim {
 
 // The simulated server daemon: a plain and a TLS listener on the loopback address, each
-// connection read through the JSON object framer, every object answered by ServerProtocol.
+// connection read through the JSON object framer, every object answered by
+// the server daemon's own dispatch over the simulated world. Unlike the daemon it answers every
+// request, also those the console does not wait for, and it adds its faults on the way out.
 class ServerDaemon : public QObject
 {
     Q_OBJECT
@@ -36,6 +39,8 @@ public:
     void start();
     bool isStopped() const { return m_stopped; }
 
+    ServerDispatch &dispatch() { return m_dispatch; }
+
 Q_SIGNALS:
     void logLine(const QString &line);
 
@@ -48,7 +53,8 @@ private:
     World &m_world;
     Journal &m_journal;
     const ClassroomOptions &m_options;
-    ServerProtocol m_protocol;
+    WorldSchool m_school;
+    ServerDispatch m_dispatch;
     QTcpServer m_plain;
     QSslServer m_tls;
     quint16 m_plainPort = 0;

@@ -1,37 +1,23 @@
 #include "WireJson.h"
 
-#include "common/MessageBuilder.h"
-#include "common/MessageRecord.h"
 #include "common/SplitList.h"
-
-#include <QJsonDocument>
-#include <QJsonValue>
-#include <QRegularExpression>
+#include "peers/server/core/ServerMessage.h"
 
 namespace sim {
 
 QByteArray writeMessage(const Members &members)
 {
-    MessageMembers wire;
-    wire.reserve(members.size());
-    for (const auto &[name, value] : members)
-        wire.emplace_back(name.toUtf8(), value.toUtf8());
-    return SerialiseMessage(wire);
+    return WriteServerMessage(members);
 }
 
 std::optional<QJsonObject> readMessage(const QByteArray &text)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.trimmed(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
+    return ReadServerMessage(text);
 }
 
 QString memberText(const QJsonObject &object, const QString &name)
 {
-    const QByteArray latin = name.toLatin1();
-    return JsonMemberText(object, QLatin1String(latin));
+    return ServerMember(object, name);
 }
 
 QString commaText(const QStringList &items)
@@ -41,8 +27,7 @@ QString commaText(const QStringList &items)
 
 QStringList splitAddresses(const QString &text)
 {
-    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
-    return text.split(separators, Qt::SkipEmptyParts);
+    return SplitAddressList(text);
 }
 
 QByteArray breakJson(const QByteArray &text)

@@ -11,6 +11,7 @@
 
 namespace sim {
 
+// The server daemon's wire (peers/server/core/ServerMessage.h) under the simulator's names.
 using Members = QList<QPair<QString, QString>>;
 
 // A message in the peers' own layout: { "NAME" : "value", ... }, every value a string, with the

@@ -2,7 +2,6 @@
 
 #include <QRandomGenerator>
 
-#include <limits>
 
 namespace sim {
 namespace {
@@ -49,13 +48,6 @@ World::World(const ClassroomOptions &options, QObject *parent)
             m_pcs.push_back(pc);
         }
         m_rooms.push_back(room);
-        auto timer = std::make_unique<QTimer>();
-        timer->setSingleShot(true);
-        connect(timer.get(), &QTimer::timeout, this, [this, r] {
-            note(QStringLiteral("room %1: own reset after %2 minutes").arg(m_rooms[r].name).arg(m_rooms[r].resetMinutes));
-            m_rooms[r].locks = m_rooms[r].defaults;
-        });
-        m_resetTimers.push_back(std::move(timer));
     }
     if (options.loginChurnMs > 0) {
         connect(&m_churnTimer, &QTimer::timeout, this, &World::churnLogins);
@@ -115,32 +107,6 @@ bool World::checkPassword(const QString &user, const QString &password) const
     return it != m_options.accounts.constEnd() && *it == password;
 }
 
-QString World::issueToken(const QString &user)
-{
-    QByteArray raw(16, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), raw.size() / 4);
-    const QString token = QString::fromLatin1(raw.toHex());
-    Token entry{user, {}};
-    if (m_options.tokenTimeMinutes > 0)
-        entry.expires = QDateTime::currentDateTimeUtc().addMSecs(qint64(m_options.tokenTimeMinutes) * m_options.minuteMs);
-    m_tokens.insert(token, entry);
-    return token;
-}
-
-bool World::checkToken(const QString &user, const QString &token) const
-{
-    const auto it = m_tokens.constFind(token);
-    if (it == m_tokens.constEnd() || it->user != user)
-        return false;
-    return !it->expires.isValid() || QDateTime::currentDateTimeUtc() < it->expires;
-}
-
-void World::expireTokens()
-{
-    m_tokens.clear();
-    note(QStringLiteral("all tokens expired"));
-}
-
 bool World::setWlanBlocked(const QString &group, bool blocked)
 {
     if (!m_wlanGroups.contains(group))
@@ -164,21 +130,12 @@ void World::setLocks(int r, const RoomLocks &locks)
     note(QStringLiteral("room %1: internet %2, intranet %3, URL filter %4, printers %5")
              .arg(room.name, locks.internet ? u"on" : u"off", locks.intranet ? u"on" : u"off",
                   locks.urlFilter ? u"on" : u"off", room.locks.printers ? u"on" : u"off"));
-    QTimer &timer = *m_resetTimers[r];
-    if (!timer.isActive() && room.resetMinutes > 0)
-        timer.start(int(qMin<qint64>(qint64(room.resetMinutes) * m_options.minuteMs, std::numeric_limits<int>::max())));
 }
 
 void World::resetRoom(int r)
 {
-    m_resetTimers[r]->stop();
     m_rooms[r].locks = m_rooms[r].defaults;
     note(QStringLiteral("room %1: reset to defaults").arg(m_rooms[r].name));
-}
-
-bool World::resetPending(int r) const
-{
-    return m_resetTimers[r]->isActive();
 }
 
 void World::lockScreen(int i, ScreenLock lock)

@@ -3,15 +3,12 @@
 #include "ClassroomOptions.h"
 
 #include <QByteArray>
-#include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
-#include <memory>
 #include <vector>
 
 namespace sim {
@@ -68,7 +65,7 @@ struct RoomState
 };
 
 // The school as the server knows it: rooms and their lock states, PCs with their users and
-// screens, teacher accounts and tokens, WLAN groups. Both the simulated server and the simulated
+// screens, teacher accounts, WLAN groups. Both the simulated server and the simulated
 // agents change it, so a command given through either path shows up in the other.
 class World : public QObject
 {
@@ -87,11 +84,7 @@ public:
     const PcState *pc(const QString &address) const;
     const RoomState *room(const QString &name) const;
 
-    // Accounts and tokens.
     bool checkPassword(const QString &user, const QString &password) const;
-    QString issueToken(const QString &user);
-    bool checkToken(const QString &user, const QString &token) const;
-    void expireTokens();
 
     QStringList wlanGroups() const { return m_wlanGroups; }
     bool isWlanBlocked(const QString &group) const { return m_blockedWlanGroups.contains(group); }
@@ -100,10 +93,9 @@ public:
     // The server comes back with a room under another name (its old name is no computer room then).
     void renameRoom(int room, const QString &name) { m_rooms[std::size_t(room)].name = name; }
 
-    // Room locks. Any change starts the room's own reset countdown unless it already runs.
+    // Room locks. The room's own reset countdown belongs to the server (ServerDispatch).
     void setLocks(int room, const RoomLocks &locks);
     void resetRoom(int room);
-    bool resetPending(int room) const;
 
     // What happens at a PC. Commands to a powered-off PC are lost, as they would be.
     void lockScreen(int pc, ScreenLock lock);
@@ -132,16 +124,9 @@ private:
     const ClassroomOptions &m_options;
     std::vector<RoomState> m_rooms;
     std::vector<PcState> m_pcs;
-    std::vector<std::unique_ptr<QTimer>> m_resetTimers;
     QTimer m_churnTimer;
     QStringList m_wlanGroups;
     QSet<QString> m_blockedWlanGroups;
-    struct Token
-    {
-        QString user;
-        QDateTime expires; // invalid: never
-    };
-    QHash<QString, Token> m_tokens;
     QStringList m_fileActions;
 };
 

@@ -16,3 +16,12 @@ set(MINIPT_LAYER_USES_program     diagnostics settings room pcs server base plat
 # peer or the simulator, and they never include the console.
 set(MINIPT_SHARED_LAYER common)
 set(MINIPT_SIDE_TREES sim peers)
+# Inside the side trees, by folder (the longest that holds the file): what it may include. The
+# simulator answers through the server daemon's dispatch, so it uses peers/server/core, never
+# the daemon's real backends; the dispatch knows no backend; the two peers never meet.
+set(MINIPT_SIDE_UNITS sim peers/agent peers/server/core peers/server/backends peers/server/service)
+set(MINIPT_SIDE_USES_sim                   sim common peers/server/core)
+set(MINIPT_SIDE_USES_peers/agent           peers/agent common)
+set(MINIPT_SIDE_USES_peers/server/core     peers/server/core common)
+set(MINIPT_SIDE_USES_peers/server/backends peers/server/backends peers/server/core common)
+set(MINIPT_SIDE_USES_peers/server/service  peers/server common)

@@ -3,7 +3,6 @@
 #include "base/LoginValues.h"
 #include "base/Settings.h"
 #include "common/MessageBuilder.h"
-#include "common/ReversePairs.h"
 
 namespace {
 
@@ -50,9 +49,5 @@ QByteArray RequestBuilder::BuildTwoRoomMessage(const QString &befehl, const QStr
 
 QByteArray RequestBuilder::BuildAgentMessage(const QString &befehl, const QString &text) const
 {
-    MessageMembers members{{"BEFEHL", befehl.toUtf8()}};
-    addWhenGiven(members, "TEXT", text);
-    if (m_settings.ZeigWartUseAuth)
-        members.emplace_back("PASS", ReversePairs(m_login.ZWPasswort));
-    return SerialiseMessage(members);
+    return AgentRequestText(befehl, text, m_settings.ZeigWartUseAuth ? &m_login.ZWPasswort : nullptr);
 }

@@ -27,12 +27,7 @@ public:
     explicit ConsoleRequests(std::optional<QByteArray> password) : m_password(std::move(password)) {}
     QByteArray BuildAgentMessage(const QString &befehl, const QString &text) const override
     {
-        MessageMembers members{{"BEFEHL", befehl.toUtf8()}};
-        if (!text.isEmpty())
-            members.emplace_back("TEXT", text.toUtf8());
-        if (m_password)
-            members.emplace_back("PASS", ReversePairs(*m_password));
-        return SerialiseMessage(members);
+        return AgentRequestText(befehl, text, m_password ? &*m_password : nullptr);
     }
 
 private:

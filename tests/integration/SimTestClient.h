@@ -4,7 +4,7 @@
 // can tell a reply in one write from one in pieces.
 
 #include "Classroom.h"
-#include "ServerProtocol.h"
+#include "peers/server/core/ServerDispatch.h"
 #include "WireJson.h"
 #include "common/JsonObjectFramer.h"
 

@@ -70,7 +70,8 @@ protected:
         console = out->filePath(QStringLiteral("minipt") + suffix + QStringLiteral(".deb"));
         classroom = out->filePath(QStringLiteral("minipt-classroom") + suffix + QStringLiteral(".deb"));
         agent = out->filePath(QStringLiteral("minipt-agent") + suffix + QStringLiteral(".deb"));
-        built = built && QFile::exists(console) && QFile::exists(classroom) && QFile::exists(agent);
+        server = out->filePath(QStringLiteral("minipt-server") + suffix + QStringLiteral(".deb"));
+        built = built && QFile::exists(console) && QFile::exists(classroom) && QFile::exists(agent) && QFile::exists(server);
     }
 
     // Copies debian/, stages the build as debian/tmp and runs dh's binary steps in `tree`.
@@ -168,6 +169,7 @@ protected:
     static inline QString console;
     static inline QString classroom;
     static inline QString agent;
+    static inline QString server;
     static inline bool built = false;
     static inline QByteArray log;
     static inline const char *skipReason = nullptr;
@@ -222,6 +224,30 @@ TEST_F(DebianPackages, AgentPackageHoldsTheServiceItsSessionHelperAndTheirSystem
     const QByteArray script = postinst.readAll();
     EXPECT_TRUE(script.contains("systemd-sysusers")) << script.data();
     EXPECT_TRUE(script.contains("minipt-agent.service")) << script.data();
+}
+
+TEST_F(DebianPackages, ServerPackageHoldsTheDaemonItsUnitPamStackAndConffiles)
+{
+    EXPECT_EQ(files(server),
+              (QStringList{"/etc/minipt-server/minipt-server.conf", "/etc/minipt-server/rooms.conf", "/etc/pam.d/minipt-server",
+                           "/lib/systemd/system/minipt-server.service", "/usr/lib/sysusers.d/minipt-server.conf",
+                           "/usr/sbin/minipt-server", "/usr/share/doc/minipt-server/changelog.gz",
+                           "/usr/share/doc/minipt-server/copyright", "/usr/share/man/man5/minipt-rooms.conf.5.gz",
+                           "/usr/share/man/man8/minipt-server.8.gz"}));
+    EXPECT_EQ(field(server, "Source"), u"minipt");
+    EXPECT_FALSE(field(server, "Depends").contains(u"libqt6widgets6"));
+    QTemporaryDir control;
+    ASSERT_EQ(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-e"), server, control.filePath(QStringLiteral("c"))}).exitCode, 0);
+    QFile conffiles(control.filePath(QStringLiteral("c/conffiles")));
+    ASSERT_TRUE(conffiles.open(QIODevice::ReadOnly));
+    const QByteArray listed = conffiles.readAll();
+    for (const char *file : {"/etc/minipt-server/minipt-server.conf", "/etc/minipt-server/rooms.conf", "/etc/pam.d/minipt-server"})
+        EXPECT_TRUE(listed.contains(file)) << file;
+    QFile postinst(control.filePath(QStringLiteral("c/postinst")));
+    ASSERT_TRUE(postinst.open(QIODevice::ReadOnly));
+    const QByteArray script = postinst.readAll();
+    EXPECT_TRUE(script.contains("systemd-sysusers")) << script.data();
+    EXPECT_TRUE(script.contains("minipt-server.service")) << script.data();
 }
 
 TEST_F(DebianPackages, ControlFieldsNameThePackagesAndWhatTheyNeed)

@@ -86,13 +86,13 @@ TEST_P(WrongCredentials, AreRefusedAndChangeNothing)
 
     sim::Members lockOff = credentials;
     lockOff.prepend({QStringLiteral("RAUM"), R101});
-    EXPECT_EQ(ask(request(QStringLiteral("INOF"), lockOff)), sim::ServerProtocol::AuthFailed);
+    EXPECT_EQ(ask(request(QStringLiteral("INOF"), lockOff)), ServerDispatch::AuthFailed);
     EXPECT_TRUE(world().rooms()[0].locks.internet);
 
     sim::Members message = credentials;
     message.prepend({QStringLiteral("TEXT"), QStringLiteral("aGFsbG8=")});
     message.prepend({QStringLiteral("RAUM"), QStringLiteral("127.42.1.1")});
-    EXPECT_EQ(ask(request(QStringLiteral("NAPC"), message)), sim::ServerProtocol::AuthFailed);
+    EXPECT_EQ(ask(request(QStringLiteral("NAPC"), message)), ServerDispatch::AuthFailed);
     EXPECT_TRUE(world().pcs()[0].message.isEmpty());
 
     // GCLR is the one request that needs no credentials.
@@ -130,13 +130,13 @@ TEST_F(SimServer, TokenModeHandsOutATokenThatReplacesThePassword)
         return request(QStringLiteral("GRST"), {{QStringLiteral("BENUTZER"), user}, {QStringLiteral("TOKEN"), value}});
     };
     EXPECT_EQ(ask(withToken(QStringLiteral("lehrer"), token)), u"R101,on,on,on,45");
-    EXPECT_EQ(ask(withToken(QStringLiteral("lehrer"), token + u'x')), sim::ServerProtocol::AuthFailed);
-    EXPECT_EQ(ask(withToken(QStringLiteral("kollegin"), token)), sim::ServerProtocol::AuthFailed);
+    EXPECT_EQ(ask(withToken(QStringLiteral("lehrer"), token + u'x')), ServerDispatch::AuthFailed);
+    EXPECT_EQ(ask(withToken(QStringLiteral("kollegin"), token)), ServerDispatch::AuthFailed);
     // The lock toggles always send the password, also in token mode.
     EXPECT_EQ(ask(teacherRequest(QStringLiteral("INOF"), {{QStringLiteral("RAUM"), R101}})), u"OK");
 
     // After TOKENTIME "minutes" the token is no longer accepted.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ask(withToken(QStringLiteral("lehrer"), token)) == sim::ServerProtocol::AuthFailed; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ask(withToken(QStringLiteral("lehrer"), token)) == ServerDispatch::AuthFailed; }, 2000));
 }
 
 TEST_F(SimServer, PasswordModeGivesNoToken)
@@ -148,7 +148,7 @@ TEST_F(SimServer, PasswordModeGivesNoToken)
     EXPECT_FALSE(reply->contains("TOKEN"));
     EXPECT_EQ(ask(request(QStringLiteral("GRST"), {{QStringLiteral("BENUTZER"), QStringLiteral("lehrer")},
                                                    {QStringLiteral("TOKEN"), QStringLiteral("made-up")}})),
-              sim::ServerProtocol::AuthFailed);
+              ServerDispatch::AuthFailed);
 }
 
 TEST_F(SimServer, SplitRequestIsAnsweredOnce)
@@ -224,7 +224,7 @@ TEST_F(SimServer, LockCommandsChangeBothRoomsAndSrstResetsThem)
 
     EXPECT_EQ(ask(teacherRequest(QStringLiteral("SRST"), {{QStringLiteral("RAUM"), R101}})), u"R101,on,on,on,45");
     EXPECT_EQ(ask(teacherRequest(QStringLiteral("GDST"), {{QStringLiteral("RAUM"), R101}})), u"ACCEPT");
-    EXPECT_FALSE(world().resetPending(0));
+    EXPECT_FALSE(classroom->resetPending(R101));
 
     EXPECT_EQ(ask(teacherRequest(QStringLiteral("WLOF"), {{QStringLiteral("RAUM"), QStringLiteral("klasse_5a")}})), u"OK");
     EXPECT_TRUE(world().isWlanBlocked(QStringLiteral("klasse_5a")));
@@ -240,7 +240,7 @@ TEST_F(SimServer, RoomResetsItselfAfterItsResetMinutes)
     start(options);
     ask(teacherRequest(QStringLiteral("INOF"), {{QStringLiteral("RAUM"), R101}}));
     EXPECT_FALSE(world().rooms()[0].locks.internet);
-    EXPECT_TRUE(world().resetPending(0));
+    EXPECT_TRUE(classroom->resetPending(R101));
     EXPECT_TRUE(QTest::qWaitFor([&] { return world().rooms()[0].locks.internet; }, 2000));
     EXPECT_EQ(ask(teacherRequest(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), R101}})), u"R101,on,on,on,3");
 }
@@ -312,7 +312,7 @@ TEST_F(SimServer, DiagnosisQueriesAndUnknownCommandsAreAnswered)
     EXPECT_FALSE(ask(teacherRequest(QStringLiteral("GDRU"), {{QStringLiteral("RAUM"), R101}})).isEmpty());
     EXPECT_EQ(ask(teacherRequest(QStringLiteral("GDRU"), {{QStringLiteral("RAUM"), QStringLiteral("R201")}})), u"KEINE");
     EXPECT_TRUE(QDateTime::fromString(ask(teacherRequest(QStringLiteral("GDAT"))), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
-    EXPECT_EQ(ask(teacherRequest(QStringLiteral("XYZW"))), sim::ServerProtocol::UnknownCommand);
+    EXPECT_EQ(ask(teacherRequest(QStringLiteral("XYZW"))), ServerDispatch::UnknownCommand);
 }
 
 TEST_F(SimServer, JunkAndBrokenObjectsGetNoReplyButAreJournalled)

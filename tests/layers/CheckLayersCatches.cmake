@@ -15,7 +15,11 @@ set(expected
     "common/Shared.h: includes base/Below.h"
     "sim/Agent.h: includes server/Above.h"
     "peers/agent/Wire.h: includes src/base/Below.h"
-    "peers/agent/Wire.h: includes sim/Agent.h")
+    "peers/agent/Wire.h: includes sim/Agent.h"
+    "peers/agent/Wire.h: includes peers/server/core/Dispatch.h"
+    "sim/Agent.h: includes peers/server/service/Main.h"
+    "peers/server/core/Dispatch.h: includes peers/server/backends/Nft.h"
+    "peers/server/core/Dispatch.h: includes peers/agent/Wire.h")
 foreach(line IN LISTS expected)
   string(FIND "${output}" "${line}" at)
   if(at EQUAL -1)
@@ -23,7 +27,8 @@ foreach(line IN LISTS expected)
   endif()
 endforeach()
 foreach(kept "common/Fine.h: includes" "Below.h: includes common" "includes base/Below.h (layer server"
-             "peers/agent/Wire.h: includes peers" "Wire.h: includes common")
+             "peers/agent/Wire.h: includes peers/agent" "Wire.h: includes common"
+             "sim/Agent.h: includes peers/server/core" "Nft.h: includes peers/server/core" "Dispatch.h: includes common")
   string(FIND "${output}" "${kept}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the layer check refused an allowed include (\"${kept}\"):\n${output}")

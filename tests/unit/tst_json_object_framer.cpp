@@ -222,4 +222,65 @@ TEST(JsonObjectFramer, ArbitraryBytesAreSafe)
     }
 }
 
+struct BoundCase
+{
+    const char *name;
+    QByteArray input;
+    bool overflow;
+};
+
+void PrintTo(const BoundCase &c, std::ostream *out) { *out << c.name; }
+
+QByteArray nested(int depth, char open, char close)
+{
+    return "{\"a\" : " + QByteArray(depth - 1, open) + QByteArray(depth - 1, close) + "}";
+}
+
+QByteArray objectOfSize(qsizetype size)
+{
+    const QByteArray head = "{\"BEFEHL\" : \"GCLR\", \"X\" : \"";
+    return head + QByteArray(size - head.size() - 2, 'x') + "\"}";
+}
+
+class FramerBounds : public ::testing::TestWithParam<BoundCase> {};
+
+// The server daemon's bounds: 1 MiB and nesting 32, objects and arrays alike; braces inside
+// strings count for neither.
+TEST_P(FramerBounds, OverflowOnlyPastTheBounds)
+{
+    const BoundCase &c = GetParam();
+    JsonObjectFramer framer(JsonObjectFramer::Bounds{1024 * 1024, 32});
+    framer.append(c.input);
+    bool overflow = false;
+    bool object = false;
+    while (auto frame = framer.next()) {
+        overflow |= frame->kind == JsonObjectFramer::Frame::Overflow;
+        object |= frame->kind == JsonObjectFramer::Frame::Object;
+    }
+    EXPECT_EQ(overflow, c.overflow);
+    EXPECT_EQ(object, !c.overflow);
+    if (overflow) {
+        EXPECT_EQ(framer.bufferedBytes(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FramerBounds,
+    ::testing::Values(BoundCase{"one_mib_exactly", objectOfSize(1024 * 1024), false},
+                      BoundCase{"one_mib_and_one", objectOfSize(1024 * 1024 + 1), true},
+                      BoundCase{"objects_32_deep", nested(32, '{', '}'), false},
+                      BoundCase{"objects_33_deep", nested(33, '{', '}'), true},
+                      BoundCase{"arrays_33_deep", nested(33, '[', ']'), true},
+                      BoundCase{"braces_in_a_string", "{\"a\" : \"" + QByteArray(100, '{') + "\"}", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(JsonObjectFramer, UnboundedFramerNeverOverflows)
+{
+    JsonObjectFramer framer;
+    framer.append(nested(100, '{', '}'));
+    const auto frame = framer.next();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->kind, JsonObjectFramer::Frame::Object);
+}
+
 } // namespace

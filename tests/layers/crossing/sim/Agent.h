@@ -1,3 +1,5 @@
 #include "Beside.h"
 #include "common/Fine.h"
 #include "server/Above.h"
+#include "peers/server/core/Dispatch.h"
+#include "peers/server/service/Main.h"

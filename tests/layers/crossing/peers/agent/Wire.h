@@ -2,3 +2,4 @@
 #include "common/Fine.h"
 #include "src/base/Below.h"
 #include "sim/Agent.h"
+#include "peers/server/core/Dispatch.h"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/AgentRequestBuilder.h"
+#include "common/LogSink.h"
+#include "peers/server/core/ServerBackends.h"
+#include "peers/server/core/ServerJournal.h"
+
+// The daemon's agent requests carry the agent password it serves to the consoles.
+class AgentRequests : public AgentRequestBuilder
+{
+public:
+    explicit AgentRequests(const ServerSecrets &secrets)
+        : m_secrets(secrets)
+    {
+    }
+    QByteArray BuildAgentMessage(const QString &befehl, const QString &text) const override
+    {
+        const std::optional<QString> password = m_secrets.agentPassword();
+        const QByteArray bytes = password ? password->toUtf8() : QByteArray();
+        return AgentRequestText(befehl, text, password ? &bytes : nullptr);
+    }
+
+private:
+    const ServerSecrets &m_secrets;
+};
+
+// What the agent exchanges have to say goes to the journal, or nowhere for the polls, whose
+// every switched-off PC would otherwise fill it.
+class JournalSink : public LogSink
+{
+public:
+    explicit JournalSink(const ServerJournal *journal)
+        : m_journal(journal)
+    {
+    }
+    void WriteLog(const QString &text) override
+    {
+        if (m_journal)
+            m_journal->note(text);
+    }
+
+private:
+    const ServerJournal *m_journal;
+};

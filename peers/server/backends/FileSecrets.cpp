@@ -1,0 +1,40 @@
+#include "peers/server/backends/FileSecrets.h"
+
+#include "common/TextTrim.h"
+#include "peers/server/core/CredentialFile.h"
+#include "peers/server/core/ServerJournal.h"
+
+#include <QFile>
+
+namespace {
+constexpr qint64 LongestSecretFile = 4096;
+} // namespace
+
+FileSecrets::FileSecrets(QString agentFile, QString vncFile, const ServerJournal &journal)
+    : m_agentFile(std::move(agentFile))
+    , m_vncFile(std::move(vncFile))
+    , m_journal(journal)
+{
+}
+
+std::optional<QString> FileSecrets::firstLine(const QString &path) const
+{
+    const QString chosen = CredentialFile(path);
+    QFile file(chosen);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_journal.note(QStringLiteral("%1: %2").arg(chosen, file.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray content = file.read(LongestSecretFile);
+    return QString::fromUtf8(TrimBlanksAndControls(content.left(content.indexOf('\n') < 0 ? content.size() : content.indexOf('\n'))));
+}
+
+std::optional<QString> FileSecrets::agentPassword() const
+{
+    return firstLine(m_agentFile);
+}
+
+std::optional<QString> FileSecrets::vncPassword() const
+{
+    return firstLine(m_vncFile);
+}

@@ -1,0 +1,87 @@
+#include "peers/server/backends/NftRuleset.h"
+
+namespace {
+
+const QByteArray Table = "inet minipt";
+
+const char *setName(NftSet set)
+{
+    switch (set) {
+    case NftSet::InternetOff: return "internet_off";
+    case NftSet::IntranetOff: return "intranet_off";
+    case NftSet::FilterOn: return "filter_on";
+    }
+    return "";
+}
+
+// Networks come from the configuration as parsed addresses, never as the administrator's text.
+QByteArray elements(const QList<Subnet> &networks)
+{
+    QByteArrayList items;
+    for (const Subnet &network : networks)
+        items << network.first.toString().toLatin1() + '/' + QByteArray::number(network.second);
+    return items.join(", ");
+}
+
+QByteArray setDefinition(const char *name, const QList<Subnet> &networks)
+{
+    QByteArray text = QByteArray("\tset ") + name + " {\n\t\ttype ipv4_addr\n\t\tflags interval\n";
+    if (!networks.isEmpty())
+        text += "\t\telements = { " + elements(networks) + " }\n";
+    return text + "\t}\n";
+}
+
+QList<Subnet> members(const FirewallPlan &plan, NftSet set)
+{
+    switch (set) {
+    case NftSet::InternetOff: return plan.internetOff;
+    case NftSet::IntranetOff: return plan.intranetOff;
+    case NftSet::FilterOn: return plan.filterOn;
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray NftTableBatch(const FirewallPlan &plan)
+{
+    // "add" first, so that the "delete" has a table to remove on the very first start.
+    QByteArray batch = "add table " + Table + "\ndelete table " + Table + "\ntable " + Table + " {\n";
+    batch += setDefinition("school", plan.school);
+    batch += setDefinition("services", plan.services);
+    for (NftSet set : {NftSet::InternetOff, NftSet::IntranetOff, NftSet::FilterOn})
+        batch += setDefinition(setName(set), members(plan, set));
+    // Only forwarded traffic: the server's own services (DNS, DHCP, the daemon) stay reachable.
+    // A reject, not a drop, so that a blocked connection fails at once instead of hanging.
+    batch += "\tchain forward {\n"
+             "\t\ttype filter hook forward priority filter - 5; policy accept;\n"
+             "\t\tip saddr @internet_off ip daddr != @school reject with icmpx type admin-prohibited\n"
+             "\t\tip saddr @intranet_off ip daddr @school ip daddr != @services reject with icmpx type admin-prohibited\n"
+             "\t}\n";
+    if (plan.filterResolver) {
+        const QByteArray resolver = plan.filterResolver->toString().toLatin1();
+        batch += "\tchain dns_filter {\n"
+                 "\t\ttype nat hook prerouting priority dstnat; policy accept;\n"
+                 "\t\tip saddr @filter_on udp dport 53 dnat ip to " + resolver + "\n"
+                 "\t\tip saddr @filter_on tcp dport 53 dnat ip to " + resolver + "\n"
+                 "\t}\n";
+    }
+    return batch + "}\n";
+}
+
+QByteArray NftSetsBatch(const FirewallPlan &plan)
+{
+    QByteArray batch;
+    for (NftSet set : {NftSet::InternetOff, NftSet::IntranetOff, NftSet::FilterOn}) {
+        const QList<Subnet> networks = members(plan, set);
+        batch += "flush set " + Table + ' ' + setName(set) + '\n';
+        if (!networks.isEmpty())
+            batch += "add element " + Table + ' ' + setName(set) + " { " + elements(networks) + " }\n";
+    }
+    return batch;
+}
+
+QByteArray NftRemoveBatch()
+{
+    return "add table " + Table + "\ndelete table " + Table + '\n';
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "peers/server/core/ServerBackends.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+// Every room's switches and the time of its own reset, kept in a file of the state folder so
+// that a restart of the daemon (or of the server) brings back each room as the teacher left it.
+class RoomStateStore
+{
+public:
+    // path: the state file. A missing file is a school where nothing was switched yet.
+    explicit RoomStateStore(QString path);
+
+    // Reads the file; rooms not in `known` are forgotten, rooms without an entry get their defaults.
+    bool load(const QHash<QString, SwitchStates> &defaults, QString *error);
+    bool save(QString *error) const;
+
+    SwitchStates states(const QString &room) const { return m_states.value(room); }
+    void setStates(const QString &room, const SwitchStates &states) { m_states.insert(room, states); }
+    std::optional<QDateTime> resetAt(const QString &room) const;
+    void setResetAt(const QString &room, std::optional<QDateTime> when);
+    QStringList rooms() const { return m_states.keys(); }
+
+private:
+    QString m_path;
+    QHash<QString, SwitchStates> m_states;
+    QHash<QString, QDateTime> m_resetAt;
+};

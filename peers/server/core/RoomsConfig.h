@@ -1,0 +1,46 @@
+#pragma once
+
+#include "peers/server/core/ServerBackends.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class IniFile;
+
+using Subnet = QPair<QHostAddress, int>; // IPv4 network and prefix length
+
+// One section of /etc/minipt-server/rooms.conf:
+//   [R101]
+//   Lehrer = 10.1.1.100                     ; the console PC(s) of this room
+//   PCs = r101-pc01,10.1.1.1,00:11:22:33:44:01 r101-pc02,10.1.1.2,00:11:22:33:44:02
+//   Netz = 10.1.1.0/24                      ; the room's networks, for the switches
+//   Drucker = r101-laser                    ; CUPS queues of the room
+//   Reset = 45                              ; minutes after the first change
+//   Standard = on,on,off                    ; internet, intranet, URL filter at reset
+//   Computerraum = ja                       ; "nein": a room the consoles may stand in, not one they control
+struct RoomConfig
+{
+    QString name;
+    bool computerRoom = true;
+    QList<QHostAddress> consoles;
+    QList<PcEntry> pcs;
+    QList<Subnet> networks;
+    QStringList printers;
+    int resetMinutes = 45;
+    SwitchStates defaults;
+};
+
+struct RoomsReading
+{
+    QList<RoomConfig> rooms;
+    // One line per value that cannot be used. The daemon does not start with any: a room whose
+    // network is half read would be switched wrongly.
+    QStringList problems;
+};
+
+RoomsReading ReadRoomsConfig(const IniFile &ini);
+
+inline constexpr int MaxResetMinutes = 24 * 60;

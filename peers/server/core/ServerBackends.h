@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the dispatch needs from the school, each behind a small interface, so that the daemon
+// puts the real components behind them (rooms.conf, nftables, CUPS, PAM, the agents) and the
+// classroom simulator its simulated world.
+
+struct PcEntry
+{
+    QString name;
+    QString address; // dotted IPv4
+    QString mac;     // as the administrator wrote it
+    friend bool operator==(const PcEntry &, const PcEntry &) = default;
+};
+
+enum class RoomKind { Unknown, ComputerRoom, OtherRoom };
+
+class RoomDirectory
+{
+public:
+    virtual ~RoomDirectory() = default;
+    virtual QStringList computerRooms() const = 0; // in the order consoles list them
+    virtual RoomKind kind(const QString &room) const = 0;
+    // The room a console at this address stands in (possibly one that is no computer room);
+    // empty when that cannot be told.
+    virtual QString roomOfConsole(const QHostAddress &console) const = 0;
+    virtual QList<PcEntry> pcs(const QString &room) const = 0;
+    virtual int resetMinutes(const QString &room) const = 0;
+    // The PC with this address in any computer room. Relays go to these PCs and no others.
+    virtual const PcEntry *pcAt(const QString &address) const = 0;
+};
+
+// Who is at a PC, and whether it is on, as far as the server knows.
+class PcPresence
+{
+public:
+    virtual ~PcPresence() = default;
+    virtual QString userAt(const PcEntry &pc) const = 0; // empty: nobody
+    virtual bool isOn(const PcEntry &pc) const = 0;
+};
+
+enum class RoomSwitch { Internet, Intranet, UrlFilter };
+
+struct SwitchStates
+{
+    bool internet = true;
+    bool intranet = true;
+    bool urlFilter = true;
+    friend bool operator==(const SwitchStates &, const SwitchStates &) = default;
+};
+
+class RoomSwitches
+{
+public:
+    virtual ~RoomSwitches() = default;
+    virtual SwitchStates states(const QString &room) const = 0;
+    // false when the switch could not be carried out; the state is then unchanged.
+    virtual bool set(const QString &room, RoomSwitch which, bool on) = 0;
+    virtual void restoreDefaults(const QString &room) = 0;
+};
+
+enum class PrinterState { None, Accepting, Rejecting };
+
+class RoomPrinters
+{
+public:
+    virtual ~RoomPrinters() = default;
+    virtual PrinterState state(const QString &room) const = 0;
+    virtual QStringList queues(const QString &room) const = 0;
+    virtual bool setAccepting(const QString &room, bool accepting) = 0;
+    virtual void restoreDefaults(const QString &room) = 0;
+};
+
+class TeacherAccounts
+{
+public:
+    virtual ~TeacherAccounts() = default;
+    // Whether the password is the account's and the account is a teacher's.
+    virtual bool verify(const QString &user, const QString &password) = 0;
+};
+
+// The passwords the consoles fetch, as they travel (ANTWORT of GZWP and GVTP); nothing when
+// the server cannot read one.
+class ServerSecrets
+{
+public:
+    virtual ~ServerSecrets() = default;
+    virtual std::optional<QString> agentPassword() const = 0;
+    virtual std::optional<QString> vncPassword() const = 0;
+};
+
+enum class PcAction { Message, Command, LogOut, Reboot, PowerOff, Lock, LockWithClock, Unlock };
+
+class PcRelay
+{
+public:
+    virtual ~PcRelay() = default;
+    // false when the PC is known to be unreachable (switched off); a relay that is on its way
+    // counts as reached.
+    virtual bool relay(const PcEntry &pc, PcAction action, const QString &text) = 0;
+    virtual void wake(const QList<PcEntry> &pcs) = 0;
+};
+
+// WLAN groups and the file exchange are not built by every server.
+class WlanGroups
+{
+public:
+    virtual ~WlanGroups() = default;
+    virtual QStringList groups() const = 0;
+    virtual bool setBlocked(const QString &group, bool blocked) = 0; // false: no such group
+};
+
+class FileActions
+{
+public:
+    virtual ~FileActions() = default;
+    virtual void record(const QString &command, const QString &room, const QString &user) = 0;
+};
+
+struct ServerBackends
+{
+    RoomDirectory &rooms;
+    PcPresence &presence;
+    RoomSwitches &switches;
+    RoomPrinters &printers;
+    TeacherAccounts &accounts;
+    ServerSecrets &secrets;
+    PcRelay &relay;
+    WlanGroups *wlan = nullptr;  // none: GGRP lists no groups
+    FileActions *files = nullptr; // none: AARA, EARA, EARC are not carried out
+};

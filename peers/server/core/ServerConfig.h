@@ -1,0 +1,58 @@
+#pragma once
+
+#include "peers/server/core/RoomsConfig.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class IniFile;
+
+// /etc/minipt-server/minipt-server.conf, section [Server]. Every value has a default; the ones
+// that matter for safety default to the safe side: TLS only, passwords only over TLS.
+struct ServerConfig
+{
+    QHostAddress listen = QHostAddress(QHostAddress::AnyIPv4);
+    quint16 tlsPort = 9732;
+    bool plainPort = false; // Klartext: the unencrypted port, for consoles without TLS
+    quint16 port = 9731;
+    QString certificate = QStringLiteral("/etc/minipt-server/server.pem");
+    QString key = QStringLiteral("/etc/minipt-server/server.key");
+    QString roomsFile = QStringLiteral("/etc/minipt-server/rooms.conf");
+    QString stateDir = QStringLiteral("/var/lib/minipt-server");
+    QString teachersGroup = QStringLiteral("lehrer");
+    bool tokenMode = false;
+    int tokenMinutes = 45;
+    QString agentPasswordFile = QStringLiteral("/etc/minipt-server/zw-passwort");
+    QString vncPasswordFile = QStringLiteral("/etc/minipt-server/vnc-passwort");
+    quint16 agentPort = 9731;
+    // EXPC: console commands through the server run on the PCs; off unless the school wants it.
+    bool commandsRelayed = false;
+    quint16 wakePort = 9; // magic packets go to the rooms' broadcast addresses on this port
+    // The school's own networks: what the intranet switch closes and the internet switch leaves open.
+    QList<Subnet> schoolNetworks = {QHostAddress::parseSubnet(QStringLiteral("10.0.0.0/8")),
+                                    QHostAddress::parseSubnet(QStringLiteral("172.16.0.0/12")),
+                                    QHostAddress::parseSubnet(QStringLiteral("192.168.0.0/16"))};
+    // Addresses in the school's networks that stay open with the intranet off (DNS, DHCP, …).
+    QList<Subnet> services;
+    // The filtering resolver the URL filter sends the room's DNS queries to; none: no URL filter.
+    std::optional<QHostAddress> filterResolver;
+    // Answer the switches and PC actions too ("OK"), for consoles that wait for a word on every
+    // request; off: they get none, as a console that waits only for its queries needs.
+    bool confirmEveryRequest = false;
+    int failedLoginsPerSource = 5;
+    int connectionsPerSource = 8;
+    int loginPollSeconds = 20; // how often the PCs are asked who is logged in (GLIN)
+};
+
+struct ServerConfigReading
+{
+    ServerConfig config;
+    QStringList problems; // the daemon does not start with any
+};
+
+ServerConfigReading ReadServerConfig(const IniFile &ini);
+
+inline constexpr const char *DefaultServerConfigPath = "/etc/minipt-server/minipt-server.conf";

@@ -1,0 +1,384 @@
+#include "peers/server/core/ServerDispatch.h"
+
+#include "common/SplitList.h"
+#include "peers/server/core/ServerMessage.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QRandomGenerator>
+
+const QString ServerDispatch::AuthFailed = QStringLiteral("ERROR: authentication failed");
+const QString ServerDispatch::UnknownCommand = QStringLiteral("ERROR: unknown command");
+
+namespace {
+
+const QString BEFEHL = QStringLiteral("BEFEHL");
+const QString RAUM = QStringLiteral("RAUM");
+const QString RAUM2 = QStringLiteral("RAUM2");
+const QString TEXT = QStringLiteral("TEXT");
+const QString BENUTZER = QStringLiteral("BENUTZER");
+const QString PASS = QStringLiteral("PASS");
+const QString TOKEN = QStringLiteral("TOKEN");
+const QString OK = QStringLiteral("OK");
+const QString NO = QStringLiteral("NO");
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+// "GRST" or "GRST R101" for the journal.
+QString label(const QString &command, const QString &room)
+{
+    return room.isEmpty() ? command : command + u' ' + room;
+}
+
+QByteArray passwordDigest(const QByteArray &salt, const QString &password)
+{
+    return QCryptographicHash::hash(salt + password.toUtf8(), QCryptographicHash::Sha256);
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+struct SwitchRequest
+{
+    bool printers = false;
+    RoomSwitch which = RoomSwitch::Internet;
+    bool on = true;
+};
+
+SwitchRequest switchOf(ServerCommand command)
+{
+    switch (command) {
+    case ServerCommand::INON: return {false, RoomSwitch::Internet, true};
+    case ServerCommand::INOF: return {false, RoomSwitch::Internet, false};
+    case ServerCommand::IRON: return {false, RoomSwitch::Intranet, true};
+    case ServerCommand::IROF: return {false, RoomSwitch::Intranet, false};
+    case ServerCommand::UFON: return {false, RoomSwitch::UrlFilter, true};
+    case ServerCommand::UFOF: return {false, RoomSwitch::UrlFilter, false};
+    case ServerCommand::DRON: return {true, RoomSwitch::Internet, true};
+    default: return {true, RoomSwitch::Internet, false}; // DROF
+    }
+}
+
+PcAction actionOf(ServerCommand command)
+{
+    switch (command) {
+    case ServerCommand::NAPC: return PcAction::Message;
+    case ServerCommand::EXPC: return PcAction::Command;
+    case ServerCommand::LOPC: return PcAction::LogOut;
+    case ServerCommand::REPC: return PcAction::Reboot;
+    case ServerCommand::POPC: return PcAction::PowerOff;
+    case ServerCommand::SLPC: return PcAction::Lock;
+    case ServerCommand::SLPU: return PcAction::LockWithClock;
+    default: return PcAction::Unlock; // SUPC
+    }
+}
+
+} // namespace
+
+ServerDispatch::ServerDispatch(ServerBackends backends, DispatchPolicy policy, QObject *parent)
+    : QObject(parent)
+    , m_backends(backends)
+    , m_policy(policy)
+    , m_tokens(policy.tokenMinutes, policy.minuteMs)
+    , m_throttle(policy.failedLoginsAllowed, policy.failedLoginWindowMs)
+    , m_resets(policy.minuteMs, [this](const QString &room) {
+        Q_EMIT logLine(QStringLiteral("room %1: own reset after %2 minutes").arg(room).arg(m_backends.rooms.resetMinutes(room)));
+        restoreDefaults(room);
+    })
+{
+}
+
+bool ServerDispatch::passwordRemembered(const ClientSession &session, const QString &user, const QString &password) const
+{
+    return m_policy.verifiedPasswordMs > 0 && session.verifiedAtMs >= 0 && session.verifiedUser == user
+           && nowMs() - session.verifiedAtMs < m_policy.verifiedPasswordMs
+           && passwordDigest(session.salt, password) == session.verifiedDigest;
+}
+
+void ServerDispatch::rememberPassword(ClientSession &session, const QString &user, const QString &password) const
+{
+    if (m_policy.verifiedPasswordMs <= 0)
+        return;
+    if (session.salt.isEmpty()) {
+        session.salt = QByteArray(16, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(session.salt.data()), session.salt.size() / 4);
+    }
+    session.verifiedUser = user;
+    session.verifiedDigest = passwordDigest(session.salt, password);
+    session.verifiedAtMs = nowMs();
+}
+
+ServerDispatch::Check ServerDispatch::authenticate(const QJsonObject &request, ClientSession &session)
+{
+    const QString user = ServerMember(request, BENUTZER);
+    // The console sends the token in place of the password once it has one, but its lock
+    // toggles always send the password; so a request passes with either, never with a bad token.
+    if (request.contains(TOKEN))
+        return m_tokens.check(user, ServerMember(request, TOKEN)) ? Check::Passed : Check::Refused;
+    const QString password = ServerMember(request, PASS);
+    if (passwordRemembered(session, user, password))
+        return Check::Passed;
+    if (!m_throttle.allows(session.peer))
+        return Check::Throttled;
+    if (!user.isEmpty() && m_backends.accounts.verify(user, password)) {
+        m_throttle.succeeded(session.peer);
+        rememberPassword(session, user, password);
+        return Check::Passed;
+    }
+    if (m_throttle.failed(session.peer))
+        Q_EMIT logLine(QStringLiteral("too many failed logins from %1: further attempts are refused unchecked for a while")
+                           .arg(session.peer.toString()));
+    return Check::Refused;
+}
+
+ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, ClientSession &session)
+{
+    const QString commandText = ServerMember(request, BEFEHL);
+    const ServerCommand command = ServerCommandFromText(commandText);
+    const QString raum = ServerMember(request, RAUM);
+    const QString user = ServerMember(request, BENUTZER);
+    const bool awaited = AwaitsReply(command);
+    auto outcome = [&](const QString &antwort, const QString &summary) {
+        return Outcome{command, WriteAntwort(antwort), summary, awaited};
+    };
+
+    if (command != ServerCommand::GCLR) {
+        switch (authenticate(request, session)) {
+        case Check::Passed: break;
+        case Check::Refused:
+            return outcome(AuthFailed, QStringLiteral("%1 from %2: wrong credentials, refused").arg(commandText, user));
+        case Check::Throttled:
+            return outcome(AuthFailed, QString());
+        }
+    }
+
+    switch (command) {
+    case ServerCommand::AUTH:
+        return answerAuth(user);
+    case ServerCommand::GCLR: {
+        const QStringList names = m_backends.rooms.computerRooms();
+        return outcome(JoinCommaText(names), QStringLiteral("GCLR: %1 rooms").arg(names.size()));
+    }
+    case ServerCommand::GZWP:
+    case ServerCommand::GVTP:
+        return answerSecret(command, session);
+    case ServerCommand::GRST:
+    case ServerCommand::SRST: {
+        const QString status = roomStatus(command, raum, session);
+        return outcome(status, QStringLiteral("%1: %2").arg(label(commandText, raum), status));
+    }
+    case ServerCommand::GGRP: {
+        const QStringList groups = m_backends.wlan ? m_backends.wlan->groups() : QStringList();
+        return outcome(JoinCommaText(groups), QStringLiteral("GGRP: %1 groups").arg(groups.size()));
+    }
+    case ServerCommand::GDAT: {
+        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return outcome(now, QStringLiteral("GDAT: %1").arg(now));
+    }
+    case ServerCommand::GROO:
+    case ServerCommand::GLIN:
+    case ServerCommand::GDST:
+    case ServerCommand::GIPS:
+    case ServerCommand::GDRU:
+        return answerRoomList(command, raum);
+    case ServerCommand::INON:
+    case ServerCommand::INOF:
+    case ServerCommand::IRON:
+    case ServerCommand::IROF:
+    case ServerCommand::UFON:
+    case ServerCommand::UFOF:
+    case ServerCommand::DRON:
+    case ServerCommand::DROF: {
+        const QString result = applySwitch(command, request);
+        const QString rooms = QStringList{raum, ServerMember(request, RAUM2)}.join(u' ').trimmed();
+        return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, rooms), result));
+    }
+    case ServerCommand::WLON:
+    case ServerCommand::WLOF: {
+        const bool known = m_backends.wlan && m_backends.wlan->setBlocked(raum, command == ServerCommand::WLOF);
+        return outcome(known ? OK : NO, QStringLiteral("%1: %2").arg(label(commandText, raum), known ? u"OK" : u"unknown group"));
+    }
+    case ServerCommand::NAPC:
+    case ServerCommand::EXPC:
+    case ServerCommand::LOPC:
+    case ServerCommand::REPC:
+    case ServerCommand::POPC:
+    case ServerCommand::SLPC:
+    case ServerCommand::SLPU:
+    case ServerCommand::SUPC: {
+        const QString result = applyToPcs(command, request);
+        return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, raum), result));
+    }
+    case ServerCommand::RWOL: {
+        const QString result = wakeRoom(raum);
+        return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, raum), result));
+    }
+    case ServerCommand::AARA:
+    case ServerCommand::EARA:
+    case ServerCommand::EARC:
+        if (m_backends.rooms.kind(raum) != RoomKind::ComputerRoom)
+            return outcome(NO, QStringLiteral("%1: no such room").arg(label(commandText, raum)));
+        if (!m_backends.files)
+            return outcome(NO, QStringLiteral("%1 by %2: the file exchange is not built here").arg(label(commandText, raum), user));
+        m_backends.files->record(commandText, raum, user);
+        return outcome(OK, QStringLiteral("%1 by %2: recorded").arg(label(commandText, raum), user));
+    case ServerCommand::Unknown:
+        break;
+    }
+    return outcome(UnknownCommand, QStringLiteral("unknown command %1").arg(commandText));
+}
+
+ServerDispatch::Outcome ServerDispatch::answerAuth(const QString &user)
+{
+    if (!m_policy.tokenMode)
+        return {ServerCommand::AUTH, WriteAntwort(OK), QStringLiteral("AUTH %1: OK").arg(user), true};
+    const QString token = m_tokens.issue(user);
+    return {ServerCommand::AUTH,
+            WriteServerMessage({{QStringLiteral("ANTWORT"), OK},
+                                {TOKEN, token},
+                                {QStringLiteral("TOKENTIME"), QString::number(m_policy.tokenMinutes)}}),
+            QStringLiteral("AUTH %1: OK, token for %2 minutes").arg(user).arg(m_policy.tokenMinutes), true};
+}
+
+ServerDispatch::Outcome ServerDispatch::answerSecret(ServerCommand command, const ClientSession &session)
+{
+    const QString name = ServerCommandText(command);
+    // A refusal gets no reply at all: the console would take any text for the password, while
+    // silence makes it say that the password did not come.
+    if (m_policy.secretsOnlyOverTls && !session.encrypted)
+        return {command, {}, QStringLiteral("%1 from %2 refused: passwords only over TLS").arg(name, session.peer.toString()), true};
+    const bool agent = command == ServerCommand::GZWP;
+    const std::optional<QString> secret = agent ? m_backends.secrets.agentPassword() : m_backends.secrets.vncPassword();
+    if (!secret)
+        return {command, {}, QStringLiteral("%1: the password cannot be read, not answered").arg(name), true};
+    return {command, WriteAntwort(*secret),
+            agent ? QStringLiteral("GZWP: agent password sent") : QStringLiteral("GVTP: VNC password sent"), true};
+}
+
+ServerDispatch::Outcome ServerDispatch::answerRoomList(ServerCommand command, const QString &raum)
+{
+    const QString name = ServerCommandText(command);
+    const bool known = m_backends.rooms.kind(raum) == RoomKind::ComputerRoom;
+    auto outcome = [&](const QString &antwort, const QString &summary) {
+        return Outcome{command, WriteAntwort(antwort), summary, true};
+    };
+    if (command == ServerCommand::GDST) {
+        const PrinterState state = known ? m_backends.printers.state(raum) : PrinterState::None;
+        const QString text = state == PrinterState::None        ? QStringLiteral("KEINE")
+                             : state == PrinterState::Accepting ? QStringLiteral("ACCEPT")
+                                                                : QStringLiteral("REJECT");
+        return outcome(text, QStringLiteral("%1: %2").arg(label(name, raum), text));
+    }
+    if (command == ServerCommand::GDRU) {
+        const QStringList queues = known ? m_backends.printers.queues(raum) : QStringList();
+        const QString text = queues.isEmpty() ? QStringLiteral("KEINE") : queues.join(u',');
+        return outcome(text, QStringLiteral("%1: %2").arg(label(name, raum), text));
+    }
+    QStringList words;
+    if (known) {
+        for (const PcEntry &pc : m_backends.rooms.pcs(raum)) {
+            if (command == ServerCommand::GROO) {
+                words << JoinCommaText({pc.name, pc.address, pc.mac});
+            } else if (command == ServerCommand::GLIN) {
+                const QString user = m_backends.presence.userAt(pc);
+                words << JoinCommaText({pc.name, user.isEmpty() ? QStringLiteral("-") : user});
+            } else if (m_backends.presence.isOn(pc)) {
+                words << pc.address;
+            }
+        }
+    }
+    return outcome(words.join(u' '), QStringLiteral("%1: %2 entries").arg(label(name, raum)).arg(words.size()));
+}
+
+QString ServerDispatch::roomStatus(ServerCommand command, const QString &requestedRoom, const ClientSession &session)
+{
+    const QString name = requestedRoom.isEmpty() ? m_backends.rooms.roomOfConsole(session.peer) : requestedRoom;
+    if (name.isEmpty())
+        return QStringLiteral("DENY");
+    if (m_backends.rooms.kind(name) != RoomKind::ComputerRoom)
+        return NO;
+    if (command == ServerCommand::SRST) {
+        m_resets.cancel(name);
+        restoreDefaults(name);
+    }
+    const SwitchStates states = m_backends.switches.states(name);
+    return JoinCommaText({name, onOff(states.internet), onOff(states.intranet), onOff(states.urlFilter),
+                          QString::number(m_backends.rooms.resetMinutes(name))});
+}
+
+QString ServerDispatch::applySwitch(ServerCommand command, const QJsonObject &request)
+{
+    const SwitchRequest wanted = switchOf(command);
+    QStringList names{ServerMember(request, RAUM)};
+    if (!wanted.printers)
+        names << ServerMember(request, RAUM2);
+    bool any = false;
+    bool failed = false;
+    for (const QString &name : names) {
+        if (m_backends.rooms.kind(name) != RoomKind::ComputerRoom)
+            continue;
+        any = true;
+        bool changed = false;
+        if (wanted.printers) {
+            const PrinterState before = m_backends.printers.state(name);
+            if (before == PrinterState::None)
+                return QStringLiteral("KEINE");
+            failed |= !m_backends.printers.setAccepting(name, wanted.on);
+            changed = m_backends.printers.state(name) != before;
+        } else {
+            const SwitchStates before = m_backends.switches.states(name);
+            failed |= !m_backends.switches.set(name, wanted.which, wanted.on);
+            changed = m_backends.switches.states(name) != before;
+        }
+        if (changed) {
+            m_resets.changed(name, m_backends.rooms.resetMinutes(name));
+            Q_EMIT roomChanged(name);
+        }
+    }
+    if (failed)
+        return QStringLiteral("FEHLER");
+    return any ? OK : NO;
+}
+
+QString ServerDispatch::applyToPcs(ServerCommand command, const QJsonObject &request)
+{
+    QString text;
+    if (command == ServerCommand::NAPC || command == ServerCommand::EXPC) {
+        const auto decoded = QByteArray::fromBase64Encoding(ServerMember(request, TEXT).toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return QStringLiteral("ERROR: TEXT is not Base64");
+        text = QString::fromUtf8(*decoded);
+    }
+    int reached = 0;
+    // A PC named twice gets the action once: the list must not multiply the daemon's connections.
+    QStringList addresses = SplitAddressList(ServerMember(request, RAUM));
+    addresses.removeDuplicates();
+    for (const QString &address : std::as_const(addresses)) {
+        // Only PCs of the school's computer rooms: the daemon is no relay for anything else.
+        const PcEntry *pc = m_backends.rooms.pcAt(address);
+        if (pc && m_backends.relay.relay(*pc, actionOf(command), text))
+            ++reached;
+    }
+    return reached > 0 ? OK : NO;
+}
+
+QString ServerDispatch::wakeRoom(const QString &room)
+{
+    if (m_backends.rooms.kind(room) != RoomKind::ComputerRoom)
+        return NO;
+    m_backends.relay.wake(m_backends.rooms.pcs(room));
+    return OK;
+}
+
+void ServerDispatch::restoreDefaults(const QString &room)
+{
+    m_backends.switches.restoreDefaults(room);
+    m_backends.printers.restoreDefaults(room);
+    Q_EMIT roomChanged(room);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "peers/server/core/LoginThrottle.h"
+#include "peers/server/core/ResetCountdown.h"
+#include "peers/server/core/ServerBackends.h"
+#include "peers/server/core/ServerCommand.h"
+#include "peers/server/core/TokenStore.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+struct DispatchPolicy
+{
+    bool tokenMode = false;
+    int tokenMinutes = 45;
+    int minuteMs = 60000; // the length of a minute for tokens and resets; tests shorten it
+    // GZWP and GVTP hand out passwords; on a plain connection anyone on the way could read them.
+    bool secretsOnlyOverTls = true;
+    int failedLoginsAllowed = 5; // per source and window; 0: no limit
+    qint64 failedLoginWindowMs = 60000;
+    // How long a password accepted on a connection is taken again without asking the accounts;
+    // 0: every request is checked afresh.
+    qint64 verifiedPasswordMs = 0;
+};
+
+// What the dispatch knows about the connection a request came on.
+struct ClientSession
+{
+    QHostAddress peer;
+    bool encrypted = false;
+    // The last password accepted on this connection, as a salted digest, and since when.
+    QString verifiedUser;
+    QByteArray salt;
+    QByteArray verifiedDigest;
+    qint64 verifiedAtMs = -1;
+};
+
+// The server daemon's side of the conversation: checks the credentials of one request, applies
+// it to the school through the backends and returns the reply text. It knows nothing about
+// sockets; the daemon and the classroom simulator both put their listeners in front of it.
+class ServerDispatch : public QObject
+{
+    Q_OBJECT
+public:
+    struct Outcome
+    {
+        ServerCommand command = ServerCommand::Unknown;
+        QByteArray reply;  // empty: nothing to say
+        QString summary;   // one line for the journal; empty: not worth one
+        bool awaited = true; // whether the console waits for the reply (ServerCommand.h)
+    };
+
+    ServerDispatch(ServerBackends backends, DispatchPolicy policy, QObject *parent = nullptr);
+
+    Outcome answer(const QJsonObject &request, ClientSession &session);
+    bool resetPending(const QString &room) const { return m_resets.pending(room); }
+    ResetCountdown &resets() { return m_resets; }
+
+    static const QString AuthFailed;
+    static const QString UnknownCommand;
+
+Q_SIGNALS:
+    void logLine(const QString &line);
+    // A room's switches or printers changed (a request or its own reset).
+    void roomChanged(const QString &room);
+
+private:
+    enum class Check { Passed, Refused, Throttled };
+    Check authenticate(const QJsonObject &request, ClientSession &session);
+    bool passwordRemembered(const ClientSession &session, const QString &user, const QString &password) const;
+    void rememberPassword(ClientSession &session, const QString &user, const QString &password) const;
+
+    Outcome answerAuth(const QString &user);
+    Outcome answerSecret(ServerCommand command, const ClientSession &session);
+    Outcome answerRoomList(ServerCommand command, const QString &room);
+    QString roomStatus(ServerCommand command, const QString &requestedRoom, const ClientSession &session);
+    QString applySwitch(ServerCommand command, const QJsonObject &request);
+    QString applyToPcs(ServerCommand command, const QJsonObject &request);
+    QString wakeRoom(const QString &room);
+    void restoreDefaults(const QString &room);
+
+    ServerBackends m_backends;
+    DispatchPolicy m_policy;
+    TokenStore m_tokens;
+    LoginThrottle m_throttle;
+    ResetCountdown m_resets;
+};

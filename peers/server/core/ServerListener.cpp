@@ -1,0 +1,69 @@
+#include "peers/server/core/ServerListener.h"
+
+#include "peers/server/core/ServerConnection.h"
+#include "peers/server/core/ServerJournal.h"
+
+#include <QSslSocket>
+
+ServerListener::ServerListener(ServerDispatch &dispatch, const ServerJournal &journal, ListenerSettings settings,
+                               QObject *parent)
+    : QObject(parent)
+    , m_dispatch(dispatch)
+    , m_journal(journal)
+    , m_settings(std::move(settings))
+{
+    m_settings.tls.setProtocol(QSsl::TlsV1_2OrLater);
+    m_tls.setSslConfiguration(m_settings.tls);
+    m_tls.setHandshakeTimeout(m_settings.handshakeTimeoutMs);
+    // A TLS connection becomes pending only once its handshake is done, which Qt announces with
+    // pendingConnectionAvailable rather than newConnection.
+    auto acceptTls = [this] {
+        while (QTcpSocket *socket = m_tls.nextPendingConnection())
+            accept(socket, true);
+    };
+    connect(&m_tls, &QTcpServer::newConnection, this, acceptTls);
+    connect(&m_tls, &QTcpServer::pendingConnectionAvailable, this, acceptTls);
+    connect(&m_tls, &QSslServer::errorOccurred, this, [this](QSslSocket *socket, QAbstractSocket::SocketError) {
+        m_journal.note(QStringLiteral("%1: TLS connection failed: %2").arg(socket->peerAddress().toString(), socket->errorString()));
+    });
+    connect(&m_plain, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_plain.nextPendingConnection())
+            accept(socket, false);
+    });
+}
+
+bool ServerListener::listen(QString *error)
+{
+    if (!m_tls.listen(m_settings.address, m_settings.tlsPort)) {
+        *error = QStringLiteral("TLS port %1:%2: %3").arg(m_settings.address.toString()).arg(m_settings.tlsPort).arg(m_tls.errorString());
+        return false;
+    }
+    if (m_settings.plainPort && !m_plain.listen(m_settings.address, *m_settings.plainPort)) {
+        *error = QStringLiteral("plain port %1:%2: %3").arg(m_settings.address.toString()).arg(*m_settings.plainPort).arg(m_plain.errorString());
+        m_tls.close();
+        return false;
+    }
+    return true;
+}
+
+void ServerListener::accept(QTcpSocket *socket, bool encrypted)
+{
+    const quint32 source = socket->peerAddress().toIPv4Address();
+    int &open = m_openPerSource[source];
+    if (open >= m_settings.connectionsPerSource) {
+        m_journal.note(QStringLiteral("%1: refused, it holds %2 connections already")
+                           .arg(socket->peerAddress().toString())
+                           .arg(open));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++open;
+    auto *connection = new ServerConnection(socket, encrypted, m_settings.confirmEveryRequest, m_dispatch, m_journal, this);
+    m_journal.note(QStringLiteral("%1: connected%2").arg(connection->peerText(), encrypted ? QStringLiteral(" (TLS)") : QString()));
+    connect(connection, &ServerConnection::finished, this, [this, connection, source] {
+        if (--m_openPerSource[source] <= 0)
+            m_openPerSource.remove(source);
+        connection->deleteLater();
+    });
+}

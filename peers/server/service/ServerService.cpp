@@ -1,0 +1,178 @@
+#include "peers/server/service/ServerService.h"
+
+#include "peers/server/core/CredentialFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+
+namespace {
+
+QList<PcEntry> everyPc(const ConfiguredRooms &rooms)
+{
+    QList<PcEntry> pcs;
+    for (const QString &room : rooms.computerRooms())
+        pcs += rooms.pcs(room);
+    return pcs;
+}
+
+QHash<QString, SwitchStates> defaultsOf(const ConfiguredRooms &rooms)
+{
+    QHash<QString, SwitchStates> defaults;
+    for (const RoomConfig &room : rooms.all()) {
+        if (room.computerRoom)
+            defaults.insert(room.name, room.defaults);
+    }
+    return defaults;
+}
+
+AgentLimits agentLimits(const ServerConfig &config)
+{
+    AgentLimits limits;
+    limits.port = config.agentPort;
+    // The server sits beside the rooms, not in them; a little more time than a console gives.
+    limits.connectMs = 500;
+    limits.replyMs = 1000;
+    return limits;
+}
+
+DispatchPolicy policyOf(const ServerConfig &config, int minuteMs)
+{
+    DispatchPolicy policy;
+    policy.tokenMode = config.tokenMode;
+    policy.tokenMinutes = config.tokenMinutes;
+    policy.minuteMs = minuteMs;
+    policy.secretsOnlyOverTls = true;
+    policy.failedLoginsAllowed = config.failedLoginsPerSource;
+    policy.failedLoginWindowMs = 60000;
+    // A console sends its password with every request; PAM is asked again after five minutes.
+    policy.verifiedPasswordMs = 5 * 60000;
+    return policy;
+}
+
+} // namespace
+
+ServerService::ServerService(ServerConfig config, QList<RoomConfig> rooms, int minuteMs, const ServerJournal &journal)
+    : m_config(std::move(config))
+    , m_journal(journal)
+    , m_rooms(std::move(rooms))
+    , m_store(m_config.stateDir + QStringLiteral("/zustand.ini"))
+    , m_switches(m_rooms, m_config, m_store, m_firewall, journal)
+    , m_printers(m_rooms, journal)
+    , m_accounts(m_config.teachersGroup)
+    , m_secrets(m_config.agentPasswordFile, m_config.vncPasswordFile, journal)
+    , m_requests(m_secrets)
+    , m_limits(agentLimits(m_config))
+    , m_relay(m_requests, m_limits, m_rooms.all(), m_config.commandsRelayed, m_config.wakePort, journal)
+    , m_presence(m_requests, m_limits, everyPc(m_rooms), m_config.loginPollSeconds * 1000)
+    , m_dispatch(ServerBackends{m_rooms, m_presence, m_switches, m_printers, m_accounts, m_secrets, m_relay},
+                 policyOf(m_config, minuteMs))
+{
+    QObject::connect(&m_dispatch, &ServerDispatch::logLine, [this](const QString &line) { m_journal.note(line); });
+    QObject::connect(&m_dispatch, &ServerDispatch::roomChanged, [this](const QString &room) { rememberReset(room); });
+}
+
+ServerService::~ServerService() = default;
+
+bool ServerService::loadTls(QSslConfiguration &tls, QString *error) const
+{
+    QFile certificateFile(CredentialFile(m_config.certificate));
+    QFile keyFile(CredentialFile(m_config.key));
+    if (!certificateFile.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(certificateFile.fileName(), certificateFile.errorString());
+        return false;
+    }
+    if (!keyFile.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(keyFile.fileName(), keyFile.errorString());
+        return false;
+    }
+    // The first certificate is the server's; the rest is its chain up to the school's CA.
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(certificateFile.readAll(), QSsl::Pem);
+    if (chain.isEmpty()) {
+        *error = QStringLiteral("%1: no PEM certificate").arg(certificateFile.fileName());
+        return false;
+    }
+    const QByteArray keyPem = keyFile.readAll();
+    QSslKey key(keyPem, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
+    if (key.isNull()) {
+        *error = QStringLiteral("%1: no PEM private key (RSA or EC)").arg(keyFile.fileName());
+        return false;
+    }
+    tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(chain);
+    tls.setPrivateKey(key);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone); // consoles prove themselves with AUTH, not with certificates
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    return true;
+}
+
+bool ServerService::start(QString *error)
+{
+    if (!QDir().mkpath(m_config.stateDir)) {
+        *error = QStringLiteral("%1: cannot create the state folder").arg(m_config.stateDir);
+        return false;
+    }
+    if (!m_store.load(defaultsOf(m_rooms), error))
+        return false;
+    if (!m_switches.start(error)) {
+        *error = QStringLiteral("nftables: %1").arg(*error);
+        return false;
+    }
+    resumeResets();
+
+    ListenerSettings settings;
+    settings.address = m_config.listen;
+    settings.tlsPort = m_config.tlsPort;
+    if (m_config.plainPort)
+        settings.plainPort = m_config.port;
+    settings.connectionsPerSource = m_config.connectionsPerSource;
+    settings.confirmEveryRequest = m_config.confirmEveryRequest;
+    if (!loadTls(settings.tls, error))
+        return false;
+    m_listener = std::make_unique<ServerListener>(m_dispatch, m_journal, settings);
+    if (!m_listener->listen(error))
+        return false;
+    if (m_config.plainPort)
+        m_journal.note(QStringLiteral("warning: the plain port %1 is open (Klartext=an); passwords cross the network unencrypted there")
+                           .arg(m_listener->plainPort()));
+    m_presence.start();
+    m_journal.note(QStringLiteral("listening on %1, TLS port %2; %3 computer rooms")
+                       .arg(m_config.listen.toString())
+                       .arg(m_listener->tlsPort())
+                       .arg(m_rooms.computerRooms().size()));
+    return true;
+}
+
+// A reset that fell due while the daemon was down is done now; one still ahead counts on.
+void ServerService::resumeResets()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QString &room : m_store.rooms()) {
+        const std::optional<QDateTime> at = m_store.resetAt(room);
+        if (!at)
+            continue;
+        const qint64 remaining = now.msecsTo(*at);
+        if (remaining <= 0) {
+            m_journal.note(QStringLiteral("room %1: its reset fell due while the server was down").arg(room));
+            m_switches.restoreDefaults(room);
+            m_printers.restoreDefaults(room);
+            rememberReset(room);
+        } else {
+            m_dispatch.resets().resume(room, remaining);
+        }
+    }
+}
+
+void ServerService::rememberReset(const QString &room)
+{
+    const qint64 remaining = m_dispatch.resets().remainingMs(room);
+    m_store.setResetAt(room, remaining >= 0 ? std::optional<QDateTime>(QDateTime::currentDateTimeUtc().addMSecs(remaining))
+                                            : std::nullopt);
+    QString error;
+    if (!m_store.save(&error))
+        m_journal.note(QStringLiteral("room %1: the state is not saved: %2").arg(room, error));
+}

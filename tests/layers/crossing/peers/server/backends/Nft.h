@@ -1,0 +1,2 @@
+#include "peers/server/core/Dispatch.h"
+#include "common/Fine.h"

@@ -1,0 +1,174 @@
+#pragma once
+// The real minipt-server in the test's private network namespace (private_network_main.cpp),
+// with its configuration, rooms, state and certificate in a temporary folder, and PAM and the
+// account database faked by libpam-wrapper and libnss-wrapper: "lehrer" (password "geheim") is
+// in the teachers' group, "schueler" (password "schule") is not.
+
+#include "TestCertificate.h"
+#include "TestConsole.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+inline QString FirstExisting(const QStringList &patterns)
+{
+    for (const QString &pattern : patterns) {
+        const QFileInfo info(pattern);
+        const QStringList found = QDir(info.path()).entryList({info.fileName()}, QDir::Files);
+        if (!found.isEmpty())
+            return info.path() + u'/' + found.first();
+    }
+    return {};
+}
+
+// Where Debian keeps a library of a multi-arch package.
+inline QString MultiarchFile(const QString &relative)
+{
+    for (const QString &dir : QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-*")}, QDir::Dirs)) {
+        const QString path = QStringLiteral("/usr/lib/") + dir + u'/' + relative;
+        if (QFile::exists(path))
+            return path;
+    }
+    return {};
+}
+
+class DaemonRig
+{
+public:
+    static constexpr quint16 PlainPort = 19731;
+    static constexpr quint16 TlsPort = 19732;
+
+    explicit DaemonRig(QByteArray rooms, QByteArray moreServerLines = {})
+        : m_rooms(std::move(rooms))
+        , m_more(std::move(moreServerLines))
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] {
+            m_stderr += m_process.readAllStandardError();
+        });
+    }
+    ~DaemonRig() { stop(); }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    bool prepare()
+    {
+        if (m_prepared)
+            return true;
+        const QString matrix = MultiarchFile(QStringLiteral("pam_wrapper/pam_matrix.so"));
+        m_pamWrapper = MultiarchFile(QStringLiteral("libpam_wrapper.so"));
+        m_nssWrapper = MultiarchFile(QStringLiteral("libnss_wrapper.so"));
+        if (matrix.isEmpty() || m_pamWrapper.isEmpty() || m_nssWrapper.isEmpty()) {
+            ADD_FAILURE() << "libpam-wrapper and libnss-wrapper are needed (scripts/install-deps)";
+            return false;
+        }
+        if (!TestTls(m_dir))
+            return false;
+        QDir(m_dir.path()).mkpath(QStringLiteral("pam.d"));
+        const QByteArray stack = "required " + matrix.toUtf8() + " passdb=" + path(QStringLiteral("passdb")).toUtf8() + '\n';
+        return write(QStringLiteral("pam.d/minipt-server"), "auth " + stack + "account " + stack)
+               && write(QStringLiteral("passdb"), "lehrer:geheim:minipt-server\nschueler:schule:minipt-server\n")
+               && write(QStringLiteral("passwd"), "lehrer:x:2001:2001:Lehrer:/nonexistent:/bin/false\n"
+                                                  "schueler:x:2002:2002:Schueler:/nonexistent:/bin/false\n")
+               && write(QStringLiteral("group"), "lehrer:x:2001:\nschueler:x:2002:\nkollegium:x:3000:lehrer\n")
+               && write(QStringLiteral("zw-passwort"), "zwAgent7\n") && write(QStringLiteral("vnc-passwort"), "nvcSceert\n")
+               && write(QStringLiteral("rooms.conf"), m_rooms) && write(QStringLiteral("minipt-server.conf"), config())
+               && (m_prepared = true);
+    }
+
+    bool start(int minuteMs = 60000)
+    {
+        if (!prepare())
+            return false;
+        m_stderr.clear();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), m_pamWrapper + u':' + m_nssWrapper);
+        environment.insert(QStringLiteral("PAM_WRAPPER"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("PAM_WRAPPER_SERVICE_DIR"), path(QStringLiteral("pam.d")));
+        environment.insert(QStringLiteral("NSS_WRAPPER_PASSWD"), path(QStringLiteral("passwd")));
+        environment.insert(QStringLiteral("NSS_WRAPPER_GROUP"), path(QStringLiteral("group")));
+        for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it)
+            environment.insert(it.key(), it.value());
+        m_process.setProcessEnvironment(environment);
+        m_process.start(qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-server"),
+                        {QStringLiteral("--config"), path(QStringLiteral("minipt-server.conf")),
+                         QStringLiteral("--minute-ms"), QString::number(minuteMs)});
+        const bool listening = QTest::qWaitFor(
+            [&] { return m_stderr.contains("listening on") || m_process.state() == QProcess::NotRunning; }, 15000);
+        EXPECT_TRUE(listening && m_process.state() == QProcess::Running) << m_stderr.toStdString();
+        return listening && m_process.state() == QProcess::Running;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+
+    void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
+    QString journal() const { return QString::fromLocal8Bit(m_stderr); }
+    bool waitForJournal(const QString &text, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&] { return journal().contains(text); }, timeoutMs);
+    }
+
+    std::unique_ptr<Console> console()
+    {
+        auto console = std::make_unique<Console>(new QTcpSocket);
+        console->socket().connectToHost(QHostAddress::LocalHost, PlainPort);
+        EXPECT_TRUE(console->socket().waitForConnected(3000));
+        return console;
+    }
+    std::unique_ptr<Console> encryptedConsole()
+    {
+        auto *socket = new QSslSocket;
+        auto console = std::make_unique<Console>(socket);
+        QSslConfiguration tls = socket->sslConfiguration();
+        tls.setCaCertificates(QSslCertificate::fromPath(path(QStringLiteral("cert.pem"))));
+        socket->setSslConfiguration(tls);
+        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), TlsPort);
+        // The server may run on this very thread: wait on the event loop, not in the socket.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return socket->isEncrypted(); }, 5000)) << socket->errorString().toStdString();
+        return console;
+    }
+
+private:
+    bool write(const QString &name, const QByteArray &content)
+    {
+        QFile file(path(name));
+        const bool written = file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+        EXPECT_TRUE(written) << name.toStdString();
+        return written;
+    }
+
+    QByteArray config() const
+    {
+        return "[Server]\nListen = 127.0.0.1\nTLSPort = " + QByteArray::number(TlsPort) + "\nKlartext = an\nPort = "
+               + QByteArray::number(PlainPort) + "\nZertifikat = " + path(QStringLiteral("cert.pem")).toUtf8()
+               + "\nSchluessel = " + path(QStringLiteral("key.pem")).toUtf8() + "\nRaeume = "
+               + path(QStringLiteral("rooms.conf")).toUtf8() + "\nZustand = " + path(QStringLiteral("state")).toUtf8()
+               + "\nLehrergruppe = kollegium\nAgentPasswortDatei = " + path(QStringLiteral("zw-passwort")).toUtf8()
+               + "\nVNCPasswortDatei = " + path(QStringLiteral("vnc-passwort")).toUtf8()
+               + "\nAgentPort = 19733\nLoginAbfrageSekunden = 3600\n" + m_more;
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_rooms;
+    QByteArray m_more;
+    QProcess m_process;
+    QByteArray m_stderr;
+    QString m_pamWrapper;
+    QString m_nssWrapper;
+    QHash<QString, QString> m_environment;
+    bool m_prepared = false;
+};

@@ -1,0 +1,147 @@
+#pragma once
+// Network namespaces made by the test inside its own private one (private_network_main.cpp):
+// the test process is the router (and the server), each further namespace a host joined to it
+// by a veth pair. A namespace is held by a file descriptor, so it goes when the test ends.
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+// Runs a program in the router's namespace (the test's own), or in a host's.
+inline bool RunProgram(const QStringList &command, int hostNamespace = -1)
+{
+    QStringList arguments = command;
+    QString program = arguments.takeFirst();
+    if (hostNamespace >= 0) {
+        arguments.prepend(program);
+        arguments.prepend(QStringLiteral("--net=/proc/%1/fd/%2").arg(QCoreApplication::applicationPid()).arg(hostNamespace));
+        program = QStringLiteral("nsenter");
+    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool done = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    EXPECT_TRUE(done) << program.toStdString() << ' ' << arguments.join(u' ').toStdString() << ": "
+                      << process.readAll().toStdString();
+    return done;
+}
+
+// Runs `work` on a thread that has entered the namespace; a socket made there stays in it.
+template<typename Work>
+auto InNamespace(int namespaceFd, Work work)
+{
+    decltype(work()) result{};
+    std::thread thread([&] {
+        if (setns(namespaceFd, CLONE_NEWNET) == 0)
+            result = work();
+    });
+    thread.join();
+    return result;
+}
+
+class Host
+{
+public:
+    Host() = default;
+    Host(const Host &) = delete;
+    Host &operator=(const Host &) = delete;
+    ~Host()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    // A new namespace joined to the router: the host at `address`/24, the router at `gateway` on
+    // the other end (link name `link` in the router), the host's default route through it.
+    bool create(const QString &link, const QString &address, const QString &gateway)
+    {
+        std::thread thread([this] {
+            if (unshare(CLONE_NEWNET) == 0)
+                m_fd = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        });
+        thread.join();
+        if (m_fd < 0)
+            return false;
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        return RunProgram({QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("eth0"),
+                           QStringLiteral("type"), QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"), link,
+                           QStringLiteral("netns"), pid},
+                          m_fd)
+               && RunProgram({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("add"), address + QStringLiteral("/24"),
+                              QStringLiteral("dev"), QStringLiteral("eth0")},
+                             m_fd)
+               && RunProgram({QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("eth0"), QStringLiteral("up")}, m_fd)
+               && RunProgram({QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")}, m_fd)
+               && RunProgram({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("add"), gateway + QStringLiteral("/24"),
+                              QStringLiteral("dev"), link})
+               && RunProgram({QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("set"), link, QStringLiteral("up")})
+               && RunProgram({QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("default"),
+                              QStringLiteral("via"), gateway},
+                             m_fd);
+    }
+
+    int fd() const { return m_fd; }
+
+    // A listening TCP socket on the host; connections complete in its backlog, nobody accepts.
+    int listen(const QString &address, quint16 port)
+    {
+        return InNamespace(m_fd, [&] {
+            const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in where = endpoint(address, port);
+            const int on = 1;
+            setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            if (bind(s, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 || ::listen(s, 128) != 0) {
+                close(s);
+                return -1;
+            }
+            return s;
+        });
+    }
+
+    // Whether a TCP connection from this host to address:port comes about within the time.
+    bool canConnect(const QString &address, quint16 port, int timeoutMs = 2000)
+    {
+        return InNamespace(m_fd, [&] {
+            const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            sockaddr_in where = endpoint(address, port);
+            bool connected = false;
+            if (connect(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0) {
+                connected = true;
+            } else if (errno == EINPROGRESS) {
+                pollfd waiting{s, POLLOUT, 0};
+                int error = 0;
+                socklen_t length = sizeof error;
+                connected = poll(&waiting, 1, timeoutMs) == 1
+                            && getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+            }
+            close(s);
+            return connected;
+        });
+    }
+
+private:
+    static sockaddr_in endpoint(const QString &address, quint16 port)
+    {
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_port = htons(port);
+        inet_pton(AF_INET, address.toLatin1().constData(), &where.sin_addr);
+        return where;
+    }
+
+    int m_fd = -1;
+};

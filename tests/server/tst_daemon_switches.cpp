@@ -1,0 +1,156 @@
+// The switches on the real nftables: PCs in network namespaces behind the test's namespace as
+// their router, where the daemon runs; "outside" and an intranet host behind it as well.
+#include "DaemonRig.h"
+#include "NetnsRig.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr quint16 WebPort = 8080;
+const QString Outside = QStringLiteral("198.51.100.2");
+const QString IntranetHost = QStringLiteral("10.20.0.2");
+const QString IntranetService = QStringLiteral("10.20.0.3");
+
+constexpr const char *Rooms = R"([R101]
+Lehrer = 127.0.0.1
+PCs = r101-pc01,10.1.1.1,00:11:22:33:44:01
+Netz = 10.1.1.0/24
+Reset = 2
+Standard = on,on,off
+
+[R102]
+PCs = r102-pc01,10.1.2.1,00:11:22:33:45:01
+Netz = 10.1.2.0/24
+Reset = 0
+)";
+
+class DaemonSwitches : public ::testing::Test
+{
+protected:
+    // The hosts are made once for the program and go with its namespace at the end.
+    static void SetUpTestSuite()
+    {
+        static const bool made = makeHosts();
+        ASSERT_TRUE(made);
+    }
+    static bool makeHosts()
+    {
+        QFile forward(QStringLiteral("/proc/sys/net/ipv4/ip_forward"));
+        if (!forward.open(QIODevice::WriteOnly) || forward.write("1") != 1)
+            return false;
+        forward.close();
+        // Static, so they live as long as the namespace they are joined to.
+        static Host hosts[4];
+        pc1 = &hosts[0];
+        pc2 = &hosts[1];
+        outside = &hosts[2];
+        intranet = &hosts[3];
+        bool made = pc1->create(QStringLiteral("r101"), QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.254"))
+                    && pc2->create(QStringLiteral("r102"), QStringLiteral("10.1.2.1"), QStringLiteral("10.1.2.254"))
+                    && outside->create(QStringLiteral("out"), Outside, QStringLiteral("198.51.100.1"))
+                    && intranet->create(QStringLiteral("intra"), IntranetHost, QStringLiteral("10.20.0.1"))
+                    && RunProgram({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("add"), IntranetService + QStringLiteral("/24"),
+                                   QStringLiteral("dev"), QStringLiteral("eth0")},
+                                  intranet->fd());
+        for (auto [host, address] : {std::pair{outside, Outside}, {intranet, IntranetHost}, {intranet, IntranetService}})
+            made = made && host->listen(address, WebPort) >= 0;
+        return made;
+    }
+
+    void SetUp() override { ASSERT_TRUE(daemon.start(minuteMs)); }
+
+    QString ask(const QByteArray &request)
+    {
+        if (!m_console)
+            m_console = daemon.console();
+        m_console->send(request);
+        return m_console->nextAntwort().value_or(QStringLiteral("<no reply>"));
+    }
+    // A switch gets no reply; the room query after it does, and is answered after the switch.
+    QString switchAndAsk(const QString &befehl, const QString &room, const QString &room2 = {})
+    {
+        ServerMembers rooms{{QStringLiteral("RAUM"), room}};
+        if (!room2.isEmpty())
+            rooms.append({QStringLiteral("RAUM2"), room2});
+        if (!m_console)
+            m_console = daemon.console();
+        m_console->send(request(befehl, rooms));
+        return ask(request(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), room}}));
+    }
+
+    static inline Host *pc1 = nullptr;
+    static inline Host *pc2 = nullptr;
+    static inline Host *outside = nullptr;
+    static inline Host *intranet = nullptr;
+    int minuteMs = 60000;
+    DaemonRig daemon{Rooms, "Schulnetz = 10.0.0.0/8\nDienste = " + IntranetService.toUtf8() + '\n'};
+    std::unique_ptr<Console> m_console;
+};
+
+TEST_F(DaemonSwitches, InternetOffCutsTheOutsideOnlyAndOnBringsItBack)
+{
+    ASSERT_TRUE(pc1->canConnect(Outside, WebPort));
+    EXPECT_EQ(switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R101")), u"R101,off,on,off,2");
+    EXPECT_FALSE(pc1->canConnect(Outside, WebPort));
+    EXPECT_TRUE(pc1->canConnect(IntranetHost, WebPort));
+    EXPECT_TRUE(pc2->canConnect(Outside, WebPort)) << "the other room was switched too";
+
+    EXPECT_EQ(switchAndAsk(QStringLiteral("INON"), QStringLiteral("R101")), u"R101,on,on,off,2");
+    EXPECT_TRUE(pc1->canConnect(Outside, WebPort));
+}
+
+TEST_F(DaemonSwitches, IntranetOffKeepsTheServicesAndTheInternetAndTakesTheSecondRoom)
+{
+    EXPECT_EQ(switchAndAsk(QStringLiteral("IROF"), QStringLiteral("R101"), QStringLiteral("R102")), u"R101,on,off,off,2");
+    for (Host *pc : {pc1, pc2}) {
+        EXPECT_FALSE(pc->canConnect(IntranetHost, WebPort));
+        EXPECT_TRUE(pc->canConnect(IntranetService, WebPort));
+        EXPECT_TRUE(pc->canConnect(Outside, WebPort));
+    }
+    EXPECT_EQ(switchAndAsk(QStringLiteral("IRON"), QStringLiteral("R102")), u"R102,on,on,on,0");
+    EXPECT_TRUE(pc2->canConnect(IntranetHost, WebPort));
+    EXPECT_FALSE(pc1->canConnect(IntranetHost, WebPort));
+}
+
+TEST_F(DaemonSwitches, ARestartRebuildsTheTableFromTheSavedState)
+{
+    switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R102"));
+    m_console.reset();
+    daemon.stop();
+    // Whatever happened to the table while the daemon was away, its state file is the truth.
+    ASSERT_TRUE(RunProgram({QStringLiteral("nft"), QStringLiteral("delete"), QStringLiteral("table"), QStringLiteral("inet"), QStringLiteral("minipt")}));
+    EXPECT_TRUE(pc2->canConnect(Outside, WebPort));
+    ASSERT_TRUE(daemon.start(minuteMs));
+    EXPECT_FALSE(pc2->canConnect(Outside, WebPort));
+    EXPECT_EQ(ask(request(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), QStringLiteral("R102")}})), u"R102,off,on,on,0");
+    EXPECT_TRUE(pc1->canConnect(Outside, WebPort));
+}
+
+TEST_F(DaemonSwitches, SrstBringsTheDefaultsBackAtOnce)
+{
+    switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R101"));
+    EXPECT_EQ(ask(request(QStringLiteral("SRST"))), u"R101,on,on,off,2");
+    EXPECT_TRUE(pc1->canConnect(Outside, WebPort));
+}
+
+class DaemonReset : public DaemonSwitches
+{
+protected:
+    DaemonReset() { minuteMs = 400; }
+};
+
+TEST_F(DaemonReset, TheRoomsOwnResetRestoresItsDefaultsAlsoAcrossARestart)
+{
+    switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R101"));
+    EXPECT_FALSE(pc1->canConnect(Outside, WebPort));
+    m_console.reset();
+    daemon.stop();
+    ASSERT_TRUE(daemon.start(minuteMs));
+    // Reset = 2 minutes of 400 ms, counted from the switch, not from the restart.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pc1->canConnect(Outside, WebPort, 200); }, 5000));
+    EXPECT_EQ(ask(request(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}})), u"R101,on,on,off,2");
+    EXPECT_TRUE(daemon.journal().contains(u"own reset after 2 minutes") || daemon.journal().contains(u"fell due"));
+}
+
+} // namespace
