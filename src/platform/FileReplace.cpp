@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -21,10 +21,14 @@ QString systemError(const QString &path)
 
 // Whether `folder`'s file system lacks room for `bytes` more. Qt's write errors do not always
 // keep the system's reason, and a full disk is what the teacher must be told in plain words.
+// Asked of the file system itself: Qt's QStorageInfo first looks the folder up in the mount
+// table, which a chroot or container may not show, and then knows nothing.
 bool lacksRoom(const QString &folder, qint64 bytes)
 {
-    const QStorageInfo storage(folder);
-    return storage.isValid() && storage.bytesAvailable() < bytes;
+    struct statvfs room {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &room) != 0)
+        return false;
+    return qint64(room.f_bavail) * qint64(room.f_frsize) < bytes;
 }
 
 } // namespace

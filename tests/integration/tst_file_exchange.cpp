@@ -17,13 +17,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 const QString Quelle = QStringLiteral("H:\\_auszuteilen\\auszuteilen-aktueller_raum\\");
@@ -233,7 +234,7 @@ TEST(Distribute, AFullDiskIsToldOnceWithWhatWasAndWasNotCopied)
         QFile big(paths[2]);
         ASSERT_TRUE(big.open(QIODevice::ReadWrite));
         // Sparse: it takes no room itself, but its copy would need more than there is.
-        ASSERT_TRUE(big.resize(QStorageInfo(rig.source()).bytesAvailable() + (qint64(1) << 30)));
+        ASSERT_TRUE(big.resize(qint64(std::filesystem::space(rig.source().toStdString()).available) + (qint64(1) << 30)));
     }
     rig.modal().dialogAnswers.push_back([&](QDialog &dialog) {
         static_cast<TAusteilForm &>(dialog).FormDropFiles(paths);

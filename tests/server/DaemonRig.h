@@ -159,7 +159,9 @@ private:
                + path(QStringLiteral("rooms.conf")).toUtf8() + "\nZustand = " + path(QStringLiteral("state")).toUtf8()
                + "\nLehrergruppe = kollegium\nAgentPasswortDatei = " + path(QStringLiteral("zw-passwort")).toUtf8()
                + "\nVNCPasswortDatei = " + path(QStringLiteral("vnc-passwort")).toUtf8()
-               + "\nAgentPort = 19733\nLoginAbfrageSekunden = 3600\n" + m_more;
+               + "\nAgentPort = 19733\nLoginAbfrageSekunden = 3600\n"
+               // The tests speak as a console that waits for the answers to its queries only.
+               + "Bestaetigungen = aus\n" + m_more;
     }
 
     QTemporaryDir m_dir;

@@ -89,6 +89,8 @@ TEST(ServerConfig, DefaultsAreTheSafeOnes)
     EXPECT_FALSE(reading.config.commandsRelayed);
     EXPECT_EQ(reading.config.tlsPort, 9732);
     EXPECT_EQ(reading.config.stateDir, u"/var/lib/minipt-server");
+    // miniPT waits for a word on every request, switches included.
+    EXPECT_TRUE(reading.config.confirmEveryRequest);
 }
 
 TEST(ServerConfig, NamesEveryValueItCannotUse)

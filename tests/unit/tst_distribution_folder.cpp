@@ -3,12 +3,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -313,7 +314,7 @@ TEST(CopyFileInto, AFullDiskIsSaidAsSuchAndLeavesNothing)
         QFile file(big);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         // Sparse: it takes no room itself, but its copy would need more than there is.
-        ASSERT_TRUE(file.resize(QStorageInfo(to.path()).bytesAvailable() + (qint64(1) << 30)));
+        ASSERT_TRUE(file.resize(qint64(std::filesystem::space(to.path().toStdString()).available) + (qint64(1) << 30)));
     }
     Reports reports;
     QStringList full;

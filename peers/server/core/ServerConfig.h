@@ -39,9 +39,9 @@ struct ServerConfig
     QList<Subnet> services;
     // The filtering resolver the URL filter sends the room's DNS queries to; none: no URL filter.
     std::optional<QHostAddress> filterResolver;
-    // Answer the switches and PC actions too ("OK"), for consoles that wait for a word on every
-    // request; off: they get none, as a console that waits only for its queries needs.
-    bool confirmEveryRequest = false;
+    // Answer the switches and PC actions too ("OK"): miniPT keeps one request on the wire and
+    // waits for a word on each. Off: they get none, for consoles that wait only for queries.
+    bool confirmEveryRequest = true;
     int failedLoginsPerSource = 5;
     int connectionsPerSource = 8;
     int loginPollSeconds = 20; // how often the PCs are asked who is logged in (GLIN)
