@@ -1,8 +1,7 @@
 #include "program/ui/THauptfenster.h"
 
-#include "base/PeerText.h"
-
 #include "base/AdminRule.h"
+#include "base/PeerText.h"
 #include "base/ui/ColorCode.h"
 #include "base/Log.h"
 #include "base/Settings.h"
