@@ -3,6 +3,7 @@
 #include "Agent.h"
 #include "ScreenPicture.h"
 #include "WireJson.h"
+#include "peers/server/core/ServerMessage.h"
 #include "common/AgentCommand.h"
 #include "common/ReversePairs.h"
 
@@ -82,14 +83,14 @@ void AgentConversation::handle(const QByteArray &text)
         streamWithoutEnd(flood ? QByteArray("garbage ") : QByteArray(R"({ "BENUTZER" : ")"), flood ? '#' : 'a');
         return;
     }
-    const auto request = readMessage(text);
+    const auto request = ReadServerMessage(text);
     if (!request) {
         log(QStringLiteral("not a JSON object, ignored: %1").arg(QString::fromUtf8(text)));
         return;
     }
-    const QString command = memberText(*request, QStringLiteral("BEFEHL"));
+    const QString command = ServerMember(*request, QStringLiteral("BEFEHL"));
     if (!m_options.agentPassword.isEmpty()
-        && memberText(*request, QStringLiteral("PASS")).toUtf8() != ReversePairs(m_options.agentPassword)) {
+        && ServerMember(*request, QStringLiteral("PASS")).toUtf8() != ReversePairs(m_options.agentPassword)) {
         log(QStringLiteral("%1 with wrong PASS, not answered").arg(command));
         return;
     }
@@ -125,7 +126,7 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
     const Faults faults = m_agent.faults();
     const QString user = pc().user;
     const QString reg = pc().registered ? QStringLiteral("reg") : QString();
-    const QString text = memberText(request, QStringLiteral("TEXT"));
+    const QString text = ServerMember(request, QStringLiteral("TEXT"));
     const AgentCommand code = AgentCommandFromText(command);
 
     if (m_stage == Stage::AwaitStarte && code == AgentCommand::STARTE) {
@@ -149,7 +150,7 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
 
     if (code == AgentCommand::GINF) {
         m_stage = Stage::Done;
-        reply(writeMessage({{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg}}));
+        reply(WriteServerMessage({{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg}}));
         log(QStringLiteral("GINF: %1").arg(user.isEmpty() ? QStringLiteral("-") : user));
     } else if (code == AgentCommand::GSCR) {
         m_stage = Stage::AwaitStarte;
@@ -196,7 +197,7 @@ void AgentConversation::announcePicture(const QByteArray &jpeg)
         for (qsizetype i = 2; i < m_picture.size(); ++i)
             m_picture[i] = char(m_picture[i] ^ 0x5A);
     }
-    reply(writeMessage({{QStringLiteral("BENUTZER"), user},
+    reply(WriteServerMessage({{QStringLiteral("BENUTZER"), user},
                         {QStringLiteral("REG"), pc().registered ? QStringLiteral("reg") : QString()},
                         {QStringLiteral("DATEI"), QString::number(announced)}}));
     log(QStringLiteral("GSCR: %1, DATEI %2").arg(user.isEmpty() ? QStringLiteral("-") : user).arg(announced));

@@ -2,6 +2,7 @@
 
 #include "PacedWriter.h"
 #include "WireJson.h"
+#include "peers/server/core/ServerMessage.h"
 #include "common/JsonObjectFramer.h"
 
 #include <QSslSocket>
@@ -177,16 +178,16 @@ void ServerDaemon::onData(QTcpSocket *socket, Connection *state, const QString &
             Q_EMIT logLine(QStringLiteral("%1: request not answered (fault no-answer): %2").arg(listener, QString::fromUtf8(frame->bytes)));
             continue;
         }
-        const auto request = readMessage(frame->bytes);
+        const auto request = ReadServerMessage(frame->bytes);
         if (!request) {
             Q_EMIT logLine(QStringLiteral("%1: not a JSON object, ignored: %2").arg(listener, QString::fromUtf8(frame->bytes)));
             continue;
         }
-        const QString command = memberText(*request, QStringLiteral("BEFEHL"));
+        const QString command = ServerMember(*request, QStringLiteral("BEFEHL"));
         const ServerDispatch::Outcome outcome =
             m_faults.testFlag(Fault::RefuseSwitch) && isSwitch(command)
                 ? ServerDispatch::Outcome{ServerCommandFromText(command),
-                                          writeMessage({{QStringLiteral("ANTWORT"), QStringLiteral("NO")}}),
+                                          WriteAntwort(QStringLiteral("NO")),
                                           QStringLiteral("%1 refused (fault refuse-switch)").arg(command), false}
                 : m_dispatch.answer(*request, state->session);
         Q_EMIT logLine(QStringLiteral("%1: %2").arg(listener, outcome.summary));

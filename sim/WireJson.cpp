@@ -1,34 +1,6 @@
 #include "WireJson.h"
 
-#include "common/SplitList.h"
-#include "peers/server/core/ServerMessage.h"
-
 namespace sim {
-
-QByteArray writeMessage(const Members &members)
-{
-    return WriteServerMessage(members);
-}
-
-std::optional<QJsonObject> readMessage(const QByteArray &text)
-{
-    return ReadServerMessage(text);
-}
-
-QString memberText(const QJsonObject &object, const QString &name)
-{
-    return ServerMember(object, name);
-}
-
-QString commaText(const QStringList &items)
-{
-    return JoinCommaText(items);
-}
-
-QStringList splitAddresses(const QString &text)
-{
-    return SplitAddressList(text);
-}
 
 QByteArray breakJson(const QByteArray &text)
 {

@@ -5,7 +5,7 @@
 
 #include "Classroom.h"
 #include "peers/server/core/ServerDispatch.h"
-#include "WireJson.h"
+#include "peers/server/core/ServerMessage.h"
 #include "common/JsonObjectFramer.h"
 
 #include <QElapsedTimer>
@@ -114,8 +114,8 @@ public:
         const auto object = nextObject(timeoutMs);
         if (!object)
             return QStringLiteral("<no reply>");
-        const auto parsed = sim::readMessage(*object);
-        return parsed ? sim::memberText(*parsed, QStringLiteral("ANTWORT")) : QStringLiteral("<invalid>");
+        const auto parsed = ReadServerMessage(*object);
+        return parsed ? ServerMember(*parsed, QStringLiteral("ANTWORT")) : QStringLiteral("<invalid>");
     }
 
     // Nothing arrives for `ms` (a fixed wait is the only way to prove silence).
@@ -139,17 +139,17 @@ private:
     qsizetype m_framed = 0;
 };
 
-inline QByteArray request(const QString &befehl, const sim::Members &more = {})
+inline QByteArray request(const QString &befehl, const ServerMembers &more = {})
 {
-    sim::Members members{{QStringLiteral("BEFEHL"), befehl}};
+    ServerMembers members{{QStringLiteral("BEFEHL"), befehl}};
     members += more;
-    return sim::writeMessage(members);
+    return WriteServerMessage(members);
 }
 
 // A server request with the default account's credentials.
-inline QByteArray teacherRequest(const QString &befehl, const sim::Members &more = {})
+inline QByteArray teacherRequest(const QString &befehl, const ServerMembers &more = {})
 {
-    sim::Members members = more;
+    ServerMembers members = more;
     members += {{QStringLiteral("BENUTZER"), QStringLiteral("lehrer")}, {QStringLiteral("PASS"), QStringLiteral("geheim")}};
     return request(befehl, members);
 }

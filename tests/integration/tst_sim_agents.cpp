@@ -19,12 +19,12 @@ const QString PC2 = QStringLiteral("127.42.1.2");
 QByteArray agentRequest(const QString &befehl, const QString &text = {},
                         const std::optional<QByteArray> &pass = ReversePairs("zwAgent7Pass2024"))
 {
-    sim::Members members{{QStringLiteral("BEFEHL"), befehl}};
+    ServerMembers members{{QStringLiteral("BEFEHL"), befehl}};
     if (!text.isEmpty())
         members += {QStringLiteral("TEXT"), text};
     if (pass)
         members += {QStringLiteral("PASS"), QString::fromUtf8(*pass)};
-    return sim::writeMessage(members) + '\r';
+    return WriteServerMessage(members) + '\r';
 }
 
 QString buildDir()
@@ -74,7 +74,7 @@ protected:
         peer->send(agentRequest(QStringLiteral("GINF")));
         const auto object = peer->nextObject();
         EXPECT_TRUE(object);
-        return object ? sim::readMessage(*object).value_or(QJsonObject{}) : QJsonObject{};
+        return object ? ReadServerMessage(*object).value_or(QJsonObject{}) : QJsonObject{};
     }
 
     // The whole GSCR conversation; the picture holds whatever came after STARTE within the wait.
@@ -88,8 +88,8 @@ protected:
         if (!object)
             return result;
         result.replyBytes = *object;
-        result.reply = sim::readMessage(*object).value_or(QJsonObject{});
-        const qsizetype datei = sim::memberText(result.reply, QStringLiteral("DATEI")).toLongLong();
+        result.reply = ReadServerMessage(*object).value_or(QJsonObject{});
+        const qsizetype datei = ServerMember(result.reply, QStringLiteral("DATEI")).toLongLong();
         peer->send(agentRequest(QStringLiteral("STARTE")));
         const qsizetype wanted = expectBytes >= 0 ? expectBytes : datei;
         EXPECT_TRUE(peer->waitForBytes(object->size() + wanted));
@@ -105,22 +105,22 @@ protected:
 TEST_F(SimAgents, GinfReportsTheUserAndWhetherTheUserIsRegistered)
 {
     const QJsonObject first = ginf(PC1);
-    EXPECT_EQ(sim::memberText(first, QStringLiteral("BENUTZER")), world().pcs()[0].user);
+    EXPECT_EQ(ServerMember(first, QStringLiteral("BENUTZER")), world().pcs()[0].user);
     EXPECT_FALSE(world().pcs()[0].user.isEmpty());
-    EXPECT_EQ(sim::memberText(first, QStringLiteral("REG")), u"reg");
+    EXPECT_EQ(ServerMember(first, QStringLiteral("REG")), u"reg");
     // PC 4 has nobody logged in, PC 5's user is not registered.
-    EXPECT_EQ(sim::memberText(ginf(QStringLiteral("127.42.1.4")), QStringLiteral("BENUTZER")), QString());
-    EXPECT_NE(sim::memberText(ginf(QStringLiteral("127.42.1.5")), QStringLiteral("REG")).toLower(), u"reg");
+    EXPECT_EQ(ServerMember(ginf(QStringLiteral("127.42.1.4")), QStringLiteral("BENUTZER")), QString());
+    EXPECT_NE(ServerMember(ginf(QStringLiteral("127.42.1.5")), QStringLiteral("REG")).toLower(), u"reg");
     // The agent's view and the server's view are one world.
     world().setUser(0, QStringLiteral("neu.user"));
-    EXPECT_EQ(sim::memberText(ginf(PC1), QStringLiteral("BENUTZER")), u"neu.user");
+    EXPECT_EQ(ServerMember(ginf(PC1), QStringLiteral("BENUTZER")), u"neu.user");
 }
 
 TEST_F(SimAgents, GscrSendsExactlyTheAnnouncedJpegThenClosesOnEnde)
 {
     const Screen shot = screen(PC1);
-    const qsizetype datei = sim::memberText(shot.reply, QStringLiteral("DATEI")).toLongLong();
-    EXPECT_EQ(sim::memberText(shot.reply, QStringLiteral("BENUTZER")), world().pcs()[0].user);
+    const qsizetype datei = ServerMember(shot.reply, QStringLiteral("DATEI")).toLongLong();
+    EXPECT_EQ(ServerMember(shot.reply, QStringLiteral("BENUTZER")), world().pcs()[0].user);
     ASSERT_GT(datei, 0);
     EXPECT_EQ(shot.picture.size(), datei);
     EXPECT_TRUE(shot.picture.startsWith("\xFF\xD8"));
@@ -249,7 +249,7 @@ TEST_F(SimAgents, PoweredOffPcRefusesUntilMiniptWolWakesIt)
     runWol(world().pcs()[1].mac.toUpper());
     EXPECT_TRUE(world().pcs()[1].poweredOn);
     EXPECT_TRUE(classroom->agentListening(PC2));
-    EXPECT_EQ(sim::memberText(ginf(PC2), QStringLiteral("BENUTZER")), QString()) << "nobody is logged in after a cold start";
+    EXPECT_EQ(ServerMember(ginf(PC2), QStringLiteral("BENUTZER")), QString()) << "nobody is logged in after a cold start";
 }
 
 TEST(MiniptWol, RejectsWhatIsNoMac)
@@ -285,10 +285,10 @@ TEST_F(AgentFaults, PiecesSplitReplyAndPicture)
     peer->send(agentRequest(QStringLiteral("GINF")));
     ASSERT_TRUE(peer->nextObject());
     EXPECT_GE(peer->arrivals().size(), 3u);
-    EXPECT_FALSE(sim::readMessage(peer->arrivals().front().bytes));
+    EXPECT_FALSE(ReadServerMessage(peer->arrivals().front().bytes));
 
     const Screen shot = screen(PC2);
-    EXPECT_EQ(shot.picture.size(), sim::memberText(shot.reply, QStringLiteral("DATEI")).toLongLong());
+    EXPECT_EQ(shot.picture.size(), ServerMember(shot.reply, QStringLiteral("DATEI")).toLongLong());
     EXPECT_TRUE(QImage::fromData(shot.picture, "JPG").size() == QSize(320, 240));
 }
 
@@ -308,18 +308,18 @@ TEST_F(AgentFaults, InvalidJsonReply)
     peer->send(agentRequest(QStringLiteral("GINF")));
     const auto object = peer->nextObject();
     ASSERT_TRUE(object);
-    EXPECT_FALSE(sim::readMessage(*object));
+    EXPECT_FALSE(ReadServerMessage(*object));
 }
 
 TEST_F(AgentFaults, DateiLargerThanTheBytesSent)
 {
-    const qsizetype honest = sim::memberText(screen(PC2).reply, QStringLiteral("DATEI")).toLongLong();
+    const qsizetype honest = ServerMember(screen(PC2).reply, QStringLiteral("DATEI")).toLongLong();
     classroom->setAgentFaults(PC2, sim::Fault::DateiLarger);
     auto peer = connectAgent(PC2);
     peer->send(agentRequest(QStringLiteral("GSCR")));
     const auto object = peer->nextObject();
     ASSERT_TRUE(object);
-    const qsizetype announced = sim::memberText(*sim::readMessage(*object), QStringLiteral("DATEI")).toLongLong();
+    const qsizetype announced = ServerMember(*ReadServerMessage(*object), QStringLiteral("DATEI")).toLongLong();
     peer->send(agentRequest(QStringLiteral("STARTE")));
     ASSERT_TRUE(peer->waitForBytes(object->size() + announced - 1000));
     EXPECT_TRUE(peer->staysSilent(200));
@@ -335,7 +335,7 @@ TEST_F(AgentFaults, DateiSmallerThanTheBytesSent)
     peer->send(agentRequest(QStringLiteral("GSCR")));
     const auto object = peer->nextObject();
     ASSERT_TRUE(object);
-    const qsizetype announced = sim::memberText(*sim::readMessage(*object), QStringLiteral("DATEI")).toLongLong();
+    const qsizetype announced = ServerMember(*ReadServerMessage(*object), QStringLiteral("DATEI")).toLongLong();
     peer->send(agentRequest(QStringLiteral("STARTE")));
     ASSERT_TRUE(peer->waitForBytes(object->size() + announced + 1));
     QTest::qWait(100);
@@ -348,7 +348,7 @@ TEST_F(AgentFaults, CorruptJpegHasTheAnnouncedSizeButDoesNotDecode)
 {
     classroom->setAgentFaults(PC2, sim::Fault::CorruptJpeg);
     const Screen shot = screen(PC2);
-    EXPECT_EQ(shot.picture.size(), sim::memberText(shot.reply, QStringLiteral("DATEI")).toLongLong());
+    EXPECT_EQ(shot.picture.size(), ServerMember(shot.reply, QStringLiteral("DATEI")).toLongLong());
     EXPECT_TRUE(QImage::fromData(shot.picture, "JPG").isNull());
 }
 

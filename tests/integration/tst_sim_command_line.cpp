@@ -177,7 +177,7 @@ TEST(ClassroomProgram, RunsARoomOf24PcsThatAnswers)
 
     Peer agent;
     ASSERT_TRUE(agent.connectTo(QStringLiteral("127.42.1.24"), quint16(agents.captured(1).toUInt())));
-    agent.send(sim::writeMessage({{QStringLiteral("BEFEHL"), QStringLiteral("GINF")},
+    agent.send(WriteServerMessage({{QStringLiteral("BEFEHL"), QStringLiteral("GINF")},
                                   {QStringLiteral("PASS"), QString::fromUtf8(ReversePairs("zwAgent7Pass2024"))}}) + '\r');
     EXPECT_TRUE(agent.nextObject());
 

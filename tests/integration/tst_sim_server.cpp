@@ -80,16 +80,16 @@ TEST_P(WrongCredentials, AreRefusedAndChangeNothing)
 {
     start();
     const CredentialCase &c = GetParam();
-    const sim::Members credentials{{QStringLiteral("BENUTZER"), c.user}, {QStringLiteral("PASS"), c.password}};
+    const ServerMembers credentials{{QStringLiteral("BENUTZER"), c.user}, {QStringLiteral("PASS"), c.password}};
     EXPECT_NE(ask(request(QStringLiteral("AUTH"), credentials)), u"OK");
     EXPECT_NE(ask(request(QStringLiteral("GRST"), credentials)), u"R101,on,on,on,45");
 
-    sim::Members lockOff = credentials;
+    ServerMembers lockOff = credentials;
     lockOff.prepend({QStringLiteral("RAUM"), R101});
     EXPECT_EQ(ask(request(QStringLiteral("INOF"), lockOff)), ServerDispatch::AuthFailed);
     EXPECT_TRUE(world().rooms()[0].locks.internet);
 
-    sim::Members message = credentials;
+    ServerMembers message = credentials;
     message.prepend({QStringLiteral("TEXT"), QStringLiteral("aGFsbG8=")});
     message.prepend({QStringLiteral("RAUM"), QStringLiteral("127.42.1.1")});
     EXPECT_EQ(ask(request(QStringLiteral("NAPC"), message)), ServerDispatch::AuthFailed);
@@ -119,11 +119,11 @@ TEST_F(SimServer, TokenModeHandsOutATokenThatReplacesThePassword)
     peer.send(teacherRequest(QStringLiteral("AUTH")));
     const auto reply = peer.nextObject();
     ASSERT_TRUE(reply);
-    const auto object = sim::readMessage(*reply);
+    const auto object = ReadServerMessage(*reply);
     ASSERT_TRUE(object);
-    EXPECT_EQ(sim::memberText(*object, QStringLiteral("ANTWORT")), u"OK");
-    EXPECT_EQ(sim::memberText(*object, QStringLiteral("TOKENTIME")), u"3");
-    const QString token = sim::memberText(*object, QStringLiteral("TOKEN"));
+    EXPECT_EQ(ServerMember(*object, QStringLiteral("ANTWORT")), u"OK");
+    EXPECT_EQ(ServerMember(*object, QStringLiteral("TOKENTIME")), u"3");
+    const QString token = ServerMember(*object, QStringLiteral("TOKEN"));
     ASSERT_FALSE(token.isEmpty());
 
     auto withToken = [](const QString &user, const QString &value) {
@@ -191,7 +191,7 @@ TEST_P(RoomQueries, AnswerDenyNoOrTheStatus)
     sim::ClassroomOptions options = testOptions();
     options.ownRoom = GetParam().ownRoom;
     start(options);
-    const sim::Members room = GetParam().raum.isEmpty() ? sim::Members{} : sim::Members{{QStringLiteral("RAUM"), GetParam().raum}};
+    const ServerMembers room = GetParam().raum.isEmpty() ? ServerMembers{} : ServerMembers{{QStringLiteral("RAUM"), GetParam().raum}};
     EXPECT_EQ(ask(teacherRequest(QStringLiteral("GRST"), room)), GetParam().expected);
     EXPECT_EQ(ask(teacherRequest(QStringLiteral("SRST"), room)), GetParam().expected);
 }
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SimServer, LockCommandsChangeBothRoomsAndSrstResetsThem)
 {
     start();
-    const sim::Members twoRooms{{QStringLiteral("RAUM"), R101}, {QStringLiteral("RAUM2"), QStringLiteral("R102")}};
+    const ServerMembers twoRooms{{QStringLiteral("RAUM"), R101}, {QStringLiteral("RAUM2"), QStringLiteral("R102")}};
     ask(teacherRequest(QStringLiteral("INOF"), twoRooms));
     ask(teacherRequest(QStringLiteral("UFOF"), twoRooms));
     ask(teacherRequest(QStringLiteral("IROF"), {{QStringLiteral("RAUM"), R101}}));
@@ -444,7 +444,7 @@ protected:
         start(options);
     }
     const QByteArray gclr = request(QStringLiteral("GCLR"));
-    const QByteArray reply = sim::writeMessage({{QStringLiteral("ANTWORT"), QStringLiteral("R101,R102,R201")}});
+    const QByteArray reply = WriteServerMessage({{QStringLiteral("ANTWORT"), QStringLiteral("R101,R102,R201")}});
 };
 
 TEST_F(ServerFaults, NoAnswerRecordsTheRequestAndStaysSilent)
@@ -477,7 +477,7 @@ TEST_F(ServerFaults, SplitReplyComesInTwoWrites)
     ASSERT_EQ(peer.arrivals().size(), 2u);
     EXPECT_GE(peer.arrivals()[1].atMs - peer.arrivals()[0].atMs, classroom->options().faultPauseMs - 20);
     // Each half alone is no complete object: a reader that takes one read as one reply fails.
-    EXPECT_FALSE(sim::readMessage(peer.arrivals()[0].bytes));
+    EXPECT_FALSE(ReadServerMessage(peer.arrivals()[0].bytes));
 }
 
 TEST_F(ServerFaults, SlowReplyComesAfterTheDelay)
@@ -494,7 +494,7 @@ TEST_F(ServerFaults, InvalidJsonKeepsBracesButDoesNotParse)
     peer.send(gclr);
     const auto object = peer.nextObject();
     ASSERT_TRUE(object);
-    EXPECT_FALSE(sim::readMessage(*object));
+    EXPECT_FALSE(ReadServerMessage(*object));
 }
 
 TEST_F(ServerFaults, CloseDropsTheConnectionOnARequest)
