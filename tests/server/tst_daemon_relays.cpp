@@ -40,6 +40,8 @@ public:
                     if (!buffer.contains('\r'))
                         return;
                     const QByteArray request = buffer.left(buffer.indexOf('\r'));
+                    // One request a connection; a later socket may be given this one's address.
+                    m_buffers.remove(socket);
                     requests << request;
                     if (request.contains("\"GINF\""))
                         socket->write("{ \"BENUTZER\" : \"" + m_user.toUtf8() + "\", \"REG\" : \"reg\" }");
