@@ -243,6 +243,43 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"endless object", sim::Fault::EndlessObject, "Login Received:  Filesize: 0"}),
     CaseName());
 
+// A PC whose turn comes while its last poll is still under way is not left for a whole round:
+// a slow agent is polled again as soon as it has answered; one that did not answer waits for its
+// next turn like any other.
+struct BusyPcCase
+{
+    const char *name;
+    sim::Faults fault;
+    int polls; // GINF requests PC 0 gets from two steps
+};
+
+class BusyPc : public ::testing::TestWithParam<BusyPcCase> {};
+
+TEST_P(BusyPc, IsPolledAgainOnceItHasAnswered)
+{
+    const BusyPcCase &c = GetParam();
+    PcRig rig(3, {QStringLiteral("GetinfoAbfragen=1"), QStringLiteral("TCPTimeout_CL=600")},
+              [&c](sim::ClassroomOptions &options) {
+                  options.slowReplyMs = 300;
+                  options.agentFaults.insert(QStringLiteral("127.42.1.1"), c.fault);
+              });
+    rig.loadRoom();
+    AgentPoller &poller = rig.pcs().poller();
+    poller.restoreFromSettings(); // polling on; its timer's own steps are minutes apart
+    poller.Timer_GetinfoAbfragenTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poller.pollsUnderWay() == 1; }, 2000)) << c.name;
+    poller.Timer_GetinfoAbfragenTimer();
+    EXPECT_EQ(poller.pollsUnderWay(), 3) << c.name;
+    ASSERT_TRUE(rig.waitIdle(5000)) << c.name;
+    EXPECT_EQ(rig.agentCommands(0), QStringList(c.polls, QStringLiteral("GINF"))) << c.name;
+    EXPECT_EQ(rig.agentCommands(1), QStringList(2, QStringLiteral("GINF"))) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BusyPc,
+                         ::testing::Values(BusyPcCase{"slow", sim::Fault::Slow, 2},
+                                           BusyPcCase{"mute", sim::Fault::NoAnswer, 1}),
+                         CaseName());
+
 TEST(PcPolling, EachConnectionHasItsOwnReplyTimeOut)
 {
     PcRig rig(3, {QStringLiteral("TCPTimeout_CL=800")}, [](sim::ClassroomOptions &options) {
