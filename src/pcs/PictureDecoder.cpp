@@ -122,22 +122,55 @@ void PictureDecoder::startNext(int index)
             ++job;
         }
     }
+    if (const std::optional<std::vector<DecodedPicture>> again = repeated(index, jobs)) {
+        // A receiver may ask for more at once, which changes the queues: nothing of them is
+        // held across the signals.
+        for (const DecodedPicture &picture : *again)
+            Q_EMIT decoded(picture);
+        startNext(index);
+        return;
+    }
     queue.running = true;
     const quint64 generation = m_generation;
     m_pool.start(QRunnable::create([this, generation, index, jobs = std::move(jobs)] {
         std::vector<DecodedPicture> pictures = DecodePictureJobs(jobs);
         QMetaObject::invokeMethod(
-            this, [this, generation, index, pictures = std::move(pictures)] { finished(generation, index, pictures); },
+            this,
+            [this, generation, index, jobs, pictures = std::move(pictures)] {
+                finished(generation, index, jobs, pictures);
+            },
             Qt::QueuedConnection);
     }));
 }
 
-void PictureDecoder::finished(quint64 generation, int index, const std::vector<DecodedPicture> &pictures)
+std::optional<std::vector<DecodedPicture>> PictureDecoder::repeated(int index, const std::vector<PictureJob> &jobs) const
+{
+    const auto last = m_lastDecodes.constFind(index);
+    if (last == m_lastDecodes.cend())
+        return std::nullopt;
+    std::vector<DecodedPicture> pictures;
+    for (const PictureJob &job : jobs) {
+        const auto same = last->find(job.use);
+        if (same == last->end() || same->second.bitmap != job.bitmap || same->second.jpeg != job.jpeg)
+            return std::nullopt;
+        DecodedPicture picture = same->second.picture;
+        picture.receivedMs = job.receivedMs;
+        pictures.push_back(std::move(picture));
+    }
+    return pictures;
+}
+
+void PictureDecoder::finished(quint64 generation, int index, const std::vector<PictureJob> &jobs,
+                              const std::vector<DecodedPicture> &pictures)
 {
     if (generation != m_generation)
         return;
     if (const auto it = m_queues.find(index); it != m_queues.end())
         it->running = false;
+    // A full-size picture is asked for once and would only hold its memory here.
+    for (std::size_t i = 0; i < jobs.size() && i < pictures.size(); ++i)
+        if (jobs[i].use != PictureUse::Full)
+            m_lastDecodes[index][jobs[i].use] = {jobs[i].jpeg, jobs[i].bitmap, pictures[i]};
     for (const DecodedPicture &picture : pictures)
         Q_EMIT decoded(picture);
     startNext(index);
@@ -150,6 +183,7 @@ void PictureDecoder::dropAll()
     // Decodes still running end unheard; their PCs may start again at once, as the indexes now
     // belong to other PCs. The pool's threads bound how many run at a time.
     m_queues.clear();
+    m_lastDecodes.clear();
 }
 
 bool PictureDecoder::isIdle() const

@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 // Who a picture is decoded for; each gets it at its own size.
@@ -40,8 +41,9 @@ struct DecodedPicture
 // after they are asked for: the thumbnail and the tile of one picture, asked for in the same turn,
 // come from one decode at the scale the larger needs. One PC never has more
 // than one decode running: a PC that sends pictures faster than they decode keeps only its
-// newest waiting, and cannot take every worker from the others. Results of a PC list that is
-// gone are dropped.
+// newest waiting, and cannot take every worker from the others. A PC whose screen did not change
+// sends the same bytes again: its tile and thumbnail get the last result, newer, without a decode.
+// Results of a PC list that is gone are dropped.
 //
 // The workers get nothing but the bytes and sizes of their job, and report back through a
 // queued call to this object; the destructor waits for them, so none outlives it.
@@ -69,12 +71,24 @@ private:
         std::map<PictureUse, PictureJob> waiting;
     };
 
+    // What the last decode of a PC's bitmap for one use was made of, and gave.
+    struct LastDecode
+    {
+        QByteArray jpeg;
+        QSize bitmap;
+        DecodedPicture picture;
+    };
+
     void dispatch();
     void startNext(int index);
-    void finished(quint64 generation, int index, const std::vector<DecodedPicture> &pictures);
+    void finished(quint64 generation, int index, const std::vector<PictureJob> &jobs,
+                  const std::vector<DecodedPicture> &pictures);
+    // The results of the last decodes when every job asks for exactly what they were made of.
+    std::optional<std::vector<DecodedPicture>> repeated(int index, const std::vector<PictureJob> &jobs) const;
 
     QThreadPool m_pool;
     QHash<int, PcQueue> m_queues;
+    QHash<int, std::map<PictureUse, LastDecode>> m_lastDecodes;
     quint64 m_generation = 0;
     bool m_dispatchQueued = false;
 };

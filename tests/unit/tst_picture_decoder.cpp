@@ -145,6 +145,53 @@ TEST(PictureDecoder, ThumbnailTileAndFullOfOnePicture)
     EXPECT_EQ(sizes.value(PictureUse::Full), QSize(320, 200));
 }
 
+// An unchanged screen sends the same bytes again: the last result comes back, newer, without a
+// decode (the very image, not a new one); anything else about the job decodes anew.
+TEST(PictureDecoder, TheSamePictureAgainIsNotDecodedAgain)
+{
+    PictureDecoder decoder;
+    QList<DecodedPicture> delivered;
+    QObject::connect(&decoder, &PictureDecoder::decoded,
+                     [&](const DecodedPicture &picture) { delivered << picture; });
+    const auto ask = [&](int index, const QByteArray &jpeg, QSize bitmap, qint64 receivedMs) {
+        const qsizetype before = delivered.size();
+        decoder.request({index, PictureUse::Tile, jpeg, bitmap, receivedMs});
+        EXPECT_EQ(delivered.size(), before) << "delivered inside the request";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return delivered.size() == before + 1 && decoder.isIdle(); }, 10000));
+        return delivered.isEmpty() ? DecodedPicture() : delivered.last();
+    };
+    const QByteArray green = smallScreen();
+    const DecodedPicture first = ask(0, green, QSize(160, 100), 1);
+    ASSERT_TRUE(first.ok());
+
+    const DecodedPicture again = ask(0, green, QSize(160, 100), 2);
+    EXPECT_EQ(again.receivedMs, 2);
+    EXPECT_EQ(again.image.cacheKey(), first.image.cacheKey());
+
+    const QByteArray copy(green.constData(), green.size()); // equal bytes in other memory
+    EXPECT_EQ(ask(0, copy, QSize(160, 100), 3).image.cacheKey(), first.image.cacheKey());
+
+    const DecodedPicture resized = ask(0, green, QSize(80, 50), 4);
+    EXPECT_EQ(resized.image.size(), QSize(80, 50));
+
+    const DecodedPicture red = ask(0, smallScreen(QColor(200, 10, 10)), QSize(80, 50), 5);
+    EXPECT_NEAR(red.image.pixelColor(40, 25).red(), 200, 4);
+
+    const DecodedPicture otherPc = ask(1, green, QSize(160, 100), 6);
+    EXPECT_NE(otherPc.image.cacheKey(), first.image.cacheKey());
+
+    const QByteArray cut = sim::hostilePicture(sim::HostilePicture::Cut);
+    const DecodedPicture broken = ask(2, cut, QSize(160, 100), 7);
+    const DecodedPicture brokenAgain = ask(2, cut, QSize(160, 100), 8);
+    EXPECT_FALSE(brokenAgain.ok());
+    EXPECT_EQ(brokenAgain.error, broken.error);
+    EXPECT_EQ(brokenAgain.receivedMs, 8);
+
+    // A new PC list: index 0 is another PC now.
+    decoder.dropAll();
+    EXPECT_NE(ask(0, green, QSize(160, 100), 9).image.cacheKey(), first.image.cacheKey());
+}
+
 TEST(PictureDecoder, NothingOfAGonePcListIsDelivered)
 {
     PictureDecoder decoder(nullptr, 1);
