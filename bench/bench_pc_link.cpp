@@ -5,7 +5,10 @@
 // and while the class view shows them, how old a picture in the class view gets, and its memory. The simulator runs as a child process, so the figures are the console's own.
 //
 //   build/bench/bench_pc_link [--poll-seconds N] [--wol-pcs N] [--screen WIDTHxHEIGHT] [--hostile N]
+//                             [--still-screens]
 //
+// --still-screens: the screens' clocks stand still, so a PC sends the same picture again until
+// its state changes, as an untouched real screen does (the default: every picture differs).
 // --hostile N: the first N PCs send hostile pictures (progressive 8192², cut, a 60000² header,
 // 8000² noise) instead of their screens; the stall rows then show what they cost the window.
 //
@@ -146,6 +149,8 @@ int main(int argc, char **argv)
     const qsizetype screenAt = arguments.indexOf(QStringLiteral("--screen"));
     const QString screen = screenAt >= 0 ? arguments.value(screenAt + 1) : QStringLiteral("1920x1080");
     const int hostile = std::clamp(option(QStringLiteral("--hostile"), 0), 0, RoomPcs);
+    // Screens nobody touches: each PC sends the same picture again until its state changes.
+    const bool stillScreens = arguments.contains(QStringLiteral("--still-screens"));
 
     const QString buildDir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
     QTemporaryDir dir;
@@ -155,13 +160,15 @@ int main(int argc, char **argv)
     qputenv("MINIPT_WOL_PORT", QByteArray::number(wolPort)); // inherited by every wake-up program
 
     SimulatorProcess simulator;
-    const QStringList simArguments{
+    QStringList simArguments{
         QStringLiteral("--room"), QStringLiteral("R101:%1").arg(RoomPcs), QStringLiteral("--port"), QStringLiteral("0"),
         QStringLiteral("--tls-port"), QStringLiteral("-1"), QStringLiteral("--agent-port"), QStringLiteral("0"), QStringLiteral("--vnc-port"), QStringLiteral("-1"),
         QStringLiteral("--wol-port"), QString::number(wolPort), QStringLiteral("--account"), user + QLatin1Char(':'),
         QStringLiteral("--agent-password"), QString(), QStringLiteral("--login-churn"), QStringLiteral("0"),
         QStringLiteral("--journal"), journal, QStringLiteral("--screen"), screen,
         QStringLiteral("--hostile-pictures"), QString::number(hostile)};
+    if (stillScreens)
+        simArguments << QStringLiteral("--still-clocks");
     if (!simulator.start(buildDir + QStringLiteral("/minipt-classroom"), simArguments,
                          dir.filePath(QStringLiteral("classroom.log")))) {
         std::fprintf(stderr, "bench_pc_link: the simulator did not start\n");
@@ -294,9 +301,9 @@ int main(int argc, char **argv)
     const qint64 drawMs = fourKDrawMs();
 
     const auto ms = [](qint64 value) { return QStringLiteral("%1 ms").arg(value); };
-    std::printf("41 PCs on loopback, screens %s, %d of them sending hostile pictures, defaults but polling with "
-                "thumbnails\n\n",
-                qPrintable(screen), hostile);
+    std::printf("41 PCs on loopback, screens %s (%s), %d of them sending hostile pictures, defaults but polling "
+                "with thumbnails\n\n",
+                qPrintable(screen), stillScreens ? "unchanged between polls" : "a new picture every second", hostile);
     // "before": measured on the console that decoded on the window's thread and polled the first
     // round tick by tick (41 PCs, class view at 1920×1080).
     rows << Row{QStringLiteral("room lock: click → last of 41 agents reached"),

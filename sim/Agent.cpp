@@ -14,7 +14,8 @@ Agent::Agent(int pcIndex, World &world, Journal &journal, const ClassroomOptions
     , m_journal(journal)
     , m_options(options)
     , m_faults(options.agentFaults.value(world.pcs()[pcIndex].address))
-    , m_screens(options.screenSize, options.jpegQuality, painters)
+    , m_screens(options.screenSize, options.jpegQuality, painters,
+                options.stillClocks ? QDateTime(QDate(2026, 12, 15), QTime(8, 0)) : QDateTime())
 {
     connect(&m_server, &QTcpServer::newConnection, this, &Agent::onNewConnection);
     connect(&world, &World::powerChanged, this, [this](int pc, bool on) {

@@ -56,6 +56,7 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
     const QCommandLineOption agentPort(QStringLiteral("agent-port"), QStringLiteral("Agent port of every PC (default 9731)."), QStringLiteral("port"));
     const QCommandLineOption vncPort(QStringLiteral("vnc-port"), QStringLiteral("VNC port of every PC's screen (default 4711, -1: no VNC screens)."), QStringLiteral("port"));
     const QCommandLineOption vncAnimate(QStringLiteral("vnc-animate"), QStringLiteral("The VNC screens keep changing (a moving band), for measuring a viewer."));
+    const QCommandLineOption stillClocks(QStringLiteral("still-clocks"), QStringLiteral("The clock on each screen picture stands still, so an unchanged PC sends the same picture each time."));
     const QCommandLineOption wolPort(QStringLiteral("wol-port"), QStringLiteral("Wake-on-LAN UDP port (default 40009, -1: off)."), QStringLiteral("port"));
     const QCommandLineOption pcs(QStringLiteral("pcs"), QStringLiteral("Number of PCs in the room of this PC (default 12)."), QStringLiteral("n"));
     const QCommandLineOption room(QStringLiteral("room"), QStringLiteral("A computer room NAME:COUNT[:RESETMINUTES][:noprinter]; repeat it; replaces the default rooms."), QStringLiteral("spec"));
@@ -83,7 +84,7 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
     const QCommandLineOption hostile(QStringLiteral("hostile-pictures"), QStringLiteral("The first N PCs send hostile pictures: progressive 8192x8192, cut, a 60000x60000 header, 8000x8000 noise (default 0)."), QStringLiteral("n"));
     const QCommandLineOption realAgent(QStringLiteral("real-agent"), QStringLiteral("A PC whose agent is a real program on its address and the agent port (minipt-agent): no simulated agent or VNC screen listens there; repeat it."), QStringLiteral("address"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of --random-faults (default: a random one, printed)."), QStringLiteral("n"));
-    parser.addOptions({help, port, tlsPort, agentPort, vncPort, vncAnimate, wolPort, pcs, room, ownRoom, otherRoom, account, tokenMode, tokenTime,
+    parser.addOptions({help, port, tlsPort, agentPort, vncPort, vncAnimate, stillClocks, wolPort, pcs, room, ownRoom, otherRoom, account, tokenMode, tokenTime,
                        agentPassword, vncPassword, journal, cert, key, ca, tlsDir, screen, quality, churn, minute,
                        serverFault, agentFault, faultPause, slow, randomFaults, seed, hostile, realAgent});
 
@@ -168,6 +169,7 @@ std::variant<ClassroomOptions, HelpRequested, CommandLineError> parseClassroomCo
     }
     options.tokenMode = parser.isSet(tokenMode);
     options.vncAnimate = parser.isSet(vncAnimate);
+    options.stillClocks = parser.isSet(stillClocks);
     if (parser.isSet(agentPassword))
         options.agentPassword = parser.value(agentPassword).toUtf8();
     if (parser.isSet(vncPassword))

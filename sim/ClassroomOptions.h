@@ -62,6 +62,7 @@ struct ClassroomOptions
     QSize screenSize{1024, 768};
     int jpegQuality = 75;
     bool vncAnimate = false; // the VNC screens keep changing, for measuring a viewer
+    bool stillClocks = false; // the pictures' clocks stand still: a PC whose state is unchanged sends the same bytes
     int faultPauseMs = 300;  // pause between pieces of a reply
     int slowReplyMs = 2000;  // delay of a slow reply
 

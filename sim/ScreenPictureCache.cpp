@@ -20,17 +20,19 @@ QString screenKey(const PcState &pc, const QDateTime &now)
 
 } // namespace
 
-ScreenPictureCache::ScreenPictureCache(QSize size, int quality, QThreadPool &painters, QObject *parent)
+ScreenPictureCache::ScreenPictureCache(QSize size, int quality, QThreadPool &painters, QDateTime stillTime,
+                                       QObject *parent)
     : QObject(parent)
     , m_size(size)
     , m_quality(quality)
     , m_painters(painters)
+    , m_stillTime(std::move(stillTime))
 {
 }
 
 void ScreenPictureCache::picture(const PcState &pc, QObject *receiver, std::function<void(const QByteArray &)> done)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_stillTime.isValid() ? m_stillTime : QDateTime::currentDateTime();
     const QString key = screenKey(pc, now);
     if (key == m_key && m_waiting.empty()) {
         done(m_jpeg);

@@ -3,6 +3,7 @@
 #include "World.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -27,7 +28,9 @@ class ScreenPictureCache : public QObject
 public:
     // `painters` must wait for its workers before this object goes (the classroom's pool, which
     // goes before its agents).
-    ScreenPictureCache(QSize size, int quality, QThreadPool &painters, QObject *parent = nullptr);
+    // A valid `stillTime` is the time every picture's clock shows.
+    ScreenPictureCache(QSize size, int quality, QThreadPool &painters, QDateTime stillTime = {},
+                       QObject *parent = nullptr);
 
     // Calls `done` with the JPEG of the screen as `pc` shows it now, on this object's thread,
     // unless `receiver` is gone by then. At once when the screen has not changed.
@@ -37,6 +40,7 @@ private:
     QSize m_size;
     int m_quality;
     QThreadPool &m_painters;
+    QDateTime m_stillTime;
     struct Waiter
     {
         QPointer<QObject> receiver;

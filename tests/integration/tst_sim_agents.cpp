@@ -174,6 +174,28 @@ TEST_F(SimAgents, LockAndMessageChangeTheNextPicture)
     EXPECT_TRUE(yellowish(pixel(free, 0.18, 0.2))) << "the last message stays on top";
 }
 
+// With the clocks stopped, a screen nobody touches is the same picture every time, across a
+// second of the clock; a change of the PC still shows.
+class SimAgentsStillClocks : public SimAgents
+{
+protected:
+    void SetUp() override
+    {
+        sim::ClassroomOptions options = testOptions();
+        options.stillClocks = true;
+        start(options);
+    }
+};
+
+TEST_F(SimAgentsStillClocks, AnUntouchedScreenSendsTheSameBytes)
+{
+    const QByteArray first = screen(PC1).picture;
+    QTest::qWait(1100); // the next second of a running clock
+    EXPECT_EQ(screen(PC1).picture, first);
+    command(PC1, QStringLiteral("SPER"));
+    EXPECT_NE(screen(PC1).picture, first);
+}
+
 TEST_F(SimAgents, WrongOrMissingPassGetsNoAnswerAndChangesNothing)
 {
     for (const std::optional<QByteArray> &pass : {std::optional<QByteArray>(QByteArray("zwAgent7Pass2024")),

@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.wolPort, 40009);
                        EXPECT_EQ(o.vncPort, 4711); // the console's VNCPort out of the box
                        EXPECT_FALSE(o.vncAnimate);
+                       EXPECT_FALSE(o.stillClocks);
                        ASSERT_EQ(o.rooms.size(), 3);
                        EXPECT_EQ(o.ownRoom, u"R101");
                        EXPECT_FALSE(o.rooms[2].hasPrinters);
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"ports_and_tokens",
                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--tls-port"), QStringLiteral("-1"),
                     QStringLiteral("--agent-port"), QStringLiteral("9900"), QStringLiteral("--wol-port"), QStringLiteral("0"),
-                    QStringLiteral("--vnc-port"), QStringLiteral("-1"), QStringLiteral("--vnc-animate"), QStringLiteral("--token-mode"), QStringLiteral("--token-time"), QStringLiteral("5"),
+                    QStringLiteral("--vnc-port"), QStringLiteral("-1"), QStringLiteral("--vnc-animate"), QStringLiteral("--still-clocks"), QStringLiteral("--token-mode"), QStringLiteral("--token-time"), QStringLiteral("5"),
                     QStringLiteral("--account"), QStringLiteral("frau.x:pa:ss")},
                    [](const sim::ClassroomOptions &o) {
                        EXPECT_EQ(o.serverPort, 0);
@@ -82,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(o.wolPort, 0);
                        EXPECT_EQ(o.vncPort, -1);
                        EXPECT_TRUE(o.vncAnimate);
+                       EXPECT_TRUE(o.stillClocks);
                        EXPECT_TRUE(o.tokenMode);
                        EXPECT_EQ(o.tokenTimeMinutes, 5);
                        EXPECT_EQ(o.accounts.value(QStringLiteral("frau.x")), u"pa:ss");
