@@ -95,9 +95,13 @@ const std::string DemoSet =
     R"((?=[^\n]* cmake )(?=[^\n]* xvfb )(?![^\n]*libgtest-dev)(?![^\n]*python3-dbusmock)build-essential [^\n]*)";
 // The demo with a real agent adds the fake logind, still without the test tools.
 const std::string DemoAgentSet = R"((?=[^\n]* xvfb )(?=[^\n]* python3-dbusmock)(?![^\n]*libgtest-dev)build-essential [^\n]*)";
+// The demo with the real server daemon adds PAM and the accounts faked, still without the test tools.
+const std::string DemoServerSet =
+    R"((?=[^\n]* xvfb )(?=[^\n]* libpam-wrapper )(?=[^\n]* libnss-wrapper )(?![^\n]*libgtest-dev)(?![^\n]*python3-dbusmock)build-essential [^\n]*)";
 const std::string RootRan = R"(apt-get update -q\napt-get install -y -q --no-install-recommends )" + TestSet + R"(\n)";
 const std::string DemoHint = R"(\n  apt-get update && apt-get install -y --no-install-recommends )" + DemoSet + R"(\n)";
 const std::string DemoAgentHint = R"(\n  apt-get update && apt-get install -y --no-install-recommends )" + DemoAgentSet + R"(\n)";
+const std::string DemoServerHint = R"(\n  apt-get update && apt-get install -y --no-install-recommends )" + DemoServerSet + R"(\n)";
 const std::string TestHint = R"(\n  apt-get update && apt-get install -y --no-install-recommends )" + TestSet + R"(\n)";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InstallCase{"sudo_refuses", "", Account::SudoRefuses, 1, TestHint.c_str(), ""},
                       InstallCase{"without_sudo_demo", "demo", Account::WithoutSudo, 1, DemoHint.c_str(), ""},
                       InstallCase{"without_sudo_demo_agent", "demo-agent", Account::WithoutSudo, 1, DemoAgentHint.c_str(), ""},
+                      InstallCase{"without_sudo_demo_server", "demo-server", Account::WithoutSudo, 1,
+                                  DemoServerHint.c_str(), ""},
                       InstallCase{"without_sudo_package", "package", Account::WithoutSudo, 1,
                                   "install -y --no-install-recommends build-essential dpkg-dev debhelper lintian "
                                   "appstream\n",

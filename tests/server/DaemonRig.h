@@ -159,9 +159,10 @@ private:
                + path(QStringLiteral("rooms.conf")).toUtf8() + "\nZustand = " + path(QStringLiteral("state")).toUtf8()
                + "\nLehrergruppe = kollegium\nAgentPasswortDatei = " + path(QStringLiteral("zw-passwort")).toUtf8()
                + "\nVNCPasswortDatei = " + path(QStringLiteral("vnc-passwort")).toUtf8()
-               + "\nAgentPort = 19733\nLoginAbfrageSekunden = 3600\n"
-               // The tests speak as a console that waits for the answers to its queries only.
-               + "Bestaetigungen = aus\n" + m_more;
+               + "\nAgentPort = 19733\nLoginAbfrageSekunden = 3600\n" + m_more
+               // Unless a test says otherwise (the first occurrence counts), it speaks as a
+               // console that waits for the answers to its queries only.
+               + "Bestaetigungen = aus\n";
     }
 
     QTemporaryDir m_dir;

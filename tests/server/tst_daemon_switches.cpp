@@ -134,6 +134,27 @@ TEST_F(DaemonSwitches, SrstBringsTheDefaultsBackAtOnce)
     EXPECT_TRUE(pc1->canConnect(Outside, WebPort));
 }
 
+// Where the daemon may not change the firewall it can record the switches only, and says so: a
+// switch is saved and reported, but nftables is not touched and the PC's connections go on.
+TEST_F(DaemonSwitches, WithTheFirewallOffASwitchIsRecordedOnlyAndSaidToBe)
+{
+    daemon.stop();
+    ASSERT_TRUE(RunProgram({QStringLiteral("nft"), QStringLiteral("delete"), QStringLiteral("table"), QStringLiteral("inet"), QStringLiteral("minipt")}));
+    DaemonRig recording(Rooms, "Firewall = aus\n");
+    ASSERT_TRUE(recording.start());
+    EXPECT_TRUE(recording.journal().contains(u"Firewall=aus: the internet, intranet and URL filter switches are recorded only"));
+    auto console = recording.console();
+    console->send(request(QStringLiteral("INOF"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}})
+                  + request(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
+    EXPECT_EQ(console->nextAntwort(), u"R101,off,on,off,2");
+    EXPECT_TRUE(recording.waitForJournal(QStringLiteral("room R101: internet off, intranet on, URL filter off recorded only")));
+    EXPECT_TRUE(pc1->canConnect(Outside, WebPort));
+    QProcess nft;
+    nft.start(QStringLiteral("nft"), {QStringLiteral("list"), QStringLiteral("table"), QStringLiteral("inet"), QStringLiteral("minipt")});
+    ASSERT_TRUE(nft.waitForFinished(10000));
+    EXPECT_NE(nft.exitCode(), 0) << "the table was made: " << nft.readAllStandardOutput().toStdString();
+}
+
 class DaemonReset : public DaemonSwitches
 {
 protected:

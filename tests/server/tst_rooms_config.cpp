@@ -91,6 +91,8 @@ TEST(ServerConfig, DefaultsAreTheSafeOnes)
     EXPECT_EQ(reading.config.stateDir, u"/var/lib/minipt-server");
     // miniPT waits for a word on every request, switches included.
     EXPECT_TRUE(reading.config.confirmEveryRequest);
+    // The switches act on the network unless the administrator says otherwise.
+    EXPECT_TRUE(reading.config.firewall);
 }
 
 TEST(ServerConfig, NamesEveryValueItCannotUse)

@@ -2,6 +2,15 @@
 
 #include "peers/server/core/ServerJournal.h"
 
+namespace {
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+} // namespace
+
 NftSwitches::NftSwitches(const ConfiguredRooms &rooms, const ServerConfig &config, RoomStateStore &store,
                          NftFirewall &firewall, const ServerJournal &journal)
     : m_rooms(rooms)
@@ -31,6 +40,11 @@ FirewallPlan NftSwitches::plan(const QString &changedRoom, const SwitchStates &c
 
 bool NftSwitches::start(QString *error)
 {
+    if (!m_config.firewall) {
+        m_journal.note(QStringLiteral("warning: Firewall=aus: the internet, intranet and URL filter switches are recorded "
+                                      "only; nftables is not touched and no room's network changes"));
+        return true;
+    }
     return m_firewall.run(NftTableBatch(plan(QString(), {})), error);
 }
 
@@ -68,7 +82,11 @@ bool NftSwitches::apply(const QString &room, const SwitchStates &wanted)
     if (wanted == m_store.states(room))
         return true;
     QString error;
-    if (!m_firewall.run(NftSetsBatch(plan(room, wanted)), &error)) {
+    if (!m_config.firewall) {
+        m_journal.note(QStringLiteral("room %1: internet %2, intranet %3, URL filter %4 recorded only (Firewall=aus): "
+                                      "the room's network is unchanged")
+                           .arg(room, onOff(wanted.internet), onOff(wanted.intranet), onOff(wanted.urlFilter)));
+    } else if (!m_firewall.run(NftSetsBatch(plan(room, wanted)), &error)) {
         m_journal.note(QStringLiteral("room %1: nftables: %2").arg(room, error));
         return false;
     }

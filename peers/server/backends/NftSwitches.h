@@ -11,7 +11,7 @@ class ServerJournal;
 
 // Internet, intranet and URL filter of the rooms on the daemon's nftables table. The saved
 // state is the truth: the table is rebuilt from it at start, and a change is saved only once
-// the kernel took it.
+// the kernel took it. With Firewall=aus the switches are saved and journalled as recorded only.
 class NftSwitches : public RoomSwitches
 {
 public:

@@ -150,6 +150,7 @@ ServerConfigReading ReadServerConfig(const IniFile &ini)
     read.networks(QStringLiteral("Dienste"), c.services);
     if (const auto filter = read.address(QStringLiteral("Filter")))
         c.filterResolver = *filter;
+    read.onOff(QStringLiteral("Firewall"), c.firewall);
     read.onOff(QStringLiteral("Bestaetigungen"), c.confirmEveryRequest);
     read.integer(QStringLiteral("FehlversucheProQuelle"), 0, 1000, [&](int n) { c.failedLoginsPerSource = n; });
     read.integer(QStringLiteral("VerbindungenProQuelle"), 1, 64, [&](int n) { c.connectionsPerSource = n; });

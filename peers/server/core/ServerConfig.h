@@ -39,6 +39,10 @@ struct ServerConfig
     QList<Subnet> services;
     // The filtering resolver the URL filter sends the room's DNS queries to; none: no URL filter.
     std::optional<QHostAddress> filterResolver;
+    // Firewall: the switches act on nftables. Off: they are saved and reported only, nftables is
+    // never touched and no room's network changes; for trying the daemon where it may not change
+    // the firewall (no CAP_NET_ADMIN), and the journal says so.
+    bool firewall = true;
     // Answer the switches and PC actions too ("OK"): miniPT keeps one request on the wire and
     // waits for a word on each. Off: they get none, for consoles that wait only for queries.
     bool confirmEveryRequest = true;
