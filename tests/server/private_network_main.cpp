@@ -1,84 +1,17 @@
 // The daemon's tests run the real minipt-server, which rebuilds its nftables table at start; so
-// the whole test program first moves into a user and network namespace of its own, where it is
-// root over a network nobody else sees. Everything it starts (the daemon, cupsd, the network
-// namespaces of PCs) lives in there and goes with it. As root this works everywhere; as another
-// account where the kernel allows user namespaces.
+// the whole test program first moves into a user and network namespace of its own.
+#include "PrivateNetwork.h"
+
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-
-namespace {
-
-bool writeFile(const char *path, const QByteArray &text)
-{
-    QFile file(QString::fromLatin1(path));
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-// Root keeps every account in there (cupsd gives up root for lp). Only a process that stays
-// outside may map more than one account, so a child does it for us and ends.
-bool mapEveryAccount()
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return false;
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        char go = 0;
-        close(ready[1]);
-        const bool mapped = read(ready[0], &go, 1) == 1
-                            && writeFile(QByteArray("/proc/" + QByteArray::number(parent) + "/uid_map").constData(), "0 0 65536")
-                            && writeFile(QByteArray("/proc/" + QByteArray::number(parent) + "/gid_map").constData(), "0 0 65536");
-        _exit(mapped ? 0 : 1);
-    }
-    close(ready[0]);
-    const bool entered = unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0;
-    const char go = 1;
-    if (entered && write(ready[1], &go, 1) != 1)
-        return false;
-    close(ready[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return entered && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Another account is root in there, and nobody else exists.
-bool mapJustMe()
-{
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-        return false;
-    // Without "deny" an unprivileged account may not write its gid_map.
-    return writeFile("/proc/self/setgroups", "deny") && writeFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
-           && writeFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1");
-}
-
-bool enterPrivateNetwork()
-{
-    const bool entered = getuid() == 0 ? mapEveryAccount() || unshare(CLONE_NEWNET) == 0 : mapJustMe();
-    if (!entered)
-        return false;
-    return QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")}) == 0;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     // Before anything starts a thread: a process with threads cannot enter a user namespace.
-    if (!enterPrivateNetwork()) {
+    if (!EnterPrivateNetwork()) {
         std::fprintf(stderr, "cannot make a private network namespace (no user namespaces here, and not root)\n");
         return 1;
     }

@@ -54,12 +54,16 @@ QByteArray NftTableBatch(const FirewallPlan &plan)
     // Only forwarded traffic: the server's own services (DNS, DHCP, the daemon) stay reachable.
     // A reject, not a drop, so that a blocked connection fails at once instead of hanging.
     batch += "\tchain forward {\n"
-             "\t\ttype filter hook forward priority filter - 5; policy accept;\n"
-             "\t\tip saddr @internet_off ip daddr != @school reject with icmpx type admin-prohibited\n"
+             "\t\ttype filter hook forward priority filter - 5; policy accept;\n";
+    // The filter's resolver is the filtered room's DNS: it must answer with the intranet or
+    // the internet off too, wherever it stands.
+    const QByteArray resolver = plan.filterResolver ? plan.filterResolver->toString().toLatin1() : QByteArray();
+    if (plan.filterResolver)
+        batch += "\t\tip saddr @filter_on ip daddr " + resolver + " meta l4proto { tcp, udp } th dport 53 accept\n";
+    batch += "\t\tip saddr @internet_off ip daddr != @school reject with icmpx type admin-prohibited\n"
              "\t\tip saddr @intranet_off ip daddr @school ip daddr != @services reject with icmpx type admin-prohibited\n"
              "\t}\n";
     if (plan.filterResolver) {
-        const QByteArray resolver = plan.filterResolver->toString().toLatin1();
         batch += "\tchain dns_filter {\n"
                  "\t\ttype nat hook prerouting priority dstnat; policy accept;\n"
                  "\t\tip saddr @filter_on udp dport 53 dnat ip to " + resolver + "\n"
