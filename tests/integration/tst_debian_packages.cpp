@@ -255,7 +255,9 @@ TEST_F(DebianPackages, ServerPackageHoldsTheDaemonItsUnitPamStackAndConffiles)
     QFile prerm(control.filePath(QStringLiteral("c/prerm")));
     ASSERT_TRUE(prerm.open(QIODevice::ReadOnly));
     const QByteArray removal = prerm.readAll();
-    EXPECT_LT(removal.indexOf("deb-systemd-invoke stop"), removal.indexOf("--remove-rules")) << removal.data();
+    const qsizetype stop = removal.indexOf("deb-systemd-invoke stop");
+    EXPECT_GE(stop, 0) << removal.data();
+    EXPECT_LT(stop, removal.indexOf("--remove-rules")) << removal.data();
     QFile postrm(control.filePath(QStringLiteral("c/postrm")));
     ASSERT_TRUE(postrm.open(QIODevice::ReadOnly));
     EXPECT_TRUE(postrm.readAll().contains("rm -rf /var/lib/minipt-server"));
