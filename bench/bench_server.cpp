@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -45,7 +46,7 @@ QString pcAddress(int n)
 
 void row(const char *measure, const QString &figure, const char *goal)
 {
-    std::printf("| %-52s | %-22s | %-14s |\n", measure, figure.toUtf8().constData(), goal);
+    std::printf("| %-55s | %-22s | %-14s |\n", measure, figure.toUtf8().constData(), goal);
     std::fflush(stdout);
 }
 
@@ -92,7 +93,7 @@ Round loginRound()
     QElapsedTimer clock;
     QObject::connect(&presence, &AgentPresence::roundFinished, [&] { round.finishedMs = double(clock.nsecsElapsed()) / 1e6; });
     auto everyUserKnown = [&] {
-        return std::all_of(pcs.cbegin(), pcs.cend(), [&](const PcEntry &pc) { return pc.address == SilentPc || !presence.userAt(pc).isEmpty(); });
+        return std::all_of(pcs.cbegin(), pcs.cend(), [&](const PcEntry &pc) { return pc.address == SilentPc || presence.isOn(pc); });
     };
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
@@ -165,9 +166,17 @@ void ruleRows(DaemonRig &daemon)
     QFile forward(QStringLiteral("/proc/sys/net/ipv4/ip_forward"));
     static Host pc;
     static Host outside;
+    // The web server outside takes every connection, so that a full backlog is never taken
+    // for the rule.
+    QTcpServer web;
+    QObject::connect(&web, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = web.nextPendingConnection())
+            socket->deleteLater();
+    });
     if (!forward.open(QIODevice::WriteOnly) || forward.write("1") != 1
         || !pc.create(QStringLiteral("r101"), QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.254"))
-        || !outside.create(QStringLiteral("out"), Outside, QStringLiteral("198.51.100.1")) || outside.listen(Outside, WebPort) < 0) {
+        || !outside.create(QStringLiteral("out"), Outside, QStringLiteral("198.51.100.1"))
+        || !web.setSocketDescriptor(outside.listen(Outside, WebPort))) {
         row("INOF sent -> rule in force", QStringLiteral("skipped"), "-");
         return;
     }
@@ -185,6 +194,8 @@ void ruleRows(DaemonRig &daemon)
                 return;
         }
         into.push_back(double(clock.nsecsElapsed()) / 1e6);
+        // Lets the web server outside take its connections.
+        runFor(20);
     };
     for (int i = 0; i < 20; ++i) {
         switchAndWait("INOF", false, off);
@@ -251,7 +262,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("| %-52s | %-22s | %-14s |\n|%s|%s|%s|\n", "measure", "figure", "goal", QByteArray(54, '-').constData(),
+    std::printf("| %-55s | %-22s | %-14s |\n|%s|%s|%s|\n", "measure", "figure", "goal", QByteArray(57, '-').constData(),
                 QByteArray(24, '-').constData(), QByteArray(16, '-').constData());
     std::vector<double> known;
     std::vector<double> finished;
@@ -262,7 +273,7 @@ int main(int argc, char **argv)
         if (round.finishedMs >= 0)
             finished.push_back(round.finishedMs);
     }
-    row("GLIN refresh, 41 PCs: every answering user known", milliseconds(known), "<= 1 s");
+    row("GLIN refresh, 41 PCs: every answering PC heard", milliseconds(known), "<= 1 s");
     row("GLIN refresh, 41 PCs: round over (silent PC given up)", milliseconds(finished), "<= 2 s");
 
     if (ownNetwork) {

@@ -121,25 +121,35 @@ public:
         });
     }
 
-    // Whether a TCP connection from this host to address:port comes about within the time.
-    bool canConnect(const QString &address, quint16 port, int timeoutMs = 2000)
+    // NoAnswer first: it is also what a thread that could not enter the namespace reports.
+    enum class Connect { NoAnswer, Made, Refused };
+
+    // How a TCP connection from this host to address:port ends within the time: made, refused
+    // at once (a reset or an ICMP error), or still waiting for an answer.
+    Connect connect(const QString &address, quint16 port, int timeoutMs = 2000)
     {
         return InNamespace(m_fd, [&] {
             const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
             sockaddr_in where = endpoint(address, port);
-            bool connected = false;
-            if (connect(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0) {
-                connected = true;
+            Connect outcome = Connect::Refused;
+            if (::connect(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0) {
+                outcome = Connect::Made;
             } else if (errno == EINPROGRESS) {
                 pollfd waiting{s, POLLOUT, 0};
                 int error = 0;
                 socklen_t length = sizeof error;
-                connected = poll(&waiting, 1, timeoutMs) == 1
-                            && getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+                if (poll(&waiting, 1, timeoutMs) != 1)
+                    outcome = Connect::NoAnswer;
+                else if (getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+                    outcome = Connect::Made;
             }
             close(s);
-            return connected;
+            return outcome;
         });
+    }
+    bool canConnect(const QString &address, quint16 port, int timeoutMs = 2000)
+    {
+        return connect(address, port, timeoutMs) == Connect::Made;
     }
 
     // Sends one datagram from this host to address:port and returns the first answer, if one
@@ -152,7 +162,7 @@ public:
             sockaddr_in where = endpoint(address, port);
             std::optional<QByteArray> answer;
             pollfd waiting{s, POLLIN, 0};
-            if (connect(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0
+            if (::connect(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0
                 && send(s, datagram.constData(), size_t(datagram.size()), 0) == datagram.size() && poll(&waiting, 1, timeoutMs) == 1) {
                 QByteArray buffer(65536, '\0');
                 const ssize_t got = recv(s, buffer.data(), size_t(buffer.size()), 0);

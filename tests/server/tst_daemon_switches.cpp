@@ -126,6 +126,18 @@ TEST_F(DaemonSwitches, IntranetOffKeepsTheServicesAndTheInternetAndTakesTheSecon
     EXPECT_FALSE(pc1->canConnect(IntranetHost, WebPort));
 }
 
+TEST_F(DaemonSwitches, EveryBlockedConnectionIsRefusedAtOnceNotLeftHanging)
+{
+    // A browser opens many connections at once. Each must fail at once: the router answers only
+    // a handful of them a second with an ICMP error, and the rest would wait for a retry.
+    const std::pair<const char *, QString> cases[] = {{"INOF", Outside}, {"IROF", IntranetHost}};
+    for (const auto &[befehl, address] : cases) {
+        switchAndAsk(QString::fromLatin1(befehl), QStringLiteral("R101"));
+        for (int attempt = 0; attempt < 20; ++attempt)
+            EXPECT_EQ(pc1->connect(address, WebPort, 500), Host::Connect::Refused) << befehl << ", attempt " << attempt;
+    }
+}
+
 TEST_F(DaemonSwitches, ARestartRebuildsTheTableFromTheSavedState)
 {
     switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R102"));

@@ -60,9 +60,14 @@ QByteArray NftTableBatch(const FirewallPlan &plan)
     const QByteArray resolver = plan.filterResolver ? plan.filterResolver->toString().toLatin1() : QByteArray();
     if (plan.filterResolver)
         batch += "\t\tip saddr @filter_on ip daddr " + resolver + " meta l4proto { tcp, udp } th dport 53 accept\n";
-    batch += "\t\tip saddr @internet_off ip daddr != @school reject with icmpx type admin-prohibited\n"
-             "\t\tip saddr @intranet_off ip daddr @school ip daddr != @services reject with icmpx type admin-prohibited\n"
-             "\t}\n";
+    for (const QByteArray &blocked : {QByteArray("ip saddr @internet_off ip daddr != @school"),
+                                      QByteArray("ip saddr @intranet_off ip daddr @school ip daddr != @services")}) {
+        // TCP gets a reset: the kernel sends only a few ICMP errors a second to a PC, and a
+        // browser's further connections would hang until they time out.
+        batch += "\t\t" + blocked + " meta l4proto tcp reject with tcp reset\n";
+        batch += "\t\t" + blocked + " reject with icmpx type admin-prohibited\n";
+    }
+    batch += "\t}\n";
     if (plan.filterResolver) {
         batch += "\tchain dns_filter {\n"
                  "\t\ttype nat hook prerouting priority dstnat; policy accept;\n"
