@@ -150,9 +150,9 @@ ServerConfigReading ReadServerConfig(const IniFile &ini)
     read.networks(QStringLiteral("Dienste"), c.services);
     if (const auto filter = read.address(QStringLiteral("Filter"))) {
         // The rooms' queries are redirected as they pass the server; the kernel drops what is
-        // turned to a loopback address, and the filtered rooms would have no DNS at all.
-        if (filter->isLoopback())
-            reading.problems << QStringLiteral("Filter=%1: a loopback address cannot take the rooms' queries; name one of the server's network").arg(filter->toString());
+        // turned to a loopback (or no host's) address, and the filtered rooms would have no DNS at all.
+        if (filter->isLoopback() || *filter == QHostAddress(QHostAddress::AnyIPv4) || filter->isBroadcast() || filter->isMulticast())
+            reading.problems << QStringLiteral("Filter=%1: no resolver can take the rooms' queries there; name an address of the server's network").arg(filter->toString());
         else
             c.filterResolver = *filter;
     }
