@@ -44,6 +44,11 @@ QString pcAddress(int n)
     return QStringLiteral("127.42.1.%1").arg(n);
 }
 
+QString pcName(int n)
+{
+    return QStringLiteral("r101-pc%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
 void row(const char *measure, const QString &figure, const char *goal)
 {
     std::printf("| %-55s | %-22s | %-14s |\n", measure, figure.toUtf8().constData(), goal);
@@ -73,11 +78,11 @@ public:
     std::optional<QString> vncPassword() const override { return std::nullopt; }
 };
 
-// One round of GINF to the 41 PCs: when every answering PC's user is known, and when the
-// round is over, the silent PC given up.
+// One round of GINF to the 41 PCs: when every answering PC has answered, and when the round
+// is over, the silent PC given up.
 struct Round
 {
-    double usersKnownMs = -1;
+    double everyAnswerMs = -1;
     double finishedMs = -1;
 };
 
@@ -87,19 +92,19 @@ Round loginRound()
     const AgentRequests requests(secrets);
     QList<PcEntry> pcs;
     for (int n = 1; n <= RoomPcs; ++n)
-        pcs << PcEntry{QStringLiteral("r101-pc%1").arg(n, 2, 10, QLatin1Char('0')), pcAddress(n), QString()};
+        pcs << PcEntry{pcName(n), pcAddress(n), QString()};
     AgentPresence presence(requests, ServerAgentLimits(AgentPort), pcs, 3600 * 1000);
     Round round;
     QElapsedTimer clock;
     QObject::connect(&presence, &AgentPresence::roundFinished, [&] { round.finishedMs = double(clock.nsecsElapsed()) / 1e6; });
-    auto everyUserKnown = [&] {
+    auto everyAnswerIn = [&] {
         return std::all_of(pcs.cbegin(), pcs.cend(), [&](const PcEntry &pc) { return pc.address == SilentPc || presence.isOn(pc); });
     };
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (round.usersKnownMs < 0 && everyUserKnown())
-            round.usersKnownMs = double(clock.nsecsElapsed()) / 1e6;
+        if (round.everyAnswerMs < 0 && everyAnswerIn())
+            round.everyAnswerMs = double(clock.nsecsElapsed()) / 1e6;
     });
     probe.start(1);
     clock.start();
@@ -156,7 +161,7 @@ QByteArray daemonRooms()
 {
     QStringList pcs;
     for (int n = 1; n <= RoomPcs; ++n)
-        pcs << QStringLiteral("r101-pc%1,%2,02:00:00:00:01:%3").arg(n, 2, 10, QLatin1Char('0')).arg(pcAddress(n)).arg(n, 2, 16, QLatin1Char('0'));
+        pcs << QStringLiteral("%1,%2,02:00:00:00:01:%3").arg(pcName(n), pcAddress(n)).arg(n, 2, 16, QLatin1Char('0'));
     return "[R101]\nLehrer = 127.0.0.1\nPCs = " + pcs.join(u' ').toUtf8() + "\nNetz = 10.1.1.0/24\nReset = 45\nStandard = on,on,off\n";
 }
 
@@ -264,16 +269,16 @@ int main(int argc, char **argv)
 
     std::printf("| %-55s | %-22s | %-14s |\n|%s|%s|%s|\n", "measure", "figure", "goal", QByteArray(57, '-').constData(),
                 QByteArray(24, '-').constData(), QByteArray(16, '-').constData());
-    std::vector<double> known;
+    std::vector<double> heard;
     std::vector<double> finished;
     for (int i = 0; i < 5; ++i) {
         const Round round = loginRound();
-        if (round.usersKnownMs >= 0)
-            known.push_back(round.usersKnownMs);
+        if (round.everyAnswerMs >= 0)
+            heard.push_back(round.everyAnswerMs);
         if (round.finishedMs >= 0)
             finished.push_back(round.finishedMs);
     }
-    row("GLIN refresh, 41 PCs: every answering PC heard", milliseconds(known), "<= 1 s");
+    row("GLIN refresh, 41 PCs: every answering PC heard", milliseconds(heard), "<= 1 s");
     row("GLIN refresh, 41 PCs: round over (silent PC given up)", milliseconds(finished), "<= 2 s");
 
     if (ownNetwork) {
