@@ -260,7 +260,7 @@ TEST_F(DebianPackages, ServerPackageHoldsTheDaemonItsUnitPamStackAndConffiles)
     EXPECT_LT(stop, removal.indexOf("--remove-rules")) << removal.data();
     QFile postrm(control.filePath(QStringLiteral("c/postrm")));
     ASSERT_TRUE(postrm.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(postrm.readAll().contains("rm -rf /var/lib/minipt-server"));
+    EXPECT_TRUE(postrm.readAll().contains("rm -rf \"${DPKG_ROOT:-}/var/lib/minipt-server\""));
 }
 
 TEST_F(DebianPackages, ControlFieldsNameThePackagesAndWhatTheyNeed)
