@@ -248,6 +248,19 @@ TEST_F(DebianPackages, ServerPackageHoldsTheDaemonItsUnitPamStackAndConffiles)
     const QByteArray script = postinst.readAll();
     EXPECT_TRUE(script.contains("systemd-sysusers")) << script.data();
     EXPECT_TRUE(script.contains("minipt-server.service")) << script.data();
+    // Removing opens the rooms, after debhelper's stop of the unit; purging forgets their state.
+    for (const char *name : {"prerm", "postrm"})
+        EXPECT_EQ(run(QStringLiteral("sh"), {QStringLiteral("-n"), control.filePath(QStringLiteral("c/") + QLatin1String(name))}).exitCode, 0)
+            << name;
+    QFile prerm(control.filePath(QStringLiteral("c/prerm")));
+    ASSERT_TRUE(prerm.open(QIODevice::ReadOnly));
+    const QByteArray removal = prerm.readAll();
+    const qsizetype stop = removal.indexOf("deb-systemd-invoke stop");
+    EXPECT_GE(stop, 0) << removal.data();
+    EXPECT_LT(stop, removal.indexOf("--remove-rules")) << removal.data();
+    QFile postrm(control.filePath(QStringLiteral("c/postrm")));
+    ASSERT_TRUE(postrm.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(postrm.readAll().contains("rm -rf \"${DPKG_ROOT:-}/var/lib/minipt-server\""));
 }
 
 TEST_F(DebianPackages, ControlFieldsNameThePackagesAndWhatTheyNeed)

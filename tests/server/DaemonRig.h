@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,25 +123,27 @@ public:
         return QTest::qWaitFor([&] { return journal().contains(text); }, timeoutMs);
     }
 
-    std::unique_ptr<Console> console()
+    // A connection to the plain port, or a TLS one that trusts the daemon's certificate, once
+    // it is up (or refused).
+    std::unique_ptr<QTcpSocket> openSocket(bool encrypted)
     {
-        auto console = std::make_unique<Console>(new QTcpSocket);
-        console->socket().connectToHost(QHostAddress::LocalHost, PlainPort);
-        EXPECT_TRUE(console->socket().waitForConnected(3000));
-        return console;
-    }
-    std::unique_ptr<Console> encryptedConsole()
-    {
-        auto *socket = new QSslSocket;
-        auto console = std::make_unique<Console>(socket);
+        if (!encrypted) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress::LocalHost, PlainPort);
+            EXPECT_TRUE(socket->waitForConnected(3000));
+            return socket;
+        }
+        auto socket = std::make_unique<QSslSocket>();
         QSslConfiguration tls = socket->sslConfiguration();
         tls.setCaCertificates(QSslCertificate::fromPath(path(QStringLiteral("cert.pem"))));
         socket->setSslConfiguration(tls);
         socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), TlsPort);
         // The server may run on this very thread: wait on the event loop, not in the socket.
         EXPECT_TRUE(QTest::qWaitFor([&] { return socket->isEncrypted(); }, 5000)) << socket->errorString().toStdString();
-        return console;
+        return socket;
     }
+    std::unique_ptr<Console> console() { return std::make_unique<Console>(openSocket(false).release()); }
+    std::unique_ptr<Console> encryptedConsole() { return std::make_unique<Console>(openSocket(true).release()); }
 
 private:
     bool write(const QString &name, const QByteArray &content)

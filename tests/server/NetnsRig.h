@@ -19,10 +19,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <thread>
 
-// Runs a program in the router's namespace (the test's own), or in a host's.
-inline bool RunProgram(const QStringList &command, int hostNamespace = -1)
+// Starts a program in the router's namespace (the test's own), or in a host's.
+inline void StartProgram(QProcess &process, const QStringList &command, int hostNamespace = -1)
 {
     QStringList arguments = command;
     QString program = arguments.takeFirst();
@@ -31,9 +32,17 @@ inline bool RunProgram(const QStringList &command, int hostNamespace = -1)
         arguments.prepend(QStringLiteral("--net=/proc/%1/fd/%2").arg(QCoreApplication::applicationPid()).arg(hostNamespace));
         program = QStringLiteral("nsenter");
     }
+    process.start(program, arguments);
+}
+
+// Runs a program to its end in the router's namespace, or in a host's.
+inline bool RunProgram(const QStringList &command, int hostNamespace = -1)
+{
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
+    StartProgram(process, command, hostNamespace);
+    const QString program = process.program();
+    const QStringList arguments = process.arguments();
     const bool done = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     EXPECT_TRUE(done) << program.toStdString() << ' ' << arguments.join(u' ').toStdString() << ": "
                       << process.readAll().toStdString();
@@ -112,24 +121,56 @@ public:
         });
     }
 
-    // Whether a TCP connection from this host to address:port comes about within the time.
-    bool canConnect(const QString &address, quint16 port, int timeoutMs = 2000)
+    // NoAnswer first: it is also what a thread that could not enter the namespace reports.
+    enum class Connect { NoAnswer, Made, Refused };
+
+    // How a TCP connection from this host to address:port ends within the time: made, refused
+    // at once (a reset or an ICMP error), or still waiting for an answer.
+    Connect connect(const QString &address, quint16 port, int timeoutMs = 2000)
     {
         return InNamespace(m_fd, [&] {
             const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
             sockaddr_in where = endpoint(address, port);
-            bool connected = false;
-            if (connect(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0) {
-                connected = true;
+            Connect outcome = Connect::Refused;
+            if (::connect(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0) {
+                outcome = Connect::Made;
             } else if (errno == EINPROGRESS) {
                 pollfd waiting{s, POLLOUT, 0};
                 int error = 0;
                 socklen_t length = sizeof error;
-                connected = poll(&waiting, 1, timeoutMs) == 1
-                            && getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+                if (poll(&waiting, 1, timeoutMs) != 1)
+                    outcome = Connect::NoAnswer;
+                else if (getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+                    outcome = Connect::Made;
             }
             close(s);
-            return connected;
+            return outcome;
+        });
+    }
+    bool canConnect(const QString &address, quint16 port, int timeoutMs = 2000)
+    {
+        return connect(address, port, timeoutMs) == Connect::Made;
+    }
+
+    // Sends one datagram from this host to address:port and returns the first answer, if one
+    // comes within the time.
+    std::optional<QByteArray> exchangeDatagram(const QString &address, quint16 port, const QByteArray &datagram,
+                                               int timeoutMs = 2000)
+    {
+        return InNamespace(m_fd, [&]() -> std::optional<QByteArray> {
+            const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in where = endpoint(address, port);
+            std::optional<QByteArray> answer;
+            pollfd waiting{s, POLLIN, 0};
+            if (::connect(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0
+                && send(s, datagram.constData(), size_t(datagram.size()), 0) == datagram.size() && poll(&waiting, 1, timeoutMs) == 1) {
+                QByteArray buffer(65536, '\0');
+                const ssize_t got = recv(s, buffer.data(), size_t(buffer.size()), 0);
+                if (got >= 0)
+                    answer = buffer.left(got);
+            }
+            close(s);
+            return answer;
         });
     }
 

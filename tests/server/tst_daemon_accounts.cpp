@@ -96,7 +96,8 @@ TEST(DaemonAccounts, TokenModeHandsOutATokenAndRefusesAWrongOne)
                                           {QStringLiteral("TOKEN"), value}}));
         return console->nextAntwort().value_or(QString());
     };
-    EXPECT_EQ(withToken(token), u"R101,on,on,on,45");
+    // No resolver is configured here, so the room has no URL filter to report.
+    EXPECT_EQ(withToken(token), u"R101,on,on,off,45");
     const QChar otherLast = token.back() == u'0' ? u'1' : u'0';
     EXPECT_EQ(withToken(token.left(31) + otherLast), u"ERROR: authentication failed");
     EXPECT_FALSE(daemon.journal().contains(token));

@@ -1,7 +1,9 @@
 // The switches on the real nftables: PCs in network namespaces behind the test's namespace as
-// their router, where the daemon runs; "outside" and an intranet host behind it as well.
+// their router, where the daemon runs; "outside" and an intranet host behind it as well, the
+// intranet host with the school's resolver and the URL filter's (dnsmasq each).
 #include "DaemonRig.h"
 #include "NetnsRig.h"
+#include "ResolverRig.h"
 
 #include <QFile>
 
@@ -11,6 +13,9 @@ constexpr quint16 WebPort = 8080;
 const QString Outside = QStringLiteral("198.51.100.2");
 const QString IntranetHost = QStringLiteral("10.20.0.2");
 const QString IntranetService = QStringLiteral("10.20.0.3");
+// The school's resolver is one of the services; the filter's is not, and must work all the same.
+const QString SchoolResolver = QStringLiteral("10.20.0.53");
+const QString FilterResolver = QStringLiteral("10.20.0.54");
 
 constexpr const char *Rooms = R"([R101]
 Lehrer = 127.0.0.1
@@ -49,13 +54,20 @@ protected:
         bool made = pc1->create(QStringLiteral("r101"), QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.254"))
                     && pc2->create(QStringLiteral("r102"), QStringLiteral("10.1.2.1"), QStringLiteral("10.1.2.254"))
                     && outside->create(QStringLiteral("out"), Outside, QStringLiteral("198.51.100.1"))
-                    && intranet->create(QStringLiteral("intra"), IntranetHost, QStringLiteral("10.20.0.1"))
-                    && RunProgram({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("add"), IntranetService + QStringLiteral("/24"),
-                                   QStringLiteral("dev"), QStringLiteral("eth0")},
-                                  intranet->fd());
+                    && intranet->create(QStringLiteral("intra"), IntranetHost, QStringLiteral("10.20.0.1"));
+        for (const QString &address : {IntranetService, SchoolResolver, FilterResolver})
+            made = made && RunProgram({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("add"), address + QStringLiteral("/24"),
+                                       QStringLiteral("dev"), QStringLiteral("eth0")},
+                                      intranet->fd());
         for (auto [host, address] : {std::pair{outside, Outside}, {intranet, IntranetHost}, {intranet, IntranetService}})
             made = made && host->listen(address, WebPort) >= 0;
         return made;
+    }
+
+    explicit DaemonSwitches(const QByteArray &moreServerLines = {})
+        : daemon{Rooms, "Schulnetz = 10.0.0.0/8\nDienste = " + IntranetService.toUtf8() + ' ' + SchoolResolver.toUtf8() + '\n'
+                            + moreServerLines}
+    {
     }
 
     void SetUp() override { ASSERT_TRUE(daemon.start(minuteMs)); }
@@ -84,7 +96,7 @@ protected:
     static inline Host *outside = nullptr;
     static inline Host *intranet = nullptr;
     int minuteMs = 60000;
-    DaemonRig daemon{Rooms, "Schulnetz = 10.0.0.0/8\nDienste = " + IntranetService.toUtf8() + '\n'};
+    DaemonRig daemon;
     std::unique_ptr<Console> m_console;
 };
 
@@ -108,9 +120,22 @@ TEST_F(DaemonSwitches, IntranetOffKeepsTheServicesAndTheInternetAndTakesTheSecon
         EXPECT_TRUE(pc->canConnect(IntranetService, WebPort));
         EXPECT_TRUE(pc->canConnect(Outside, WebPort));
     }
-    EXPECT_EQ(switchAndAsk(QStringLiteral("IRON"), QStringLiteral("R102")), u"R102,on,on,on,0");
+    // R102's defaults ask for the URL filter, but without a resolver there is none to report.
+    EXPECT_EQ(switchAndAsk(QStringLiteral("IRON"), QStringLiteral("R102")), u"R102,on,on,off,0");
     EXPECT_TRUE(pc2->canConnect(IntranetHost, WebPort));
     EXPECT_FALSE(pc1->canConnect(IntranetHost, WebPort));
+}
+
+TEST_F(DaemonSwitches, EveryBlockedConnectionIsRefusedAtOnceNotLeftHanging)
+{
+    // A browser opens many connections at once. Each must fail at once: the router answers only
+    // a handful of them a second with an ICMP error, and the rest would wait for a retry.
+    const std::pair<const char *, QString> cases[] = {{"INOF", Outside}, {"IROF", IntranetHost}};
+    for (const auto &[befehl, address] : cases) {
+        switchAndAsk(QString::fromLatin1(befehl), QStringLiteral("R101"));
+        for (int attempt = 0; attempt < 20; ++attempt)
+            EXPECT_EQ(pc1->connect(address, WebPort, 500), Host::Connect::Refused) << befehl << ", attempt " << attempt;
+    }
 }
 
 TEST_F(DaemonSwitches, ARestartRebuildsTheTableFromTheSavedState)
@@ -118,13 +143,38 @@ TEST_F(DaemonSwitches, ARestartRebuildsTheTableFromTheSavedState)
     switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R102"));
     m_console.reset();
     daemon.stop();
+    EXPECT_FALSE(pc2->canConnect(Outside, WebPort)) << "a stopped daemon opened the room";
     // Whatever happened to the table while the daemon was away, its state file is the truth.
     ASSERT_TRUE(RunProgram({QStringLiteral("nft"), QStringLiteral("delete"), QStringLiteral("table"), QStringLiteral("inet"), QStringLiteral("minipt")}));
     EXPECT_TRUE(pc2->canConnect(Outside, WebPort));
     ASSERT_TRUE(daemon.start(minuteMs));
     EXPECT_FALSE(pc2->canConnect(Outside, WebPort));
-    EXPECT_EQ(ask(request(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), QStringLiteral("R102")}})), u"R102,off,on,on,0");
+    EXPECT_EQ(ask(request(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), QStringLiteral("R102")}})), u"R102,off,on,off,0");
     EXPECT_TRUE(pc1->canConnect(Outside, WebPort));
+}
+
+TEST_F(DaemonSwitches, RemovingTheRulesOpensEveryRoomAndKeepsTheirState)
+{
+    switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R101"));
+    m_console.reset();
+    daemon.stop();
+    const QString program = qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-server");
+    // Twice: a second removal, as when the package's removal is run again, finds nothing and is content.
+    for (int run = 0; run < 2; ++run)
+        EXPECT_TRUE(RunProgram({program, QStringLiteral("--remove-rules")})) << run;
+    EXPECT_TRUE(pc1->canConnect(Outside, WebPort));
+    // Removing is not purging: a daemon installed again switches the rooms as they were.
+    ASSERT_TRUE(daemon.start(minuteMs));
+    EXPECT_FALSE(pc1->canConnect(Outside, WebPort));
+}
+
+TEST_F(DaemonSwitches, WithoutAResolverThereIsNoUrlFilterAndTheRoomStatusSaysSo)
+{
+    // R102's defaults ask for the filter; R101's do not, and UFON cannot give it one.
+    EXPECT_EQ(ask(request(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), QStringLiteral("R102")}})), u"R102,on,on,off,0");
+    EXPECT_EQ(switchAndAsk(QStringLiteral("UFON"), QStringLiteral("R101")), u"R101,on,on,off,2");
+    EXPECT_TRUE(daemon.journal().contains(u"room R101: no URL filter")) << daemon.journal().toStdString();
+    EXPECT_EQ(ask(request(QStringLiteral("SRST"))), u"R101,on,on,off,2");
 }
 
 TEST_F(DaemonSwitches, SrstBringsTheDefaultsBackAtOnce)
@@ -153,6 +203,107 @@ TEST_F(DaemonSwitches, WithTheFirewallOffASwitchIsRecordedOnlyAndSaidToBe)
     nft.start(QStringLiteral("nft"), {QStringLiteral("list"), QStringLiteral("table"), QStringLiteral("inet"), QStringLiteral("minipt")});
     ASSERT_TRUE(nft.waitForFinished(10000));
     EXPECT_NE(nft.exitCode(), 0) << "the table was made: " << nft.readAllStandardOutput().toStdString();
+}
+
+// The school's resolver knows every name; the filter blocks two of them, each in its own way,
+// and asks the school's resolver for the rest.
+struct NameCase
+{
+    const char *name;
+    const char *unfiltered;
+    const char *filtered;
+};
+constexpr NameCase Names[] = {
+    {"spiele.example", "203.0.113.80", "0.0.0.0"},
+    {"chat.example", "203.0.113.81", "NXDOMAIN"},
+    {"schule.example", "203.0.113.10", "203.0.113.10"},
+};
+
+class DaemonUrlFilter : public DaemonSwitches
+{
+protected:
+    DaemonUrlFilter()
+        : DaemonSwitches("Filter = " + FilterResolver.toUtf8() + '\n')
+    {
+    }
+
+    static void SetUpTestSuite()
+    {
+        DaemonSwitches::SetUpTestSuite();
+        school = std::make_unique<Resolver>();
+        filter = std::make_unique<Resolver>();
+        ASSERT_TRUE(school->start(*intranet, SchoolResolver,
+                                  {QStringLiteral("--host-record=spiele.example,203.0.113.80"),
+                                   QStringLiteral("--host-record=chat.example,203.0.113.81"),
+                                   QStringLiteral("--host-record=schule.example,203.0.113.10")}));
+        ASSERT_TRUE(filter->start(*intranet, FilterResolver,
+                                  {QStringLiteral("--address=/spiele.example/0.0.0.0"), QStringLiteral("--address=/chat.example/"),
+                                   QStringLiteral("--server=") + SchoolResolver}));
+    }
+    // Before the application goes: the resolvers are processes it watches.
+    static void TearDownTestSuite()
+    {
+        school.reset();
+        filter.reset();
+    }
+
+    // What a PC hears back when it asks the school's resolver, as its configuration says.
+    static QString resolved(Host *pc, const char *name)
+    {
+        const std::optional<DnsAnswer> answer = LookUp(*pc, QString::fromLatin1(name), SchoolResolver);
+        if (!answer)
+            return QStringLiteral("no answer");
+        if (answer->rcode == 3)
+            return QStringLiteral("NXDOMAIN");
+        if (answer->rcode != 0)
+            return QStringLiteral("rcode %1").arg(answer->rcode);
+        return answer->addresses.join(u' ');
+    }
+    static void expectFiltered(Host *pc, bool filtered, const char *when)
+    {
+        for (const NameCase &entry : Names)
+            EXPECT_EQ(resolved(pc, entry.name).toStdString(), filtered ? entry.filtered : entry.unfiltered) << entry.name << ", " << when;
+    }
+
+    static inline std::unique_ptr<Resolver> school;
+    static inline std::unique_ptr<Resolver> filter;
+};
+
+TEST_F(DaemonUrlFilter, OnTheFilterAnswersTheRoomsQueriesOffTheSchoolsResolverDoes)
+{
+    // At start each room as its defaults say: R101 without the filter, R102 with it.
+    expectFiltered(pc1, false, "R101 at start");
+    expectFiltered(pc2, true, "R102 at start");
+
+    EXPECT_EQ(switchAndAsk(QStringLiteral("UFON"), QStringLiteral("R101")), u"R101,on,on,on,2");
+    expectFiltered(pc1, true, "R101 on");
+
+    EXPECT_EQ(switchAndAsk(QStringLiteral("UFOF"), QStringLiteral("R101"), QStringLiteral("R102")), u"R101,on,on,off,2");
+    expectFiltered(pc1, false, "R101 off");
+    expectFiltered(pc2, false, "R102 off as the second room");
+    EXPECT_TRUE(filter->log().contains(u"query[A] chat.example from 10.1.1.1")) << filter->log().toStdString();
+}
+
+TEST_F(DaemonUrlFilter, ARestartKeepsTheFilter)
+{
+    switchAndAsk(QStringLiteral("UFON"), QStringLiteral("R101"));
+    m_console.reset();
+    daemon.stop();
+    ASSERT_TRUE(RunProgram({QStringLiteral("nft"), QStringLiteral("delete"), QStringLiteral("table"), QStringLiteral("inet"), QStringLiteral("minipt")}));
+    expectFiltered(pc1, false, "without the table");
+    ASSERT_TRUE(daemon.start(minuteMs));
+    expectFiltered(pc1, true, "after the restart");
+    EXPECT_EQ(ask(request(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}})), u"R101,on,on,on,2");
+}
+
+TEST_F(DaemonUrlFilter, TheFilterStillAnswersWithTheInternetAndTheIntranetOff)
+{
+    switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R101"));
+    EXPECT_EQ(switchAndAsk(QStringLiteral("IROF"), QStringLiteral("R101")), u"R101,off,off,off,2");
+    expectFiltered(pc1, false, "filter off: the school's resolver is a service");
+    EXPECT_EQ(switchAndAsk(QStringLiteral("UFON"), QStringLiteral("R101")), u"R101,off,off,on,2");
+    expectFiltered(pc1, true, "filter on: its resolver is not a service, yet it is the room's DNS now");
+    EXPECT_FALSE(pc1->canConnect(IntranetHost, WebPort));
 }
 
 class DaemonReset : public DaemonSwitches

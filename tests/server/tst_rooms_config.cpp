@@ -99,11 +99,24 @@ TEST(ServerConfig, NamesEveryValueItCannotUse)
 {
     const ServerConfigReading reading = ReadServerConfig(IniFile::fromBytes(
         "[Server]\nTLSPort = 70000\nKlartext = vielleicht\nZustand = var/lib\nLehrergruppe = lehrer;rm\n"
-        "Schulnetz = 10.0.0.0/8 schule\nListen = ::1\nFarbe = blau\nKlartext2 = an\n"));
+        "Schulnetz = 10.0.0.0/8 schule\nListen = ::1\nFarbe = blau\nKlartext2 = an\nFilter = 127.0.0.53\n"));
     const QString problems = reading.problems.join(u'\n');
     for (const char *expected : {"TLSPort=70000", "Klartext=vielleicht", "Zustand=var/lib: not an absolute path",
-                                 "Lehrergruppe=lehrer;rm", "Schulnetz: schule", "Listen=::1", "Farbe: no such key", "Klartext2"})
+                                 "Lehrergruppe=lehrer;rm", "Schulnetz: schule", "Listen=::1", "Farbe: no such key", "Klartext2",
+                                 "Filter=127.0.0.53: no resolver"})
         EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << "\n" << problems.toStdString();
+}
+
+// The rooms' DNS is redirected to it as it passes the server: it must be a host they can reach.
+TEST(ServerConfig, TakesAFilterResolverOnlyWhereTheRoomsCanReachIt)
+{
+    const std::pair<const char *, bool> cases[] = {{"10.20.0.54", true},  {"127.0.0.1", false},       {"0.0.0.0", false},
+                                                   {"255.255.255.255", false}, {"224.0.0.251", false}, {"::1", false}};
+    for (const auto &[address, taken] : cases) {
+        const ServerConfigReading reading = ReadServerConfig(IniFile::fromBytes(QByteArray("[Server]\nFilter = ") + address + '\n'));
+        EXPECT_EQ(reading.config.filterResolver.has_value(), taken) << address;
+        EXPECT_EQ(reading.problems.isEmpty(), taken) << address;
+    }
 }
 
 } // namespace

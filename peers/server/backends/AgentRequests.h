@@ -1,9 +1,21 @@
 #pragma once
 
+#include "common/AgentLimits.h"
 #include "common/AgentRequestBuilder.h"
 #include "common/LogSink.h"
 #include "peers/server/core/ServerBackends.h"
 #include "peers/server/core/ServerJournal.h"
+
+// How the daemon talks to the agents. The server sits beside the rooms, not in them: a little
+// more time than a console gives.
+inline AgentLimits ServerAgentLimits(quint16 agentPort)
+{
+    AgentLimits limits;
+    limits.port = agentPort;
+    limits.connectMs = 500;
+    limits.replyMs = 1000;
+    return limits;
+}
 
 // The daemon's agent requests carry the agent password it serves to the consoles.
 class AgentRequests : public AgentRequestBuilder

@@ -54,12 +54,21 @@ QByteArray NftTableBatch(const FirewallPlan &plan)
     // Only forwarded traffic: the server's own services (DNS, DHCP, the daemon) stay reachable.
     // A reject, not a drop, so that a blocked connection fails at once instead of hanging.
     batch += "\tchain forward {\n"
-             "\t\ttype filter hook forward priority filter - 5; policy accept;\n"
-             "\t\tip saddr @internet_off ip daddr != @school reject with icmpx type admin-prohibited\n"
-             "\t\tip saddr @intranet_off ip daddr @school ip daddr != @services reject with icmpx type admin-prohibited\n"
-             "\t}\n";
+             "\t\ttype filter hook forward priority filter - 5; policy accept;\n";
+    // The filter's resolver is the filtered room's DNS: it must answer with the intranet or
+    // the internet off too, wherever it stands.
+    const QByteArray resolver = plan.filterResolver ? plan.filterResolver->toString().toLatin1() : QByteArray();
+    if (plan.filterResolver)
+        batch += "\t\tip saddr @filter_on ip daddr " + resolver + " meta l4proto { tcp, udp } th dport 53 accept\n";
+    for (const QByteArray &blocked : {QByteArray("ip saddr @internet_off ip daddr != @school"),
+                                      QByteArray("ip saddr @intranet_off ip daddr @school ip daddr != @services")}) {
+        // TCP gets a reset: the kernel sends only a few ICMP errors a second to a PC, and a
+        // browser's further connections would hang until they time out.
+        batch += "\t\t" + blocked + " meta l4proto tcp reject with tcp reset\n";
+        batch += "\t\t" + blocked + " reject with icmpx type admin-prohibited\n";
+    }
+    batch += "\t}\n";
     if (plan.filterResolver) {
-        const QByteArray resolver = plan.filterResolver->toString().toLatin1();
         batch += "\tchain dns_filter {\n"
                  "\t\ttype nat hook prerouting priority dstnat; policy accept;\n"
                  "\t\tip saddr @filter_on udp dport 53 dnat ip to " + resolver + "\n"

@@ -50,7 +50,11 @@ bool NftSwitches::start(QString *error)
 
 SwitchStates NftSwitches::states(const QString &room) const
 {
-    return m_store.states(room);
+    SwitchStates states = m_store.states(room);
+    // Without a resolver no room is filtered, whatever its defaults say; the console shows
+    // the room status, so it must not claim a filter that does not exist.
+    states.urlFilter = states.urlFilter && m_config.filterResolver.has_value();
+    return states;
 }
 
 bool NftSwitches::set(const QString &room, RoomSwitch which, bool on)

@@ -148,8 +148,14 @@ ServerConfigReading ReadServerConfig(const IniFile &ini)
     read.port(QStringLiteral("WOLPort"), c.wakePort);
     read.networks(QStringLiteral("Schulnetz"), c.schoolNetworks);
     read.networks(QStringLiteral("Dienste"), c.services);
-    if (const auto filter = read.address(QStringLiteral("Filter")))
-        c.filterResolver = *filter;
+    if (const auto filter = read.address(QStringLiteral("Filter"))) {
+        // The rooms' queries are redirected as they pass the server; the kernel drops what is
+        // turned to a loopback (or no host's) address, and the filtered rooms would have no DNS at all.
+        if (filter->isLoopback() || *filter == QHostAddress(QHostAddress::AnyIPv4) || filter->isBroadcast() || filter->isMulticast())
+            reading.problems << QStringLiteral("Filter=%1: no resolver can take the rooms' queries there; name an address of the server's network").arg(filter->toString());
+        else
+            c.filterResolver = *filter;
+    }
     read.onOff(QStringLiteral("Firewall"), c.firewall);
     read.onOff(QStringLiteral("Bestaetigungen"), c.confirmEveryRequest);
     read.integer(QStringLiteral("FehlversucheProQuelle"), 0, 1000, [&](int n) { c.failedLoginsPerSource = n; });

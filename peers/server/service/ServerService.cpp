@@ -28,16 +28,6 @@ QHash<QString, SwitchStates> defaultsOf(const ConfiguredRooms &rooms)
     return defaults;
 }
 
-AgentLimits agentLimits(const ServerConfig &config)
-{
-    AgentLimits limits;
-    limits.port = config.agentPort;
-    // The server sits beside the rooms, not in them; a little more time than a console gives.
-    limits.connectMs = 500;
-    limits.replyMs = 1000;
-    return limits;
-}
-
 DispatchPolicy policyOf(const ServerConfig &config, int minuteMs)
 {
     DispatchPolicy policy;
@@ -64,7 +54,7 @@ ServerService::ServerService(ServerConfig config, QList<RoomConfig> rooms, int m
     , m_accounts(m_config.teachersGroup)
     , m_secrets(m_config.agentPasswordFile, m_config.vncPasswordFile, journal)
     , m_requests(m_secrets)
-    , m_limits(agentLimits(m_config))
+    , m_limits(ServerAgentLimits(m_config.agentPort))
     , m_relay(m_requests, m_limits, m_rooms.all(), m_config.commandsRelayed, m_config.wakePort, journal)
     , m_presence(m_requests, m_limits, everyPc(m_rooms), m_config.loginPollSeconds * 1000)
     , m_dispatch(ServerBackends{m_rooms, m_presence, m_switches, m_printers, m_accounts, m_secrets, m_relay},

@@ -1,5 +1,7 @@
 // minipt-server: the school's server daemon for the miniPT teacher's console.
 #include "common/IniFile.h"
+#include "peers/server/backends/NftFirewall.h"
+#include "peers/server/backends/NftRuleset.h"
 #include "peers/server/core/RoomsConfig.h"
 #include "peers/server/core/ServerConfig.h"
 #include "peers/server/core/ServerJournal.h"
@@ -45,8 +47,22 @@ int main(int argc, char **argv)
     QCommandLineOption minuteOption(QStringLiteral("minute-ms"), QStringLiteral("Length of a minute in milliseconds (for tests)."),
                                     QStringLiteral("ms"), QStringLiteral("60000"));
     minuteOption.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({configOption, checkOption, minuteOption});
+    // A stopped or restarted daemon leaves its table in force, so that a restart keeps every
+    // room's switches; removing the package is what opens the rooms again.
+    const QCommandLineOption removeRulesOption(QStringLiteral("remove-rules"),
+                                               QStringLiteral("Remove the daemon's nftables table (every room open again) and end."));
+    parser.addOptions({configOption, checkOption, removeRulesOption, minuteOption});
     parser.process(app);
+
+    if (parser.isSet(removeRulesOption)) {
+        QString error;
+        NftFirewall firewall;
+        if (!firewall.run(NftRemoveBatch(), &error)) {
+            writeLine(QStringLiteral("minipt-server: the table inet minipt stays: %1").arg(error));
+            return 1;
+        }
+        return 0;
+    }
 
     bool minuteOk = false;
     const int minuteMs = parser.value(minuteOption).toInt(&minuteOk);
