@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QTest>
 
 #include <openssl/ssl.h>
@@ -96,6 +98,11 @@ class CertificateName : public ::testing::TestWithParam<CertificateCase>
 TEST_P(CertificateName, AcceptedOnlyWhenSubjectAltNameNamesTheServer)
 {
     const CertificateCase &c = GetParam();
+    // A system set up without /etc/hosts (a bare debootstrap) has no name for loopback; the
+    // console could reach no server by name there, and these cases have nothing to check.
+    const QString serverIp = QString::fromLatin1(c.serverIp);
+    if (QHostAddress(serverIp).isNull() && QHostInfo::fromName(serverIp).addresses().isEmpty())
+        GTEST_SKIP() << c.serverIp << " does not resolve on this system (no /etc/hosts?)";
     const sim::TlsMaterial tls = material({QString::fromLatin1(c.commonName), QString::fromLatin1(c.subjectAltName)});
     OpenSslPort server(tls, TLS1_2_VERSION, 0);
     ASSERT_TRUE(server.isUsable());
