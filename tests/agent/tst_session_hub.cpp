@@ -98,6 +98,31 @@ TEST(SessionHub, KeepsTheHelpersPictureAndAsksForFreshOnesWhileSomeonePolls)
     EXPECT_TRUE(rig.hub.latestScreen().isEmpty());
 }
 
+TEST(SessionHub, OffersTheHelpersDisplayUntilItGoesAndDropsAHelperThatNamesNoDisplay)
+{
+    HubRig rig;
+    QList<SessionDisplay> offered;
+    int withdrawn = 0;
+    QObject::connect(&rig.hub, &SessionHub::displayOffered, [&](const SessionDisplay &d) { offered << d; });
+    QObject::connect(&rig.hub, &SessionHub::displayWithdrawn, [&] { ++withdrawn; });
+    rig.seat.activeProcesses << quint32(getpid());
+    {
+        Helper helper(rig.path());
+        ASSERT_TRUE(helper.next());
+        helper.socket.write(EncodeSessionMessage({SessionVerb::Display, "7"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !offered.isEmpty(); }, 5000));
+        EXPECT_EQ(offered.first(), (SessionDisplay{7, {}}));
+        EXPECT_EQ(withdrawn, 0);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return withdrawn == 1; }, 5000));
+
+    Helper hostile(rig.path());
+    ASSERT_TRUE(hostile.next());
+    hostile.socket.write(EncodeSessionMessage({SessionVerb::Display, "0 -shell /bin/sh"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.hub.present(); }, 5000));
+    EXPECT_EQ(offered.size(), 1);
+}
+
 TEST(SessionMessages, RoundTripAndRefuseWhatIsNoMessage)
 {
     QByteArray buffer = EncodeSessionMessage({SessionVerb::Run, "a\nb"}) + EncodeSessionMessage({SessionVerb::Lock, "1"});
