@@ -219,6 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfigCase{"port", "VNCPort=5900\n", true, 5900, 0},
                       ConfigCase{"port_zero", "VNCPort=0\n", true, 4711, 1},
                       ConfigCase{"port_huge", "VNCPort=65536\n", true, 4711, 1},
+                      ConfigCase{"port_of_the_agent", "Port=5000\nVNCPort=5000\n", true, 5000, 1},
+                      ConfigCase{"port_of_the_agent_without_vnc", "Port=5000\nVNCPort=5000\nVNC=aus\n", false, 5000, 0},
                       ConfigCase{"no_password_file_no_vnc", "VNCPassDatei=\n", false, 4711, 0},
                       ConfigCase{"relative_password_file", "VNCPassDatei=vnc.pass\n", true, 4711, 1},
                       ConfigCase{"switch_garbage", "VNC=vielleicht\n", true, 4711, 1}),
