@@ -12,6 +12,7 @@
 #include "peers/agent/core/VncSupervisor.h"
 #include "peers/agent/core/XAuthorityFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include <X11/Xauth.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -226,26 +228,94 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfigCase{"switch_garbage", "VNC=vielleicht\n", true, 4711, 1}),
     CaseName());
 
+// The supervisor with a stand-in for x11vnc that only waits, so its starts, deaths and ends can
+// be watched and timed.
+struct SupervisorRig
+{
+    SupervisorRig()
+    {
+        QFile file(password);
+        file.open(QIODevice::WriteOnly);
+        file.write("12345678");
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.close();
+        QFile script(standIn);
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\nexec sleep 60\n");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        script.close();
+        vnc.program = standIn;
+    }
+    QString journalText() const { return lines.join(u'\n'); }
+    int starts(const QString &display) const
+    {
+        return int(lines.filter(QStringLiteral("x11vnc started for display %1 ").arg(display)).size());
+    }
+
+    QTemporaryDir dir;
+    QString password = dir.filePath(QStringLiteral("vnc.pass"));
+    QString standIn = dir.filePath(QStringLiteral("x11vnc"));
+    QStringList lines;
+    AgentJournal journal{[this](const QString &line) { lines << line; }};
+    VncSupervisor vnc{VncSettings{QHostAddress::LocalHost, 0, password}, *SourceFilter::parse(QStringLiteral("127.0.0.1")),
+                      journal};
+};
+
 TEST(VncSupervisor, WithoutX11vncItSaysSoOnceAndKeepsTryingWithLongerPauses)
 {
-    QTemporaryDir dir;
-    const QString password = dir.filePath(QStringLiteral("vnc.pass"));
-    QFile file(password);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("12345678");
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.close();
-    QStringList lines;
-    AgentJournal journal([&](const QString &line) { lines << line; });
-    VncSupervisor vnc(VncSettings{QHostAddress::LocalHost, 0, password}, *SourceFilter::parse(QStringLiteral("127.0.0.1")),
-                      journal);
-    vnc.program = dir.filePath(QStringLiteral("no-such-x11vnc"));
-    vnc.serve(SessionDisplay{0, {}});
+    SupervisorRig rig;
+    rig.vnc.program = rig.dir.filePath(QStringLiteral("no-such-x11vnc"));
+    rig.vnc.serve(SessionDisplay{0, {}});
     // Tries at once, after 1 s and after 2 s more: three failures, said once.
     QTest::qWait(VncSupervisor::FirstRestartMs * 3 + 500);
-    EXPECT_EQ(lines.filter(QStringLiteral("cannot be started")).size(), 1) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.join(u'\n').contains(u"again in 1 s")) << lines.join(u'\n').toStdString();
-    EXPECT_EQ(vnc.processId(), 0);
+    EXPECT_EQ(rig.lines.filter(QStringLiteral("cannot be started")).size(), 1) << rig.journalText().toStdString();
+    EXPECT_TRUE(rig.journalText().contains(u"again in 1 s")) << rig.journalText().toStdString();
+    EXPECT_EQ(rig.vnc.processId(), 0);
+}
+
+TEST(VncSupervisor, ADeadX11vncComesBackAfterAPauseThatGrowsWhileItKeepsDying)
+{
+    SupervisorRig rig;
+    rig.vnc.serve(SessionDisplay{0, {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.starts(QStringLiteral(":0")) == 1; }, 5000));
+    for (const int pauseMs : {VncSupervisor::FirstRestartMs, 2 * VncSupervisor::FirstRestartMs}) {
+        const int before = rig.starts(QStringLiteral(":0"));
+        ASSERT_EQ(::kill(pid_t(rig.vnc.processId()), SIGKILL), 0);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.starts(QStringLiteral(":0")) == before + 1; }, 10000))
+            << rig.journalText().toStdString();
+        EXPECT_GE(clock.elapsed(), pauseMs - 100) << rig.journalText().toStdString();
+    }
+    EXPECT_TRUE(rig.journalText().contains(u"x11vnc was killed"));
+}
+
+TEST(VncSupervisor, AnotherDisplayReplacesTheRunningX11vncAtOnceAndStopEndsIt)
+{
+    SupervisorRig rig;
+    rig.vnc.serve(SessionDisplay{0, {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.vnc.processId() != 0; }, 5000));
+    const qint64 first = rig.vnc.processId();
+    // The same display again changes nothing.
+    rig.vnc.serve(SessionDisplay{0, {}});
+    EXPECT_EQ(rig.vnc.processId(), first);
+
+    QElapsedTimer clock;
+    clock.start();
+    rig.vnc.serve(SessionDisplay{1, Cookie});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.starts(QStringLiteral(":1")) == 1; }, 5000)) << rig.journalText().toStdString();
+    EXPECT_LT(clock.elapsed(), VncSupervisor::FirstRestartMs);
+    EXPECT_NE(::kill(pid_t(first), 0), 0) << "the first one still runs";
+
+    const qint64 second = rig.vnc.processId();
+    rig.vnc.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.vnc.processId() == 0; }, 5000));
+    EXPECT_NE(::kill(pid_t(second), 0), 0);
+    EXPECT_TRUE(rig.journalText().contains(u"x11vnc stopped"));
+    // Nothing comes back after a stop.
+    QTest::qWait(VncSupervisor::FirstRestartMs + 300);
+    EXPECT_EQ(rig.vnc.processId(), 0);
+    EXPECT_EQ(rig.starts(QStringLiteral(":1")), 1);
 }
 
 } // namespace
