@@ -1,12 +1,15 @@
 // What the service hands x11vnc: the session's display as its helper names it, the cookie in an
 // Xauthority file, AllowFrom as x11vnc's allow file, the password file it accepts, and the
 // supervision when x11vnc cannot run.
+#include "FakeDesk.h"
 #include "support/CaseName.h"
 
 #include "common/IniFile.h"
 #include "peers/agent/core/AgentConfig.h"
 #include "peers/agent/core/AgentJournal.h"
 #include "peers/agent/core/SessionDisplay.h"
+#include "peers/agent/core/SessionHub.h"
+#include "peers/agent/core/SessionMessage.h"
 #include "peers/agent/core/VncAllowList.h"
 #include "peers/agent/core/VncArguments.h"
 #include "peers/agent/core/VncSupervisor.h"
@@ -14,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +27,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -316,6 +321,35 @@ TEST(VncSupervisor, AnotherDisplayReplacesTheRunningX11vncAtOnceAndStopEndsIt)
     QTest::qWait(VncSupervisor::FirstRestartMs + 300);
     EXPECT_EQ(rig.vnc.processId(), 0);
     EXPECT_EQ(rig.starts(QStringLiteral(":1")), 1);
+}
+
+// A helper that floods the service with changing displays: x11vnc is not restarted for each,
+// and the one that runs in the end serves the last display named.
+TEST(VncSupervisor, AFloodOfDisplaysFromTheSessionStartsOnlyAFewX11vnc)
+{
+    SupervisorRig rig;
+    FakeSeat seat;
+    seat.activeProcesses << quint32(getpid());
+    SessionHub hub(seat, rig.journal);
+    ASSERT_TRUE(hub.listen(rig.dir.filePath(QStringLiteral("session.socket"))));
+    QObject::connect(&hub, &SessionHub::displayOffered, &rig.vnc, &VncSupervisor::serve);
+    QObject::connect(&hub, &SessionHub::displayWithdrawn, &rig.vnc, &VncSupervisor::stop);
+
+    QLocalSocket helper;
+    helper.connectToServer(rig.dir.filePath(QStringLiteral("session.socket")));
+    ASSERT_TRUE(helper.waitForConnected(5000));
+    QByteArray flood;
+    for (int i = 0; i < 200; ++i)
+        flood += EncodeSessionMessage({SessionVerb::Display, QByteArray::number(i % 2)});
+    flood += EncodeSessionMessage({SessionVerb::Display, "7"});
+    helper.write(flood);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.starts(QStringLiteral(":7")) == 1; }, 10000)) << rig.journalText().toStdString();
+    const int starts = int(rig.lines.filter(QStringLiteral("x11vnc started")).size());
+    EXPECT_LE(starts, 4) << rig.journalText().toStdString();
+    EXPECT_EQ(::kill(pid_t(rig.vnc.processId()), 0), 0);
+
+    helper.abort();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.vnc.processId() == 0; }, 5000));
 }
 
 } // namespace
