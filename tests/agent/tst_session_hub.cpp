@@ -123,6 +123,30 @@ TEST(SessionHub, OffersTheHelpersDisplayUntilItGoesAndDropsAHelperThatNamesNoDis
     EXPECT_EQ(offered.size(), 1);
 }
 
+TEST(SessionHub, LetsTheHelperGoWhenItsSessionIsNoLongerTheActiveOne)
+{
+    HubRig rig;
+    int withdrawn = 0;
+    QObject::connect(&rig.hub, &SessionHub::displayWithdrawn, [&] { ++withdrawn; });
+    rig.seat.activeProcesses << quint32(getpid());
+    Helper helper(rig.path());
+    ASSERT_TRUE(helper.next());
+    ASSERT_TRUE(rig.hub.present());
+
+    // Another change on the seat that leaves this session active keeps the helper.
+    rig.seat.activeSessionChanged();
+    QTest::qWait(100);
+    EXPECT_TRUE(rig.hub.present());
+    EXPECT_EQ(withdrawn, 0);
+
+    // The user switched to the greeter or to another user's session.
+    rig.seat.activeProcesses.clear();
+    rig.seat.activeSessionChanged();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.hub.present(); }, 5000));
+    EXPECT_EQ(withdrawn, 1);
+    EXPECT_TRUE(rig.journalLines.join(u'\n').contains(u"no longer in the active session")) << rig.journalLines.join(u'\n').toStdString();
+}
+
 TEST(SessionMessages, RoundTripAndRefuseWhatIsNoMessage)
 {
     QByteArray buffer = EncodeSessionMessage({SessionVerb::Run, "a\nb"}) + EncodeSessionMessage({SessionVerb::Lock, "1"});
