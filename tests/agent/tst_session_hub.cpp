@@ -147,6 +147,19 @@ TEST(SessionHub, LetsTheHelperGoWhenItsSessionIsNoLongerTheActiveOne)
     EXPECT_TRUE(rig.journalLines.join(u'\n').contains(u"no longer in the active session")) << rig.journalLines.join(u'\n').toStdString();
 }
 
+// A helper whose session waits in the background comes back every 2 s; the journal says so once
+// a minute, not at every try.
+TEST(SessionHub, AHelperOfABackgroundSessionIsJournalledOnceNotAtEveryTry)
+{
+    HubRig rig;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Helper stranger(rig.path());
+        EXPECT_FALSE(stranger.next());
+    }
+    EXPECT_EQ(rig.journalLines.filter(QStringLiteral("not in the active session")).size(), 1)
+        << rig.journalLines.join(u'\n').toStdString();
+}
+
 TEST(SessionMessages, RoundTripAndRefuseWhatIsNoMessage)
 {
     QByteArray buffer = EncodeSessionMessage({SessionVerb::Run, "a\nb"}) + EncodeSessionMessage({SessionVerb::Lock, "1"});
