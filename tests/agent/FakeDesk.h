@@ -34,6 +34,7 @@ public:
     {
         answer(activeProcesses.contains(pid));
     }
+    void watchActiveSession(QObject *, std::function<void()> changed) override { activeSessionChanged = std::move(changed); }
     void terminateActiveSession() override { calls << QStringLiteral("TerminateSession"); }
     void reboot() override { calls << QStringLiteral("Reboot"); }
     void powerOff() override { calls << QStringLiteral("PowerOff"); }
@@ -41,4 +42,6 @@ public:
     QString user = QStringLiteral("anna");
     QStringList calls;
     QList<quint32> activeProcesses;
+    // Call to play another session becoming the active one.
+    std::function<void()> activeSessionChanged = [] {};
 };

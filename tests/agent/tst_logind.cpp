@@ -76,6 +76,28 @@ TEST_F(Logind, TheUserOfTheActiveSessionOnSeat0AndNobodyAtTheGreeter)
     EXPECT_EQ(activeUser(), "ben");
 }
 
+TEST_F(Logind, ASwitchToAnotherSessionIsReported)
+{
+    addSession(QStringLiteral("c1"), 1000, QStringLiteral("anna"));
+    QObject context;
+    int changes = 0;
+    seat->watchActiveSession(&context, [&] { ++changes; });
+    addSession(QStringLiteral("c2"), 1001, QStringLiteral("ben"));
+    // logind says so with PropertiesChanged on seat0, which the mock sends when the property is set.
+    QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
+                                                      QStringLiteral("/org/freedesktop/login1/seat/seat0"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    QDBusArgument active;
+    active.beginStructure();
+    active << QStringLiteral("c1") << QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/c1"));
+    active.endStructure();
+    set.setArguments({QStringLiteral("org.freedesktop.login1.Seat"), QStringLiteral("ActiveSession"),
+                      QVariant::fromValue(QDBusVariant(QVariant::fromValue(active)))});
+    const QDBusMessage reply = m_logind->connection->call(set);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 5000));
+}
+
 TEST_F(Logind, LoutRebootAndPowerOffReachLogindOnlyWithTheRightPass)
 {
     AgentConfig config;

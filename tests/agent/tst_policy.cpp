@@ -3,6 +3,8 @@
 #include "peers/agent/core/AgentConfig.h"
 #include "peers/agent/core/AgentPolicy.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +89,36 @@ TEST(AgentConfigFile, ReadsEveryKey)
     EXPECT_FALSE(c.power);
     EXPECT_FALSE(c.screen);
     EXPECT_EQ(c.vncPasswordFile, "/etc/x11vnc.pass");
+}
+
+// The shipped agent.conf shows each key with the value in use when it is left out.
+TEST(AgentConfigFile, TheShippedFileWithEveryKeyUncommentedGivesTheDefaults)
+{
+    QFile shipped(qEnvironmentVariable("MINIPT_SOURCE_DIR") + QStringLiteral("/peers/agent/dist/agent.conf"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << shipped.fileName().toStdString();
+    QByteArray uncommented;
+    int keys = 0;
+    for (const QByteArray &line : shipped.readAll().split('\n')) {
+        const bool key = line.startsWith(';') && !line.startsWith("; ") && line.contains('=');
+        keys += key ? 1 : 0;
+        uncommented += (key ? line.mid(1) : line) + '\n';
+    }
+    const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes(uncommented));
+    EXPECT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
+    EXPECT_GE(keys, 11);
+    const AgentConfig defaults;
+    const AgentConfig &c = reading.config;
+    EXPECT_EQ(c.listen, defaults.listen);
+    EXPECT_EQ(c.port, defaults.port);
+    EXPECT_EQ(c.passwordFile, defaults.passwordFile);
+    EXPECT_EQ(c.allowFrom.describe(), defaults.allowFrom.describe());
+    EXPECT_EQ(c.command, defaults.command);
+    EXPECT_EQ(c.power, defaults.power);
+    EXPECT_EQ(c.screen, defaults.screen);
+    EXPECT_EQ(c.vnc, defaults.vnc);
+    EXPECT_EQ(c.vncPort, defaults.vncPort);
+    EXPECT_EQ(c.vncPasswordFile, defaults.vncPasswordFile);
+    EXPECT_EQ(c.connectionsPerSource, defaults.connectionsPerSource);
 }
 
 TEST(AgentConfigFile, AValueThatCannotBeUsedStopsTheStartInsteadOfBeingGuessed)

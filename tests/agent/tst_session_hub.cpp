@@ -98,6 +98,68 @@ TEST(SessionHub, KeepsTheHelpersPictureAndAsksForFreshOnesWhileSomeonePolls)
     EXPECT_TRUE(rig.hub.latestScreen().isEmpty());
 }
 
+TEST(SessionHub, OffersTheHelpersDisplayUntilItGoesAndDropsAHelperThatNamesNoDisplay)
+{
+    HubRig rig;
+    QList<SessionDisplay> offered;
+    int withdrawn = 0;
+    QObject::connect(&rig.hub, &SessionHub::displayOffered, [&](const SessionDisplay &d) { offered << d; });
+    QObject::connect(&rig.hub, &SessionHub::displayWithdrawn, [&] { ++withdrawn; });
+    rig.seat.activeProcesses << quint32(getpid());
+    {
+        Helper helper(rig.path());
+        ASSERT_TRUE(helper.next());
+        helper.socket.write(EncodeSessionMessage({SessionVerb::Display, "7"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !offered.isEmpty(); }, 5000));
+        EXPECT_EQ(offered.first(), (SessionDisplay{7, {}}));
+        EXPECT_EQ(withdrawn, 0);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return withdrawn == 1; }, 5000));
+
+    Helper hostile(rig.path());
+    ASSERT_TRUE(hostile.next());
+    hostile.socket.write(EncodeSessionMessage({SessionVerb::Display, "0 -shell /bin/sh"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.hub.present(); }, 5000));
+    EXPECT_EQ(offered.size(), 1);
+}
+
+TEST(SessionHub, LetsTheHelperGoWhenItsSessionIsNoLongerTheActiveOne)
+{
+    HubRig rig;
+    int withdrawn = 0;
+    QObject::connect(&rig.hub, &SessionHub::displayWithdrawn, [&] { ++withdrawn; });
+    rig.seat.activeProcesses << quint32(getpid());
+    Helper helper(rig.path());
+    ASSERT_TRUE(helper.next());
+    ASSERT_TRUE(rig.hub.present());
+
+    // Another change on the seat that leaves this session active keeps the helper.
+    rig.seat.activeSessionChanged();
+    QTest::qWait(100);
+    EXPECT_TRUE(rig.hub.present());
+    EXPECT_EQ(withdrawn, 0);
+
+    // The user switched to the greeter or to another user's session.
+    rig.seat.activeProcesses.clear();
+    rig.seat.activeSessionChanged();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.hub.present(); }, 5000));
+    EXPECT_EQ(withdrawn, 1);
+    EXPECT_TRUE(rig.journalLines.join(u'\n').contains(u"no longer in the active session")) << rig.journalLines.join(u'\n').toStdString();
+}
+
+// A helper whose session waits in the background comes back every 2 s; the journal says so once
+// a minute, not at every try.
+TEST(SessionHub, AHelperOfABackgroundSessionIsJournalledOnceNotAtEveryTry)
+{
+    HubRig rig;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Helper stranger(rig.path());
+        EXPECT_FALSE(stranger.next());
+    }
+    EXPECT_EQ(rig.journalLines.filter(QStringLiteral("not in the active session")).size(), 1)
+        << rig.journalLines.join(u'\n').toStdString();
+}
+
 TEST(SessionMessages, RoundTripAndRefuseWhatIsNoMessage)
 {
     QByteArray buffer = EncodeSessionMessage({SessionVerb::Run, "a\nb"}) + EncodeSessionMessage({SessionVerb::Lock, "1"});

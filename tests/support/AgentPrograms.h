@@ -28,6 +28,8 @@ public:
         QByteArray password;
         QString user = QStringLiteral("anna");
         QString buildDir = qEnvironmentVariable("MINIPT_BUILD_DIR");
+        // More lines of agent.conf, for the VNC keys; without them the agent serves no VNC.
+        QByteArray extraConfig = "VNC=aus\n";
     };
 
     AgentPrograms(const PrivateLogind &logind, const PrivateDisplay &display, Setup setup)
@@ -68,7 +70,8 @@ public:
         if (!write(md5, QCryptographicHash::hash(m_setup.password, QCryptographicHash::Md5).toHex() + "\r\n")
             || !write(config, "[Agent]\nListen=" + m_setup.listen.toUtf8() + "\nPort=" + QByteArray::number(m_setup.port)
                                   + "\nPasswortDatei=" + md5.toUtf8() + "\nAllowFrom=127.0.0.0/8\nSessionSocket="
-                                  + m_dir.filePath(QStringLiteral("session.socket")).toUtf8() + "\n"))
+                                  + m_dir.filePath(QStringLiteral("session.socket")).toUtf8() + "\n"
+                                  + m_setup.extraConfig))
             return QStringLiteral("cannot write the agent's files");
         if (!m_logind.addActiveSession(QStringLiteral("c1"), 1000, m_setup.user))
             return QStringLiteral("the fake logind took no session");
@@ -86,6 +89,8 @@ public:
 
         environment.remove(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"));
         environment.insert(QStringLiteral("DISPLAY"), m_display.name);
+        if (!m_display.authority.isEmpty())
+            environment.insert(QStringLiteral("XAUTHORITY"), m_display.authority);
         m_helper.setProcessEnvironment(environment);
         m_helper.setProcessChannelMode(QProcess::ForwardedChannels);
         endsWithTest(m_helper);
@@ -99,6 +104,13 @@ public:
         if (!QTest::qWaitFor([this] { return !m_journal.filter(QStringLiteral("session helper taken")).isEmpty(); }, 20000))
             return QStringLiteral("the service did not take the helper: ") + m_journal.join(u'\n');
         return {};
+    }
+
+    // The session helper ends, as when its user logs out.
+    void endHelper()
+    {
+        m_helper.terminate();
+        m_helper.waitForFinished(5000);
     }
 
     qint64 servicePid() const { return m_service.processId(); }

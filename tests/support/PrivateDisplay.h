@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -20,17 +21,33 @@
 class PrivateDisplay
 {
 public:
-    explicit PrivateDisplay(QSize size = QSize(800, 600))
+    // With `cookie`, the server admits only clients that bring it, as a display manager's X server
+    // does; `authority` is then an Xauthority file that grants it (written by xauth, as a display
+    // manager writes it) for a client's XAUTHORITY.
+    explicit PrivateDisplay(QSize size = QSize(800, 600), const QByteArray &cookie = {})
     {
+        QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp")};
+        if (!cookie.isEmpty()) {
+            authority = m_files.filePath(QStringLiteral("Xauthority"));
+            // The server takes every cookie of its file, whatever display the entry names.
+            if (!addCookie(QStringLiteral(":0"), cookie))
+                return;
+            arguments << QStringLiteral("-auth") << authority;
+        }
         endsWithTest(m_server);
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+        m_server.start(QStringLiteral("Xvfb"), arguments);
         if (!QTest::qWaitFor([this] { return m_server.canReadLine(); }, 15000))
             return;
         name = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());
-        connection = xcb_connect(name.toLatin1().constData(), nullptr);
+        if (!cookie.isEmpty() && !addCookie(name, cookie))
+            return;
+        QByteArray authName = "MIT-MAGIC-COOKIE-1";
+        QByteArray authData = cookie;
+        xcb_auth_info_t auth{int(authName.size()), authName.data(), int(authData.size()), authData.data()};
+        connection = xcb_connect_to_display_with_auth_info(name.toLatin1().constData(), cookie.isEmpty() ? nullptr : &auth,
+                                                           nullptr);
         screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     }
     ~PrivateDisplay()
@@ -111,10 +128,20 @@ public:
     }
 
     QString name;
+    QString authority;
     xcb_connection_t *connection = nullptr;
     xcb_screen_t *screen = nullptr;
 
 private:
+    bool addCookie(const QString &display, const QByteArray &cookie)
+    {
+        QProcess xauth;
+        xauth.start(QStringLiteral("xauth"), {QStringLiteral("-q"), QStringLiteral("-f"), authority, QStringLiteral("add"),
+                                              display, QStringLiteral("."), QString::fromLatin1(cookie.toHex())});
+        return xauth.waitForFinished(10000) && xauth.exitStatus() == QProcess::NormalExit && xauth.exitCode() == 0;
+    }
+
     void roundTrip() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+    QTemporaryDir m_files;
     QProcess m_server;
 };

@@ -1,0 +1,158 @@
+// VNC of a real agent: minipt-agent and minipt-agent-session on a private Xvfb that admits only
+// clients with its cookie, logind faked on a private bus, and x11vnc started by the service on a
+// loopback port. The console's own VNC client connects with the password and sees the desktop;
+// a wrong password is refused; a killed x11vnc comes back; the session's end takes it away.
+#include "pcs/VncClient.h"
+#include "support/AgentPrograms.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr QRgb Desktop = qRgb(0x20, 0x80, 0xc0);
+const QByteArray VncPassword = "klasse7b";
+const QByteArray XCookie = QByteArray::fromHex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+
+class CentreListener : public VncClient::Listener
+{
+public:
+    void screenResized(QSize) override {}
+    void areaUpdated(const QRect &) override {}
+    void updateFinished() override { finished = true; }
+    bool finished = false;
+};
+
+quint16 freeLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+class AgentVnc : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(logind.ready()) << "dbus-daemon and python3-dbusmock (scripts/install-deps) are needed";
+        ASSERT_TRUE(display.ready()) << "Xvfb and xauth (scripts/install-deps) are needed";
+        display.paintRoot(Desktop & 0xffffff);
+        // The file as an administrator makes it; only the agent (here: this account) reads it.
+        passwordFile = dir.filePath(QStringLiteral("vnc.pass"));
+        QProcess store;
+        store.start(QStringLiteral("x11vnc"), {QStringLiteral("-storepasswd"), QString::fromLatin1(VncPassword), passwordFile});
+        ASSERT_TRUE(store.waitForFinished(10000) && store.exitCode() == 0) << "x11vnc (scripts/install-deps) is needed";
+        ASSERT_TRUE(QFile::setPermissions(passwordFile, QFile::ReadOwner | QFile::WriteOwner));
+        vncPort = freeLoopbackPort();
+    }
+
+    AgentPrograms::Setup setup()
+    {
+        AgentPrograms::Setup s;
+        s.port = freeLoopbackPort();
+        s.password = "agent-passwort";
+        s.extraConfig = "VNCPort=" + QByteArray::number(vncPort) + "\nVNCPassDatei=" + passwordFile.toUtf8() + "\n";
+        return s;
+    }
+
+    // The process ids of every x11vnc the service has journalled as started.
+    static QList<qint64> x11vncProcesses(const AgentPrograms &agent)
+    {
+        static const QRegularExpression started(QStringLiteral("x11vnc started for display :\\d+ on port \\d+ \\(process (\\d+)\\)"));
+        QList<qint64> ids;
+        for (const QString &line : agent.journal()) {
+            if (const QRegularExpressionMatch match = started.match(line); match.hasMatch())
+                ids << match.captured(1).toLongLong();
+        }
+        return ids;
+    }
+
+    // One connection as the console's viewer makes it; with `centre`, the middle of the first
+    // whole picture.
+    VncClient::OpenResult connectOnce(const QByteArray &password, QRgb *centre = nullptr)
+    {
+        CentreListener listener;
+        VncClient client(listener);
+        VncClient::Target target;
+        target.host = QStringLiteral("127.0.0.1");
+        target.port = vncPort;
+        target.password = password;
+        target.connectTimeoutSeconds = 2;
+        const VncClient::OpenResult result = client.open(target, &why);
+        if (result != VncClient::OpenResult::Connected || !centre)
+            return result;
+        // x11vnc's first update may come before it has read the screen: the picture is read until
+        // its centre shows the desktop or 5 s have passed.
+        const auto readCentre = [&] {
+            const QSize size = client.screenSize();
+            if (!listener.finished || !size.isValid())
+                return false;
+            const auto *pixel = reinterpret_cast<const QRgb *>(client.pixels() + (size.height() / 2) * client.bytesPerLine())
+                                + size.width() / 2;
+            *centre = *pixel | 0xff000000;
+            return *centre == Desktop;
+        };
+        for (int i = 0; i < 50 && !readCentre(); ++i) {
+            const int waiting = client.waitForMessage(100000);
+            if (waiting < 0 || (waiting > 0 && !client.handleMessage()))
+                break;
+        }
+        return result;
+    }
+
+    // x11vnc needs a moment after its start before it listens.
+    bool connectsWithin(int ms, QRgb *centre = nullptr)
+    {
+        return QTest::qWaitFor([&] { return connectOnce(VncPassword, centre) == VncClient::OpenResult::Connected; }, ms);
+    }
+
+    PrivateLogind logind;
+    PrivateDisplay display{QSize(320, 240), XCookie};
+    QTemporaryDir dir;
+    QString passwordFile;
+    quint16 vncPort = 0;
+    QString why;
+};
+
+TEST_F(AgentVnc, TheConsolesViewerSeesTheSessionsDesktopWithThePasswordOnly)
+{
+    AgentPrograms agent(logind, display, setup());
+    const QString problem = agent.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+
+    QRgb centre = 0;
+    ASSERT_TRUE(connectsWithin(20000, &centre)) << why.toStdString() << "\n" << agent.journal().join(u'\n').toStdString();
+    EXPECT_EQ(centre, Desktop) << std::hex << centre;
+    EXPECT_EQ(connectOnce("falsch"), VncClient::OpenResult::PasswordRefused) << why.toStdString();
+    EXPECT_EQ(connectOnce({}), VncClient::OpenResult::PasswordRefused) << why.toStdString();
+}
+
+TEST_F(AgentVnc, AKilledX11vncComesBackAndTheEndOfTheSessionEndsIt)
+{
+    AgentPrograms agent(logind, display, setup());
+    const QString problem = agent.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    ASSERT_TRUE(connectsWithin(20000)) << why.toStdString() << "\n" << agent.journal().join(u'\n').toStdString();
+    ASSERT_EQ(x11vncProcesses(agent).size(), 1);
+
+    ASSERT_EQ(::kill(pid_t(x11vncProcesses(agent).first()), SIGKILL), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x11vncProcesses(agent).size() == 2; }, 10000))
+        << agent.journal().join(u'\n').toStdString();
+    EXPECT_TRUE(agent.journal().join(u'\n').contains(u"x11vnc was killed"));
+    EXPECT_TRUE(connectsWithin(20000)) << why.toStdString();
+
+    agent.endHelper();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return agent.journal().join(u'\n').contains(u"x11vnc stopped"); }, 10000))
+        << agent.journal().join(u'\n').toStdString();
+    EXPECT_EQ(connectOnce(VncPassword), VncClient::OpenResult::Failed);
+    EXPECT_EQ(x11vncProcesses(agent).size(), 2);
+}
+
+} // namespace
