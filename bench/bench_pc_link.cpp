@@ -287,6 +287,8 @@ int main(int argc, char **argv)
     const double viewRss = statusMegabytes("VmRSS:");
     for (const qint64 last : std::as_const(lastPicture))
         oldestPicture = std::max(oldestPicture, viewClock.elapsed() - last);
+    // The PC list polls on at its own pace afterwards: its gaps are not the class view's.
+    measuring = false;
     program.pcSubsystem().classView().close();
 
     // Wake-on-LAN of the room with the wake-up program, WOLDelay 1000 ms between PCs.
