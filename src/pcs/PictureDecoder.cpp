@@ -15,29 +15,31 @@ qint64 PictureClockMs()
     return QDeadlineTimer::current().deadline();
 }
 
-DecodedPicture DecodePictureJob(const PictureJob &job)
+namespace {
+
+DecodedPicture resultOf(const PictureJob &job)
 {
     DecodedPicture result;
     result.index = job.index;
     result.use = job.use;
     result.receivedMs = job.receivedMs;
-    if (!job.bitmap.isValid()) {
-        result.image = ThumbnailPainter::FullSize(job.jpeg, &result.error);
-        return result;
-    }
-    QImage bitmap(job.bitmap, QImage::Format_RGB32);
-    if (bitmap.isNull()) {
-        result.error = QStringLiteral("no memory for a %1 x %2 bitmap").arg(job.bitmap.width()).arg(job.bitmap.height());
-        return result;
-    }
-    if (ThumbnailPainter::Draw(bitmap, job.jpeg, &result.error))
-        result.image = std::move(bitmap);
+    return result;
+}
+
+} // namespace
+
+DecodedPicture DecodePictureJob(const PictureJob &job)
+{
+    if (job.bitmap.isValid())
+        return DecodePictureJobs({job}).front();
+    DecodedPicture result = resultOf(job);
+    result.image = ThumbnailPainter::FullSize(job.jpeg, &result.error);
     return result;
 }
 
 std::vector<DecodedPicture> DecodePictureJobs(const std::vector<PictureJob> &jobs)
 {
-    if (jobs.size() == 1)
+    if (jobs.size() == 1 && !jobs.front().bitmap.isValid())
         return {DecodePictureJob(jobs.front())};
     // A box as wide as the widest and as tall as the tallest bitmap: its fitted picture covers
     // every bitmap's, so its scale serves them all.
@@ -47,10 +49,7 @@ std::vector<DecodedPicture> DecodePictureJobs(const std::vector<PictureJob> &job
     const DecodedJpeg decoded = DecodeJpeg(jobs.front().jpeg, largest);
     std::vector<DecodedPicture> results;
     for (const PictureJob &job : jobs) {
-        DecodedPicture result;
-        result.index = job.index;
-        result.use = job.use;
-        result.receivedMs = job.receivedMs;
+        DecodedPicture result = resultOf(job);
         QImage bitmap(job.bitmap, QImage::Format_RGB32);
         if (!decoded.ok()) {
             result.error = decoded.error;
