@@ -96,7 +96,6 @@ bool ServerService::loadTls(QSslConfiguration &tls, QString *error) const
     tls.setLocalCertificateChain(chain);
     tls.setPrivateKey(key);
     tls.setPeerVerifyMode(QSslSocket::VerifyNone); // consoles prove themselves with AUTH, not with certificates
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
     return true;
 }
 
