@@ -186,6 +186,21 @@ TEST_F(DaemonSwitches, SrstBringsTheDefaultsBackAtOnce)
 
 // Where the daemon may not change the firewall it can record the switches only, and says so: a
 // switch is saved and reported, but nftables is not touched and the PC's connections go on.
+// An administrator's networks may overlap (a school network and a part of it, a service network
+// and one of its addresses); the daemon starts all the same and switches as before.
+TEST_F(DaemonSwitches, OverlappingSchoolNetworksAndServicesStillStart)
+{
+    daemon.stop();
+    DaemonRig overlapping(Rooms, "Schulnetz = 10.0.0.0/8 10.1.0.0/16\nDienste = " + IntranetService.toUtf8() + ' '
+                                     + IntranetService.toUtf8() + "/24\n");
+    ASSERT_TRUE(overlapping.start()) << overlapping.journal().toStdString();
+    auto console = overlapping.console();
+    console->send(request(QStringLiteral("INOF"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}})
+                  + request(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
+    EXPECT_EQ(console->nextAntwort(), u"R101,off,on,off,2");
+    EXPECT_FALSE(pc1->canConnect(Outside, WebPort));
+}
+
 TEST_F(DaemonSwitches, WithTheFirewallOffASwitchIsRecordedOnlyAndSaidToBe)
 {
     daemon.stop();

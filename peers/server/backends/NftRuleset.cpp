@@ -23,9 +23,16 @@ QByteArray elements(const QList<Subnet> &networks)
     return items.join(", ");
 }
 
-QByteArray setDefinition(const char *name, const QList<Subnet> &networks)
+// The administrator's school and service networks may overlap (a network and a part of it):
+// those sets merge their elements, which nftables otherwise refuses as conflicting intervals.
+// The rooms' sets never overlap, as rooms.conf refuses that, and keep their elements as given.
+enum class Overlaps { Refused, Merged };
+
+QByteArray setDefinition(const char *name, const QList<Subnet> &networks, Overlaps overlaps = Overlaps::Refused)
 {
     QByteArray text = QByteArray("\tset ") + name + " {\n\t\ttype ipv4_addr\n\t\tflags interval\n";
+    if (overlaps == Overlaps::Merged)
+        text += "\t\tauto-merge\n";
     if (!networks.isEmpty())
         text += "\t\telements = { " + elements(networks) + " }\n";
     return text + "\t}\n";
@@ -47,8 +54,8 @@ QByteArray NftTableBatch(const FirewallPlan &plan)
 {
     // "add" first, so that the "delete" has a table to remove on the very first start.
     QByteArray batch = "add table " + Table + "\ndelete table " + Table + "\ntable " + Table + " {\n";
-    batch += setDefinition("school", plan.school);
-    batch += setDefinition("services", plan.services);
+    batch += setDefinition("school", plan.school, Overlaps::Merged);
+    batch += setDefinition("services", plan.services, Overlaps::Merged);
     for (NftSet set : {NftSet::InternetOff, NftSet::IntranetOff, NftSet::FilterOn})
         batch += setDefinition(setName(set), members(plan, set));
     // Only forwarded traffic: the server's own services (DNS, DHCP, the daemon) stay reachable.
