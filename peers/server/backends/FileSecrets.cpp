@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace {
 constexpr qint64 LongestSecretFile = 4096;
 } // namespace
@@ -22,9 +24,12 @@ std::optional<QString> FileSecrets::firstLine(const QString &path) const
     const QString chosen = CredentialFile(path);
     QFile file(chosen);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_journal.note(QStringLiteral("%1: %2").arg(chosen, file.errorString()));
+        const QString problem = QStringLiteral("%1: %2").arg(chosen, file.errorString());
+        if (std::exchange(m_problems[chosen], problem) != problem)
+            m_journal.note(problem);
         return std::nullopt;
     }
+    m_problems.remove(chosen);
     const QByteArray content = file.read(LongestSecretFile);
     return QString::fromUtf8(TrimBlanksAndControls(content.left(content.indexOf('\n') < 0 ? content.size() : content.indexOf('\n'))));
 }

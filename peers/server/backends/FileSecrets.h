@@ -2,6 +2,9 @@
 
 #include "peers/server/core/ServerBackends.h"
 
+#include <QHash>
+#include <QString>
+
 class ServerJournal;
 
 // The agent password and the VNC text password, each the first line of a file readable only by
@@ -21,4 +24,7 @@ private:
     QString m_agentFile;
     QString m_vncFile;
     const ServerJournal &m_journal;
+    // Why each file could not be read the last time: the GINF rounds read the agent password for
+    // every PC, and a missing file is journalled once, not 41 times a round.
+    mutable QHash<QString, QString> m_problems;
 };
