@@ -70,9 +70,15 @@ void AgentExchange::start()
     m_stage = Stage::Connecting;
     m_log.WriteLog(QStringLiteral("Verbindungsaufbau (") + m_command + QStringLiteral(") - ") + m_address
                    + QLatin1Char(':') + QString::number(m_limits.port));
-    if (!m_client->Connect(m_address, quint16(m_limits.port))) {
-        // Reported from the event loop, so the owner never hears of the end inside start().
-        QTimer::singleShot(0, this, [this] { finish(Outcome::NotReached); });
+    // A connection without a route fails inside Connect(). Its end is reported from the event
+    // loop, so the owner never hears of it inside start(): one that starts the next exchange
+    // from finished() would otherwise recurse once per unreachable PC.
+    m_starting = true;
+    const bool connecting = m_client->Connect(m_address, quint16(m_limits.port));
+    m_starting = false;
+    if (!connecting || m_endedWhileStarting) {
+        const Outcome outcome = m_endedWhileStarting.value_or(Outcome::NotReached);
+        QTimer::singleShot(0, this, [this, outcome] { finish(outcome); });
         return;
     }
     m_connectTimeout->start(m_limits.connectMs);
@@ -248,6 +254,10 @@ void AgentExchange::finish(Outcome outcome)
 {
     if (m_stage == Stage::Done)
         return;
+    if (m_starting) {
+        m_endedWhileStarting = outcome;
+        return;
+    }
     m_stage = Stage::Done;
     m_connectTimeout->stop();
     m_replyTimeout->stop();

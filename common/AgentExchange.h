@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class LTCP_Client;
 class AgentRequestBuilder;
@@ -82,6 +83,8 @@ private:
     QTimer *m_replyTimeout;
     JsonObjectFramer m_framer;
     Stage m_stage = Stage::Idle;
+    bool m_starting = false;
+    std::optional<Outcome> m_endedWhileStarting;
     qint32 m_fileSize = 0;
     qint64 m_received = 0;
     std::unique_ptr<QFile> m_stream;
