@@ -1,8 +1,10 @@
 // minipt-server as the consoles of a school load it, and one table of what they wait for:
 // requests per second of one console and of several at once (GCLR, which needs no login, and
 // GRST, which does; plain and TLS), the time from INOF sent until the rule stops a PC's
-// connection, and how long one round of asking 41 PCs who is logged in takes (the simulator's
-// agents on loopback, three of them slow, one silent).
+// connection over IPv4 and IPv6 in a school of 500 rooms, until a flushed ruleset holds again,
+// the start of that school (40 PCs a room, none routed) and its memory, and how long one round of
+// asking 41 PCs who is logged in takes (the simulator's agents on loopback, three of them slow,
+// one silent).
 //
 //   build/bench/bench_server [--seconds N]
 //
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -38,6 +41,9 @@ constexpr quint16 AgentPort = 19733; // DaemonRig's AgentPort
 constexpr quint16 WebPort = 8080;
 const QString SilentPc = QStringLiteral("127.42.1.41");
 const QString Outside = QStringLiteral("198.51.100.2");
+const QString Outside6 = QStringLiteral("2001:db8:100::2");
+constexpr int SchoolRooms = 500;
+constexpr int SchoolRoomPcs = 40;
 
 QString pcAddress(int n)
 {
@@ -157,66 +163,123 @@ double requestsPerSecond(DaemonRig &daemon, bool encrypted, int consoles, const 
     return double(answered) * 1000.0 / double(clock.elapsed());
 }
 
+// R101 with the simulator's PCs, and a large school besides: 499 rooms of 40 PCs with IPv4 and
+// IPv6 networks, none of them routed (every poll of those PCs fails at once).
 QByteArray daemonRooms()
 {
     QStringList pcs;
     for (int n = 1; n <= RoomPcs; ++n)
         pcs << QStringLiteral("%1,%2,02:00:00:00:01:%3").arg(pcName(n), pcAddress(n)).arg(n, 2, 16, QLatin1Char('0'));
-    return "[R101]\nLehrer = 127.0.0.1\nPCs = " + pcs.join(u' ').toUtf8() + "\nNetz = 10.1.1.0/24\nReset = 45\nStandard = on,on,off\n";
+    QByteArray rooms = "[R101]\nLehrer = 127.0.0.1\nPCs = " + pcs.join(u' ').toUtf8()
+                       + "\nNetz = 10.1.1.0/24 fd01:1::/64\nReset = 45\nStandard = on,on,off\n";
+    for (int room = 1; room < SchoolRooms; ++room) {
+        const QByteArray prefix = "10." + QByteArray::number(100 + room / 200) + '.' + QByteArray::number(room % 200) + '.';
+        rooms += "[S" + QByteArray::number(room) + "]\nNetz = " + prefix + "0/24 fd02:" + QByteArray::number(room, 16) + "::/64\nPCs =";
+        for (int pc = 1; pc <= SchoolRoomPcs; ++pc)
+            rooms += " s" + QByteArray::number(room) + '-' + QByteArray::number(pc) + ',' + prefix + QByteArray::number(pc) + ',';
+        rooms += '\n';
+    }
+    return rooms;
 }
 
-// INOF sent until a PC's connection to the outside is refused, INON until it goes through again.
+// The kernel's peak of the daemon's resident memory.
+QString peakMemory(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return QStringLiteral("%1 MB").arg(line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0, 0, 'f', 1);
+    }
+    return QStringLiteral("unknown");
+}
+
+// INOF sent until a PC's connection to the outside is refused (over IPv4 and IPv6), INON until
+// it goes through again; a flushed ruleset until the room is closed again.
 void ruleRows(DaemonRig &daemon)
 {
-    QFile forward(QStringLiteral("/proc/sys/net/ipv4/ip_forward"));
     static Host pc;
     static Host outside;
-    // The web server outside takes every connection, so that a full backlog is never taken
+    // The web servers outside take every connection, so that a full backlog is never taken
     // for the rule.
     QTcpServer web;
-    QObject::connect(&web, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket *socket = web.nextPendingConnection())
-            socket->deleteLater();
-    });
-    if (!forward.open(QIODevice::WriteOnly) || forward.write("1") != 1
-        || !pc.create(QStringLiteral("r101"), QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.254"))
+    QTcpServer web6;
+    for (QTcpServer *server : {&web, &web6}) {
+        QObject::connect(server, &QTcpServer::newConnection, [server] {
+            while (QTcpSocket *socket = server->nextPendingConnection())
+                socket->deleteLater();
+        });
+    }
+    bool forwarding = true;
+    for (const char *path : {"/proc/sys/net/ipv4/ip_forward", "/proc/sys/net/ipv6/conf/all/forwarding"}) {
+        QFile forward(QString::fromLatin1(path));
+        forwarding = forwarding && forward.open(QIODevice::WriteOnly) && forward.write("1") == 1;
+    }
+    if (!forwarding || !pc.create(QStringLiteral("r101"), QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.254"))
         || !outside.create(QStringLiteral("out"), Outside, QStringLiteral("198.51.100.1"))
-        || !web.setSocketDescriptor(outside.listen(Outside, WebPort))) {
+        || !pc.addIpv6(QStringLiteral("r101"), QStringLiteral("fd01:1::1"), QStringLiteral("fd01:1::fe"))
+        || !outside.addIpv6(QStringLiteral("out"), Outside6, QStringLiteral("2001:db8:100::1"))
+        || !web.setSocketDescriptor(outside.listen(Outside, WebPort)) || !web6.setSocketDescriptor(outside.listen(Outside6, WebPort))) {
         row("INOF sent -> rule in force", QStringLiteral("skipped"), "-");
         return;
     }
-    forward.close();
+    // The daemon finds R101's interface within its next check of the routes.
+    runFor(1500);
     std::unique_ptr<Console> console = daemon.console();
-    std::vector<double> off;
-    std::vector<double> on;
-    auto switchAndWait = [&](const char *befehl, bool connectable, std::vector<double> &into) {
-        QElapsedTimer clock;
-        clock.start();
-        console->send(request(QString::fromLatin1(befehl), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
-        console->socket().flush();
-        while (pc.canConnect(Outside, WebPort, 100) != connectable) {
+    auto waitFor = [&](const QString &to, bool connectable, QElapsedTimer &clock, std::vector<double> &into) {
+        while (pc.canConnect(to, WebPort, 100) != connectable) {
             if (clock.elapsed() > 5000)
                 return;
         }
         into.push_back(double(clock.nsecsElapsed()) / 1e6);
-        // Lets the web server outside take its connections.
+        // Lets the web servers outside take their connections.
         runFor(20);
     };
-    for (int i = 0; i < 20; ++i) {
-        switchAndWait("INOF", false, off);
-        switchAndWait("INON", true, on);
+    for (const QString &to : {Outside, Outside6}) {
+        std::vector<double> off;
+        std::vector<double> on;
+        for (int i = 0; i < 20; ++i) {
+            for (const auto &[befehl, connectable, into] : {std::tuple{"INOF", false, &off}, {"INON", true, &on}}) {
+                QElapsedTimer clock;
+                clock.start();
+                console->send(request(QString::fromLatin1(befehl), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
+                console->socket().flush();
+                waitFor(to, connectable, clock, *into);
+            }
+        }
+        const bool six = to == Outside6;
+        row(six ? "INOF sent -> a PC's connection refused, IPv6, 500 rooms" : "INOF sent -> a PC's connection refused, IPv4, 500 rooms",
+            milliseconds(off), "<= 100 ms");
+        row(six ? "INON sent -> it goes through again, IPv6" : "INON sent -> it goes through again, IPv4", milliseconds(on), "<= 100 ms");
     }
-    row("INOF sent -> a PC's connection refused", milliseconds(off), "<= 100 ms");
-    row("INON sent -> it goes through again", milliseconds(on), "<= 100 ms");
+    // A reload of the system's firewall: the room is closed again by the daemon's own check.
+    console->send(request(QStringLiteral("INOF"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
+    runFor(300);
+    std::vector<double> restored;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!RunProgram({QStringLiteral("nft"), QStringLiteral("flush"), QStringLiteral("ruleset")}))
+            break;
+        waitFor(Outside, false, clock, restored);
+        runFor(200);
+    }
+    row("nft flush ruleset -> the closed room closed again", milliseconds(restored), "<= 2 s");
 }
 
 void daemonRows(int seconds)
 {
     DaemonRig daemon(daemonRooms());
+    QElapsedTimer started;
+    started.start();
     if (!daemon.start()) {
         row("daemon", QStringLiteral("skipped: did not start"), "-");
         return;
     }
+    row("start, 500 rooms x 40 PCs, no routes: until it listens", QStringLiteral("%1 ms").arg(started.elapsed()), "<= 2 s");
+    runFor(3000); // the first round of polls to all PCs
+    row("start: peak memory after the first round of polls", peakMemory(daemon.processId()), "<= 64 MB");
     const QByteArray gclr = request(QStringLiteral("GCLR"));
     const QByteArray grst = request(QStringLiteral("GRST"));
     struct Load

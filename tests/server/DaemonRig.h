@@ -116,6 +116,21 @@ public:
         m_process.waitForFinished(2000);
     }
 
+    // `minipt-server --check` on the rig's files: its exit code and what it said.
+    std::pair<int, QString> check()
+    {
+        if (!prepare())
+            return {-1, QString()};
+        QProcess checking;
+        checking.setProcessChannelMode(QProcess::MergedChannels);
+        checking.start(qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-server"),
+                       {QStringLiteral("--config"), path(QStringLiteral("minipt-server.conf")), QStringLiteral("--check")});
+        const bool ended = checking.waitForFinished(15000) && checking.exitStatus() == QProcess::NormalExit;
+        return {ended ? checking.exitCode() : -1, QString::fromLocal8Bit(checking.readAll())};
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    qint64 processId() const { return m_process.processId(); }
+
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
     QString journal() const { return QString::fromLocal8Bit(m_stderr); }
     bool waitForJournal(const QString &text, int timeoutMs = 5000)

@@ -103,17 +103,40 @@ public:
                              m_fd);
     }
 
+    // An IPv6 address on the same link, the router's end at `gateway`, the host's default route
+    // through it. Without duplicate detection, so the addresses can be used at once.
+    bool addIpv6(const QString &link, const QString &address, const QString &gateway)
+    {
+        const QString nodad = QStringLiteral("nodad");
+        return RunProgram({QStringLiteral("ip"), QStringLiteral("-6"), QStringLiteral("addr"), QStringLiteral("add"),
+                           address + QStringLiteral("/64"), QStringLiteral("dev"), QStringLiteral("eth0"), nodad},
+                          m_fd)
+               && RunProgram({QStringLiteral("ip"), QStringLiteral("-6"), QStringLiteral("addr"), QStringLiteral("add"),
+                              gateway + QStringLiteral("/64"), QStringLiteral("dev"), link, nodad})
+               && RunProgram({QStringLiteral("ip"), QStringLiteral("-6"), QStringLiteral("route"), QStringLiteral("add"),
+                              QStringLiteral("default"), QStringLiteral("via"), gateway},
+                             m_fd);
+    }
+
+    // One more address on the host's link (with its prefix), as a pupil adds one.
+    bool addAddress(const QString &addressWithPrefix)
+    {
+        return RunProgram({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("add"), addressWithPrefix,
+                           QStringLiteral("dev"), QStringLiteral("eth0"), QStringLiteral("nodad")},
+                          m_fd);
+    }
+
     int fd() const { return m_fd; }
 
     // A listening TCP socket on the host; connections complete in its backlog, nobody accepts.
     int listen(const QString &address, quint16 port)
     {
         return InNamespace(m_fd, [&] {
-            const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in where = endpoint(address, port);
+            const Endpoint where = endpoint(address, port);
+            const int s = socket(where.family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
             const int on = 1;
             setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-            if (bind(s, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 || ::listen(s, 128) != 0) {
+            if (bind(s, where.address(), where.length) != 0 || ::listen(s, 128) != 0) {
                 close(s);
                 return -1;
             }
@@ -125,14 +148,22 @@ public:
     enum class Connect { NoAnswer, Made, Refused };
 
     // How a TCP connection from this host to address:port ends within the time: made, refused
-    // at once (a reset or an ICMP error), or still waiting for an answer.
-    Connect connect(const QString &address, quint16 port, int timeoutMs = 2000)
+    // at once (a reset or an ICMP error), or still waiting for an answer. `from`: the source
+    // address to take, if not the one the host's routes choose.
+    Connect connect(const QString &address, quint16 port, int timeoutMs = 2000, const QString &from = {})
     {
         return InNamespace(m_fd, [&] {
-            const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            sockaddr_in where = endpoint(address, port);
+            const Endpoint where = endpoint(address, port);
+            const int s = socket(where.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
             Connect outcome = Connect::Refused;
-            if (::connect(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0) {
+            if (!from.isEmpty()) {
+                const Endpoint source = endpoint(from, 0);
+                if (bind(s, source.address(), source.length) != 0) {
+                    close(s);
+                    return Connect::NoAnswer;
+                }
+            }
+            if (::connect(s, where.address(), where.length) == 0) {
                 outcome = Connect::Made;
             } else if (errno == EINPROGRESS) {
                 pollfd waiting{s, POLLOUT, 0};
@@ -152,17 +183,42 @@ public:
         return connect(address, port, timeoutMs) == Connect::Made;
     }
 
+    // A UDP socket of the host connected to address:port, kept for several exchanges: one flow
+    // for the kernel's connection tracking, as a resolver library that keeps its port makes.
+    int datagramFlow(const QString &address, quint16 port)
+    {
+        return InNamespace(m_fd, [&] {
+            const Endpoint where = endpoint(address, port);
+            const int s = socket(where.family(), SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            if (s >= 0 && ::connect(s, where.address(), where.length) != 0) {
+                close(s);
+                return -1;
+            }
+            return s;
+        });
+    }
+    // One datagram on such a flow and the first answer within the time.
+    static std::optional<QByteArray> exchangeOn(int flow, const QByteArray &datagram, int timeoutMs = 2000)
+    {
+        pollfd waiting{flow, POLLIN, 0};
+        if (send(flow, datagram.constData(), size_t(datagram.size()), 0) != datagram.size() || poll(&waiting, 1, timeoutMs) != 1)
+            return std::nullopt;
+        QByteArray buffer(65536, '\0');
+        const ssize_t got = recv(flow, buffer.data(), size_t(buffer.size()), 0);
+        return got >= 0 ? std::optional<QByteArray>(buffer.left(got)) : std::nullopt;
+    }
+
     // Sends one datagram from this host to address:port and returns the first answer, if one
     // comes within the time.
     std::optional<QByteArray> exchangeDatagram(const QString &address, quint16 port, const QByteArray &datagram,
                                                int timeoutMs = 2000)
     {
         return InNamespace(m_fd, [&]() -> std::optional<QByteArray> {
-            const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-            sockaddr_in where = endpoint(address, port);
+            const Endpoint where = endpoint(address, port);
+            const int s = socket(where.family(), SOCK_DGRAM | SOCK_CLOEXEC, 0);
             std::optional<QByteArray> answer;
             pollfd waiting{s, POLLIN, 0};
-            if (::connect(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0
+            if (::connect(s, where.address(), where.length) == 0
                 && send(s, datagram.constData(), size_t(datagram.size()), 0) == datagram.size() && poll(&waiting, 1, timeoutMs) == 1) {
                 QByteArray buffer(65536, '\0');
                 const ssize_t got = recv(s, buffer.data(), size_t(buffer.size()), 0);
@@ -175,12 +231,30 @@ public:
     }
 
 private:
-    static sockaddr_in endpoint(const QString &address, quint16 port)
+    // An IPv4 or IPv6 socket address, as the text says.
+    struct Endpoint
     {
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_port = htons(port);
-        inet_pton(AF_INET, address.toLatin1().constData(), &where.sin_addr);
+        sockaddr_storage storage{};
+        socklen_t length = 0;
+        int family() const { return storage.ss_family; }
+        const sockaddr *address() const { return reinterpret_cast<const sockaddr *>(&storage); }
+    };
+    static Endpoint endpoint(const QString &address, quint16 port)
+    {
+        Endpoint where;
+        if (address.contains(u':')) {
+            auto *six = reinterpret_cast<sockaddr_in6 *>(&where.storage);
+            six->sin6_family = AF_INET6;
+            six->sin6_port = htons(port);
+            inet_pton(AF_INET6, address.toLatin1().constData(), &six->sin6_addr);
+            where.length = sizeof(sockaddr_in6);
+        } else {
+            auto *four = reinterpret_cast<sockaddr_in *>(&where.storage);
+            four->sin_family = AF_INET;
+            four->sin_port = htons(port);
+            inet_pton(AF_INET, address.toLatin1().constData(), &four->sin_addr);
+            where.length = sizeof(sockaddr_in);
+        }
         return where;
     }
 

@@ -142,18 +142,18 @@ TEST_P(ConsoleOnDaemon, TheStartChainLogsInThroughPamAndShowsTheRoomOfTheConsole
 TEST_P(ConsoleOnDaemon, AToggleClickSwitchesNftablesAndTheSavedState)
 {
     ASSERT_TRUE(startConsole()) << daemon.journal().toStdString();
-    ASSERT_FALSE(NftSet("internet_off").contains(u"10.1.1.0/24"));
+    ASSERT_FALSE(NftSet("internet_off_v4").contains(u"10.1.1.0/24"));
     button("BT_I_green")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return internetShownOff() && settled(); }));
     EXPECT_TRUE(console->modal.messages().isEmpty()) << console->modal.messages().join(u'|').toStdString();
-    EXPECT_TRUE(NftSet("internet_off").contains(u"10.1.1.0/24")) << NftSet("internet_off").toStdString();
+    EXPECT_TRUE(NftSet("internet_off_v4").contains(u"10.1.1.0/24")) << NftSet("internet_off_v4").toStdString();
     EXPECT_EQ(roomState(QStringLiteral("R101")), u"R101,off,on,off,45");
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return button("BT_I_red")->isEnabled(); }));
     button("BT_I_red")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return internetShownOn() && settled(); }));
-    EXPECT_FALSE(NftSet("internet_off").contains(u"10.1.1.0/24"));
-    EXPECT_TRUE(NftSet("internet_off").contains(u"10.1.2.0/24")) << "R102, off by its defaults, was switched on too";
+    EXPECT_FALSE(NftSet("internet_off_v4").contains(u"10.1.1.0/24"));
+    EXPECT_TRUE(NftSet("internet_off_v4").contains(u"10.1.2.0/24")) << "R102, off by its defaults, was switched on too";
     EXPECT_EQ(roomState(QStringLiteral("R101")), u"R101,on,on,off,45");
 }
 
@@ -201,7 +201,7 @@ TEST_P(ConsoleOnDaemon, WhileTheDaemonIsGoneNothingIsShownAsSwitchedAndAfterItsR
         << console->window().statusText().toStdString() << "\n" << daemon.journal().toStdString();
     // The daemon kept the switch across its restart, in nftables as in what the window shows.
     EXPECT_TRUE(internetShownOff());
-    EXPECT_TRUE(NftSet("internet_off").contains(u"10.1.1.0/24"));
+    EXPECT_TRUE(NftSet("internet_off_v4").contains(u"10.1.1.0/24"));
     EXPECT_EQ(console->modal.messages(), QStringList{NotDone});
     // And the console works on: the next click reaches it.
     button("BT_I_red")->click();

@@ -1,11 +1,15 @@
 // The switches on the real nftables: PCs in network namespaces behind the test's namespace as
 // their router, where the daemon runs; "outside" and an intranet host behind it as well, the
-// intranet host with the school's resolver and the URL filter's (dnsmasq each).
+// intranet host with the school's resolver and the URL filter's (dnsmasq each). IPv4 and IPv6
+// everywhere, except that R102 has no IPv6 network in rooms.conf.
 #include "DaemonRig.h"
 #include "NetnsRig.h"
 #include "ResolverRig.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -16,11 +20,18 @@ const QString IntranetService = QStringLiteral("10.20.0.3");
 // The school's resolver is one of the services; the filter's is not, and must work all the same.
 const QString SchoolResolver = QStringLiteral("10.20.0.53");
 const QString FilterResolver = QStringLiteral("10.20.0.54");
+const QString Outside6 = QStringLiteral("2001:db8:100::2");
+const QString IntranetHost6 = QStringLiteral("fd20::2");
+const QString IntranetService6 = QStringLiteral("fd20::3");
+const QString SchoolResolver6 = QStringLiteral("fd20::53");
+const QString FilterResolver6 = QStringLiteral("fd20::54");
+// An address on R101's wire that belongs to no room: the router has a route to it there.
+const QString Unassigned = QStringLiteral("10.1.77.5");
 
 constexpr const char *Rooms = R"([R101]
 Lehrer = 127.0.0.1
 PCs = r101-pc01,10.1.1.1,00:11:22:33:44:01
-Netz = 10.1.1.0/24
+Netz = 10.1.1.0/24 fd01:1::/64
 Reset = 2
 Standard = on,on,off
 
@@ -41,10 +52,11 @@ protected:
     }
     static bool makeHosts()
     {
-        QFile forward(QStringLiteral("/proc/sys/net/ipv4/ip_forward"));
-        if (!forward.open(QIODevice::WriteOnly) || forward.write("1") != 1)
-            return false;
-        forward.close();
+        for (const char *path : {"/proc/sys/net/ipv4/ip_forward", "/proc/sys/net/ipv6/conf/all/forwarding"}) {
+            QFile forward(QString::fromLatin1(path));
+            if (!forward.open(QIODevice::WriteOnly) || forward.write("1") != 1)
+                return false;
+        }
         // Static, so they live as long as the namespace they are joined to.
         static Host hosts[4];
         pc1 = &hosts[0];
@@ -55,18 +67,27 @@ protected:
                     && pc2->create(QStringLiteral("r102"), QStringLiteral("10.1.2.1"), QStringLiteral("10.1.2.254"))
                     && outside->create(QStringLiteral("out"), Outside, QStringLiteral("198.51.100.1"))
                     && intranet->create(QStringLiteral("intra"), IntranetHost, QStringLiteral("10.20.0.1"));
+        made = made && pc1->addIpv6(QStringLiteral("r101"), QStringLiteral("fd01:1::1"), QStringLiteral("fd01:1::fe"))
+               && pc2->addIpv6(QStringLiteral("r102"), QStringLiteral("fd01:2::1"), QStringLiteral("fd01:2::fe"))
+               && outside->addIpv6(QStringLiteral("out"), Outside6, QStringLiteral("2001:db8:100::1"))
+               && intranet->addIpv6(QStringLiteral("intra"), IntranetHost6, QStringLiteral("fd20::1"));
         for (const QString &address : {IntranetService, SchoolResolver, FilterResolver})
-            made = made && RunProgram({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("add"), address + QStringLiteral("/24"),
-                                       QStringLiteral("dev"), QStringLiteral("eth0")},
-                                      intranet->fd());
-        for (auto [host, address] : {std::pair{outside, Outside}, {intranet, IntranetHost}, {intranet, IntranetService}})
+            made = made && intranet->addAddress(address + QStringLiteral("/24"));
+        for (const QString &address : {IntranetService6, SchoolResolver6, FilterResolver6})
+            made = made && intranet->addAddress(address + QStringLiteral("/64"));
+        // A flat piece of network on R101's wire: the router reaches 10.1.77.0/24 there too.
+        made = made && RunProgram({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("10.1.77.254/24"),
+                                   QStringLiteral("dev"), QStringLiteral("r101")})
+               && pc1->addAddress(Unassigned + QStringLiteral("/24"));
+        for (auto [host, address] : {std::pair{outside, Outside}, {intranet, IntranetHost}, {intranet, IntranetService},
+                                     {outside, Outside6}, {intranet, IntranetHost6}, {intranet, IntranetService6}})
             made = made && host->listen(address, WebPort) >= 0;
         return made;
     }
 
     explicit DaemonSwitches(const QByteArray &moreServerLines = {})
-        : daemon{Rooms, "Schulnetz = 10.0.0.0/8\nDienste = " + IntranetService.toUtf8() + ' ' + SchoolResolver.toUtf8() + '\n'
-                            + moreServerLines}
+        : daemon{Rooms, "Schulnetz = 10.0.0.0/8 fd00::/8\nDienste = " + IntranetService.toUtf8() + ' ' + SchoolResolver.toUtf8() + ' '
+                            + IntranetService6.toUtf8() + ' ' + SchoolResolver6.toUtf8() + '\n' + moreServerLines}
     {
     }
 
@@ -110,6 +131,75 @@ TEST_F(DaemonSwitches, InternetOffCutsTheOutsideOnlyAndOnBringsItBack)
 
     EXPECT_EQ(switchAndAsk(QStringLiteral("INON"), QStringLiteral("R101")), u"R101,on,on,off,2");
     EXPECT_TRUE(pc1->canConnect(Outside, WebPort));
+}
+
+TEST_F(DaemonSwitches, EachSwitchHoldsForIpv6AsForIpv4)
+{
+    struct Family
+    {
+        const char *name;
+        QString outside, intranet, service;
+    };
+    const Family families[] = {{"IPv4", Outside, IntranetHost, IntranetService}, {"IPv6", Outside6, IntranetHost6, IntranetService6}};
+    for (const Family &f : families)
+        ASSERT_TRUE(pc1->canConnect(f.outside, WebPort)) << f.name;
+    EXPECT_EQ(switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R101")), u"R101,off,on,off,2");
+    for (const Family &f : families) {
+        EXPECT_EQ(pc1->connect(f.outside, WebPort, 500), Host::Connect::Refused) << f.name;
+        EXPECT_TRUE(pc1->canConnect(f.intranet, WebPort)) << f.name;
+    }
+    EXPECT_EQ(switchAndAsk(QStringLiteral("IROF"), QStringLiteral("R101")), u"R101,off,off,off,2");
+    for (const Family &f : families) {
+        EXPECT_EQ(pc1->connect(f.intranet, WebPort, 500), Host::Connect::Refused) << f.name;
+        EXPECT_TRUE(pc1->canConnect(f.service, WebPort)) << f.name;
+    }
+    EXPECT_EQ(ask(request(QStringLiteral("SRST"))), u"R101,on,on,off,2");
+    for (const Family &f : families)
+        EXPECT_TRUE(pc1->canConnect(f.outside, WebPort) && pc1->canConnect(f.intranet, WebPort)) << f.name;
+}
+
+// The daemon cannot switch what rooms.conf does not name: a room without an IPv6 network has
+// none forwarded, whatever addresses its PCs have.
+TEST_F(DaemonSwitches, ARoomWithoutAnIpv6NetworkIsClosedOverIpv6)
+{
+    EXPECT_TRUE(pc2->canConnect(Outside, WebPort));
+    EXPECT_FALSE(pc2->canConnect(Outside6, WebPort, 500));
+    EXPECT_FALSE(pc2->canConnect(IntranetHost6, WebPort, 500));
+}
+
+TEST_F(DaemonSwitches, APcThatTakesAnAddressOutsideItsRoomGetsNothingForwarded)
+{
+    EXPECT_EQ(switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R101")), u"R101,off,on,off,2");
+    for (const QString &to : {Outside, IntranetHost})
+        EXPECT_EQ(pc1->connect(to, WebPort, 500, Unassigned), Host::Connect::NoAnswer) << to.toStdString();
+    // Nor with its room open: only the room's own addresses are forwarded from its wire.
+    EXPECT_EQ(switchAndAsk(QStringLiteral("INON"), QStringLiteral("R101")), u"R101,on,on,off,2");
+    EXPECT_EQ(pc1->connect(Outside, WebPort, 500, Unassigned), Host::Connect::NoAnswer);
+    EXPECT_TRUE(pc1->canConnect(Outside, WebPort));
+}
+
+// `nft flush ruleset` is the first line of Debian's nftables.conf: a reload of the system's
+// firewall removes the daemon's table with every other.
+TEST_F(DaemonSwitches, AFlushedRulesetIsRebuiltAtOnceAndASwitchAnsweredOnlyInForce)
+{
+    EXPECT_EQ(switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R101")), u"R101,off,on,off,2");
+    ASSERT_TRUE(RunProgram({QStringLiteral("nft"), QStringLiteral("flush"), QStringLiteral("ruleset")}));
+    // A switch right after it: answered only once its rule holds, the other room's with it.
+    EXPECT_EQ(switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R102")), u"R102,off,on,off,0");
+    EXPECT_EQ(pc2->connect(Outside, WebPort, 500), Host::Connect::Refused);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pc1->connect(Outside, WebPort, 200) == Host::Connect::Refused; }, 2000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    QTest::qWait(1500); // a floor check or two more
+    EXPECT_EQ(daemon.journal().count(QStringLiteral("wiederhergestellt")), 1) << daemon.journal().toStdString();
+
+    // Nobody's flush: the table left alone is not rebuilt again.
+    ASSERT_TRUE(RunProgram({QStringLiteral("nft"), QStringLiteral("delete"), QStringLiteral("element"), QStringLiteral("inet"),
+                            QStringLiteral("minipt"), QStringLiteral("internet_off_v4"), QStringLiteral("{ 10.1.1.0/24 }")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pc1->connect(Outside, WebPort, 200) == Host::Connect::Refused; }, 2000))
+        << "a changed set was not noticed";
+    EXPECT_TRUE(daemon.waitForJournal(QStringLiteral("von außen geändert")));
 }
 
 TEST_F(DaemonSwitches, IntranetOffKeepsTheServicesAndTheInternetAndTakesTheSecondRoom)
@@ -238,7 +328,7 @@ class DaemonUrlFilter : public DaemonSwitches
 {
 protected:
     DaemonUrlFilter()
-        : DaemonSwitches("Filter = " + FilterResolver.toUtf8() + '\n')
+        : DaemonSwitches("Filter = " + FilterResolver.toUtf8() + ' ' + FilterResolver6.toUtf8() + '\n')
     {
     }
 
@@ -248,11 +338,12 @@ protected:
         school = std::make_unique<Resolver>();
         filter = std::make_unique<Resolver>();
         ASSERT_TRUE(school->start(*intranet, SchoolResolver,
-                                  {QStringLiteral("--host-record=spiele.example,203.0.113.80"),
+                                  {QStringLiteral("--listen-address=") + SchoolResolver6,
+                                   QStringLiteral("--host-record=spiele.example,203.0.113.80"),
                                    QStringLiteral("--host-record=chat.example,203.0.113.81"),
                                    QStringLiteral("--host-record=schule.example,203.0.113.10")}));
         ASSERT_TRUE(filter->start(*intranet, FilterResolver,
-                                  {QStringLiteral("--address=/spiele.example/0.0.0.0"), QStringLiteral("--address=/chat.example/"),
+                                  {QStringLiteral("--listen-address=") + FilterResolver6, QStringLiteral("--address=/spiele.example/0.0.0.0"), QStringLiteral("--address=/chat.example/"),
                                    QStringLiteral("--server=") + SchoolResolver}));
     }
     // Before the application goes: the resolvers are processes it watches.
@@ -263,9 +354,12 @@ protected:
     }
 
     // What a PC hears back when it asks the school's resolver, as its configuration says.
-    static QString resolved(Host *pc, const char *name)
+    static QString resolved(Host *pc, const char *name, const QString &server = SchoolResolver)
     {
-        const std::optional<DnsAnswer> answer = LookUp(*pc, QString::fromLatin1(name), SchoolResolver);
+        return said(LookUp(*pc, QString::fromLatin1(name), server));
+    }
+    static QString said(const std::optional<DnsAnswer> &answer)
+    {
         if (!answer)
             return QStringLiteral("no answer");
         if (answer->rcode == 3)
@@ -297,6 +391,34 @@ TEST_F(DaemonUrlFilter, OnTheFilterAnswersTheRoomsQueriesOffTheSchoolsResolverDo
     expectFiltered(pc1, false, "R101 off");
     expectFiltered(pc2, false, "R102 off as the second room");
     EXPECT_TRUE(filter->log().contains(u"query[A] chat.example from 10.1.1.1")) << filter->log().toStdString();
+}
+
+TEST_F(DaemonUrlFilter, TheRoomsIpv6QueriesAreFilteredToo)
+{
+    EXPECT_EQ(resolved(pc1, "chat.example", SchoolResolver6), u"203.0.113.81");
+    EXPECT_EQ(switchAndAsk(QStringLiteral("UFON"), QStringLiteral("R101")), u"R101,on,on,on,2");
+    EXPECT_EQ(resolved(pc1, "chat.example", SchoolResolver6), u"NXDOMAIN");
+    EXPECT_EQ(resolved(pc1, "spiele.example", SchoolResolver6), u"0.0.0.0");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filter->log().contains(u"query[A] chat.example from fd01:1::1"); }, 2000))
+        << filter->log().toStdString();
+}
+
+// A resolver library may keep its source port: the kernel then sees one flow, and a redirection
+// acts on a flow's first packet only.
+TEST_F(DaemonUrlFilter, AFlowThatBeganBeforeASwitchFollowsIt)
+{
+    const int flow = pc1->datagramFlow(SchoolResolver, 53);
+    ASSERT_GE(flow, 0);
+    auto ask = [&] {
+        const std::optional<QByteArray> reply = Host::exchangeOn(flow, DnsQueryForA(QStringLiteral("chat.example")));
+        return said(reply ? ReadDnsAnswer(*reply) : std::nullopt);
+    };
+    EXPECT_EQ(ask(), u"203.0.113.81");
+    EXPECT_EQ(switchAndAsk(QStringLiteral("UFON"), QStringLiteral("R101")), u"R101,on,on,on,2");
+    EXPECT_EQ(ask(), u"NXDOMAIN");
+    EXPECT_EQ(switchAndAsk(QStringLiteral("UFOF"), QStringLiteral("R101")), u"R101,on,on,off,2");
+    EXPECT_EQ(ask(), u"203.0.113.81");
+    close(flow);
 }
 
 TEST_F(DaemonUrlFilter, ARestartKeepsTheFilter)
@@ -338,6 +460,30 @@ TEST_F(DaemonReset, TheRoomsOwnResetRestoresItsDefaultsAlsoAcrossARestart)
     EXPECT_TRUE(QTest::qWaitFor([&] { return pc1->canConnect(Outside, WebPort, 200); }, 5000));
     EXPECT_EQ(ask(request(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}})), u"R101,on,on,off,2");
     EXPECT_TRUE(daemon.journal().contains(u"own reset after 2 minutes") || daemon.journal().contains(u"fell due"));
+}
+
+// An administrator lowers Reset while a countdown of the old length is saved: after the
+// restart the room waits no longer than its Reset says now.
+TEST_F(DaemonReset, ALoweredResetShortensASavedCountdown)
+{
+    switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R101"));
+    m_console.reset();
+    daemon.stop();
+    QFile state(daemon.path(QStringLiteral("state/zustand.ini")));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(state.readAll());
+    state.close();
+    const QString inAnHour = QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODateWithMs);
+    text.replace(QRegularExpression(QStringLiteral("ResetUm=[^\\n]*")), QStringLiteral("ResetUm=") + inAnHour);
+    ASSERT_TRUE(text.contains(inAnHour)) << text.toStdString();
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    state.write(text.toUtf8());
+    state.close();
+
+    ASSERT_TRUE(daemon.start(minuteMs));
+    EXPECT_FALSE(pc1->canConnect(Outside, WebPort, 200));
+    // Reset = 2 minutes of 400 ms.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pc1->canConnect(Outside, WebPort, 200); }, 4000));
 }
 
 } // namespace

@@ -53,33 +53,50 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RoomsFiles,
     ::testing::Values(
         FileCase{"empty_file_is_a_school_without_rooms", "", ""},
-        FileCase{"room_with_nothing_but_a_name", "[Aula]\n", ""},
+        FileCase{"other_room_with_nothing_but_a_name", "[Aula]\nComputerraum = nein\n", ""},
         FileCase{"keys_in_other_case_and_tabs", "[R1]\npcs =\tpc1,10.0.0.1,00-11-22-33-44-55\nNETZ=10.0.0.0/24\n", ""},
-        FileCase{"pc_without_mac", "[R1]\nPCs = pc1,10.0.0.1,\n", ""},
-        FileCase{"umlaut_in_room_name", "[Physik-Raum_Ü1]\n", ""},
-        FileCase{"unknown_key", "[R1]\nDrucker2 = x\n", "[R1] Drucker2: no such key"},
-        FileCase{"pc_with_two_fields", "[R1]\nPCs = pc1,10.0.0.1\n", "is not name,address,MAC"},
-        FileCase{"pc_address_out_of_range", "[R1]\nPCs = pc1,10.0.0.256,00:11:22:33:44:55\n", "10.0.0.256 is no IPv4 address"},
-        FileCase{"pc_address_with_leading_zero", "[R1]\nPCs = pc1,10.0.0.01,00:11:22:33:44:55\n", "10.0.0.01 is no IPv4 address"},
-        FileCase{"pc_mac_too_short", "[R1]\nPCs = pc1,10.0.0.1,00:11:22:33:44\n", "is no MAC address"},
-        FileCase{"pc_name_with_quote", "[R1]\nPCs = p\"c1,10.0.0.1,00:11:22:33:44:55\n", "is no PC name"},
-        FileCase{"console_host_name", "[R1]\nLehrer = lehrer-pc\n", "Lehrer: lehrer-pc is no IPv4 address"},
-        FileCase{"network_without_prefix", "[R1]\nNetz = 10.0.0.0\n", "Netz: 10.0.0.0 is no IPv4 network"},
-        FileCase{"network_of_everything", "[R1]\nNetz = 0.0.0.0/0\n", "would be every address"},
-        FileCase{"ipv6_network", "[R1]\nNetz = fd00::/64\n", "is no IPv4 network"},
-        FileCase{"queue_with_slash", "[R1]\nDrucker = ../etc\n", "is no printer queue name"},
-        FileCase{"queue_with_shell_text", "[R1]\nDrucker = a;rm\n", "is no printer queue name"},
-        FileCase{"reset_negative", "[R1]\nReset = -1\n", "Reset=-1: not between 0 and 1440"},
-        FileCase{"reset_a_day_and_more", "[R1]\nReset = 1441\n", "not between 0 and 1440"},
-        FileCase{"reset_words", "[R1]\nReset = lang\n", "not between"},
-        FileCase{"defaults_two_only", "[R1]\nStandard = on,off\n", "not three of on/off"},
-        FileCase{"defaults_yes", "[R1]\nStandard = on,vielleicht,off\n", "not three of on/off"},
-        FileCase{"room_name_with_comma", "[R1,R2]\n", "the room name may hold"},
-        FileCase{"room_named_twice", "[R1]\n[r1]\n", "[r1] named twice"},
-        FileCase{"pc_in_two_rooms", "[R1]\nPCs = a,10.0.0.1,\n[R2]\nPCs = b,10.0.0.1,\n", "PC 10.0.0.1 is in [R1] already"},
-        FileCase{"networks_overlap_across_rooms", "[R1]\nNetz = 10.1.0.0/16\n[R2]\nNetz = 10.1.2.0/24\n", "overlaps 10.1.0.0/16 of [R1]"},
-        FileCase{"networks_overlap_in_one_room", "[R1]\nNetz = 10.1.2.0/24 10.1.2.128/25\n", "overlaps"}),
+        FileCase{"pc_without_mac", "[R1]\nNetz = 10.0.0.0/24\nPCs = pc1,10.0.0.1,\n", ""},
+        FileCase{"umlaut_in_room_name", "[Physik-Raum_Ü1]\nNetz = 10.0.0.0/24\n", ""},
+        FileCase{"ipv4_and_ipv6_networks", "[R1]\nNetz = 10.0.0.0/24, fd00:1:101::/64\n", ""},
+        FileCase{"named_interfaces", "[R1]\nNetz = 10.0.0.0/24\nSchnittstelle = eth1.101 br-r1\n", ""},
+        FileCase{"computer_room_without_network", "[Aula]\n", "[Aula] Computerraum ohne Netz"},
+        FileCase{"unknown_key", "[R1]\nDrucker2 = x\n", "[R1] Drucker2: unbekannter Schlüssel"},
+        FileCase{"pc_with_two_fields", "[R1]\nPCs = pc1,10.0.0.1\n", "ist nicht Name,Adresse,MAC"},
+        FileCase{"pc_address_out_of_range", "[R1]\nPCs = pc1,10.0.0.256,00:11:22:33:44:55\n", "10.0.0.256 ist keine IPv4-Adresse"},
+        FileCase{"pc_address_with_leading_zero", "[R1]\nPCs = pc1,10.0.0.01,00:11:22:33:44:55\n", "10.0.0.01 ist keine IPv4-Adresse"},
+        FileCase{"pc_mac_too_short", "[R1]\nPCs = pc1,10.0.0.1,00:11:22:33:44\n", "ist keine MAC-Adresse"},
+        FileCase{"pc_name_with_quote", "[R1]\nPCs = p\"c1,10.0.0.1,00:11:22:33:44:55\n", "ist kein PC-Name"},
+        FileCase{"console_host_name", "[R1]\nLehrer = lehrer-pc\n", "Lehrer: lehrer-pc ist keine IPv4-Adresse"},
+        FileCase{"network_without_prefix", "[R1]\nNetz = 10.0.0.0\n", "Netz: 10.0.0.0 ist kein Netz"},
+        FileCase{"network_of_everything", "[R1]\nNetz = 0.0.0.0/0\n", "wäre jede Adresse"},
+        FileCase{"ipv6_network_of_everything", "[R1]\nNetz = ::/0\n", "wäre jede Adresse"},
+        FileCase{"link_local_network", "[R1]\nNetz = fe80::/64\n", "kein Netz, das der Server weiterleitet"},
+        FileCase{"interface_with_quote", "[R1]\nNetz = 10.0.0.0/24\nSchnittstelle = eth\"1\n", "Schnittstelle: eth\"1 ist kein Name"},
+        FileCase{"interface_too_long", "[R1]\nNetz = 10.0.0.0/24\nSchnittstelle = a-very-long-name0\n", "ist kein Name"},
+        FileCase{"queue_with_slash", "[R1]\nDrucker = ../etc\n", "ist kein Name einer Druckerwarteschlange"},
+        FileCase{"queue_with_shell_text", "[R1]\nDrucker = a;rm\n", "ist kein Name einer Druckerwarteschlange"},
+        FileCase{"reset_negative", "[R1]\nReset = -1\n", "Reset=-1: nicht zwischen 0 und 1440"},
+        FileCase{"reset_a_day_and_more", "[R1]\nReset = 1441\n", "nicht zwischen 0 und 1440"},
+        FileCase{"reset_words", "[R1]\nReset = lang\n", "nicht zwischen"},
+        FileCase{"defaults_two_only", "[R1]\nStandard = on,off\n", "nicht dreimal on/off"},
+        FileCase{"defaults_yes", "[R1]\nStandard = on,vielleicht,off\n", "nicht dreimal on/off"},
+        FileCase{"room_name_with_comma", "[R1,R2]\n", "der Raumname darf nur"},
+        FileCase{"room_named_twice", "[R1]\n[r1]\n", "[r1] ist zweimal genannt"},
+        FileCase{"pc_in_two_rooms", "[R1]\nPCs = a,10.0.0.1,\n[R2]\nPCs = b,10.0.0.1,\n", "PC 10.0.0.1 steht schon in [R1]"},
+        FileCase{"networks_overlap_across_rooms", "[R1]\nNetz = 10.1.0.0/16\n[R2]\nNetz = 10.1.2.0/24\n", "überschneidet 10.1.0.0/16 von [R1]"},
+        FileCase{"ipv6_networks_overlap_across_rooms", "[R1]\nNetz = fd00:1::/48\n[R2]\nNetz = fd00:1:0:2::/64\n", "überschneidet fd00:1::/48 von [R1]"},
+        FileCase{"networks_overlap_in_one_room", "[R1]\nNetz = 10.1.2.0/24 10.1.2.128/25\n", "überschneidet"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A PC outside every network of its room is used, but its room's switches never reach it.
+TEST(RoomsConfig, WarnsOfAPcOutsideItsRoomsNetworks)
+{
+    const RoomsReading reading = ReadRoomsText("[R1]\nNetz = 10.1.1.0/24 fd00:1::/64\nPCs = a,10.1.1.5, b,10.1.2.5,\n"
+                                               "[Aula]\nComputerraum = nein\nPCs = c,10.9.9.9,\n");
+    EXPECT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
+    EXPECT_EQ(reading.warnings, QStringList{QStringLiteral("[R1] PC b (10.1.2.5) liegt in keinem Netz des Raums: die Schalter des "
+                                                           "Raums erreichen ihn nicht")});
+}
 
 TEST(ServerConfig, DefaultsAreTheSafeOnes)
 {
@@ -110,12 +127,14 @@ TEST(ServerConfig, NamesEveryValueItCannotUse)
 // The rooms' DNS is redirected to it as it passes the server: it must be a host they can reach.
 TEST(ServerConfig, TakesAFilterResolverOnlyWhereTheRoomsCanReachIt)
 {
-    const std::pair<const char *, bool> cases[] = {{"10.20.0.54", true},  {"127.0.0.1", false},       {"0.0.0.0", false},
-                                                   {"255.255.255.255", false}, {"224.0.0.251", false}, {"::1", false}};
-    for (const auto &[address, taken] : cases) {
-        const ServerConfigReading reading = ReadServerConfig(IniFile::fromBytes(QByteArray("[Server]\nFilter = ") + address + '\n'));
-        EXPECT_EQ(reading.config.filterResolver.has_value(), taken) << address;
-        EXPECT_EQ(reading.problems.isEmpty(), taken) << address;
+    const std::pair<const char *, int> cases[] = {{"10.20.0.54", 1},  {"127.0.0.1", 0},       {"0.0.0.0", 0},
+                                                  {"255.255.255.255", 0}, {"224.0.0.251", 0}, {"::1", 0}, {"::", 0},
+                                                  {"fe80::1", 0}, {"fd00:20::54", 1}, {"10.20.0.54 fd00:20::54", 2},
+                                                  {"10.20.0.54 10.20.0.55", 1}};
+    for (const auto &[addresses, taken] : cases) {
+        const ServerConfigReading reading = ReadServerConfig(IniFile::fromBytes(QByteArray("[Server]\nFilter = ") + addresses + '\n'));
+        EXPECT_EQ(reading.config.filterResolvers.size(), taken) << addresses;
+        EXPECT_EQ(reading.problems.isEmpty(), taken == QByteArray(addresses).count(' ') + 1) << addresses;
     }
 }
 

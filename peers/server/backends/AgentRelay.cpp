@@ -80,7 +80,10 @@ void AgentRelay::wake(const QList<PcEntry> &pcs)
         if (!mac)
             continue;
         const QByteArray packet = buildMagicPacket(*mac);
-        for (const Subnet &network : networks)
-            socket.writeDatagram(packet, broadcastOf(network), m_wakePort);
+        for (const Subnet &network : networks) {
+            // IPv6 has no broadcast; the magic packets go to the room's IPv4 networks.
+            if (network.first.protocol() == QAbstractSocket::IPv4Protocol)
+                socket.writeDatagram(packet, broadcastOf(network), m_wakePort);
+        }
     }
 }

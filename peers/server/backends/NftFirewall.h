@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 struct nft_ctx;
 
@@ -15,8 +18,15 @@ public:
     NftFirewall(const NftFirewall &) = delete;
     NftFirewall &operator=(const NftFirewall &) = delete;
 
-    bool run(const QByteArray &batch, QString *error);
+    // errors: nftables' complaints, one readable line each.
+    bool run(const QByteArray &batch, QStringList *errors);
+    // What the command prints (a listing); nothing when nftables refuses it.
+    std::optional<QByteArray> output(const QByteArray &command);
 
 private:
     nft_ctx *m_context;
 };
+
+// nftables writes an error as three lines: the complaint, the command, and carets under the
+// part it means. The journal gets one line per complaint, with the command it was about.
+QStringList ReadableNftErrors(const QString &text);

@@ -5,27 +5,53 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
+#include <QStringList>
 
-#include <optional>
+#include <map>
 
-// The daemon's own nftables table, "inet minipt". A switch is a set of the room networks it
-// applies to; switching a room rewrites that set in one batch, so the kernel sees the old or
-// the new set, never a half.
+// The daemon's own nftables table, "inet minipt". A switch is a kind of set: the networks it
+// applies to (one set per address family) and the interfaces that carry one switched room alone.
+// Switching a room changes those sets in one batch, so the kernel sees the old or the new
+// state, never a half.
 enum class NftSet { InternetOff, IntranetOff, FilterOn };
+inline constexpr NftSet AllNftSets[] = {NftSet::InternetOff, NftSet::IntranetOff, NftSet::FilterOn};
+
+struct NftMembers
+{
+    QList<Subnet> networks; // IPv4 and IPv6
+    QStringList interfaces;
+    friend bool operator==(const NftMembers &, const NftMembers &) = default;
+};
+
+// A source that may enter a room's interface: the networks of the sections routed over it and
+// their consoles. Anything else arriving there has taken an address that is not its own.
+struct CarriedSource
+{
+    QString interface;
+    Subnet network;
+    friend bool operator==(const CarriedSource &, const CarriedSource &) = default;
+};
 
 struct FirewallPlan
 {
     QList<Subnet> school;   // the school's networks: what "intranet" means
     QList<Subnet> services; // in the school's networks, open with the intranet off
-    std::optional<QHostAddress> filterResolver;
-    QList<Subnet> internetOff;
-    QList<Subnet> intranetOff;
-    QList<Subnet> filterOn;
+    QList<QHostAddress> filterResolvers; // at most one per family
+    QStringList roomInterfaces; // where forwarded packets must come from a carried source
+    QList<CarriedSource> carried;
+    std::map<NftSet, NftMembers> sets;
+
+    // Whether two plans differ in more than the switches' members.
+    bool sameFrame(const FirewallPlan &other) const;
 };
 
-// Replaces the whole table: what the daemon runs at start, from the saved state.
+// Replaces the whole table: what the daemon runs at start and whenever the table is not as it
+// left it.
 QByteArray NftTableBatch(const FirewallPlan &plan);
-// Empties the sets and fills them anew; one batch for all three.
-QByteArray NftSetsBatch(const FirewallPlan &plan);
+// Adds and removes the members that differ between two plans of the same frame; empty when
+// nothing differs.
+QByteArray NftChangeBatch(const FirewallPlan &before, const FirewallPlan &after);
+// Lists the table as the kernel holds it.
+QByteArray NftListCommand();
 // Removes the table (the daemon's rules gone, every room open).
 QByteArray NftRemoveBatch();

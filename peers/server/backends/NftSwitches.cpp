@@ -1,6 +1,11 @@
 #include "peers/server/backends/NftSwitches.h"
 
+#include "peers/server/backends/ConntrackFlows.h"
 #include "peers/server/core/ServerJournal.h"
+
+#include <netinet/in.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -9,33 +14,80 @@ QString onOff(bool on)
     return on ? QStringLiteral("on") : QStringLiteral("off");
 }
 
+bool inAny(const QHostAddress &address, const QList<Subnet> &networks)
+{
+    return std::any_of(networks.cbegin(), networks.cend(), [&](const Subnet &network) { return address.isInSubnet(network); });
+}
+
+// At most this many room names in one journal line.
+QString someNames(const QStringList &names)
+{
+    constexpr qsizetype Shown = 10;
+    const QString shown = names.mid(0, Shown).join(QStringLiteral(", "));
+    return names.size() > Shown ? shown + QStringLiteral(" und %1 weitere").arg(names.size() - Shown) : shown;
+}
+
 } // namespace
 
 NftSwitches::NftSwitches(const ConfiguredRooms &rooms, const ServerConfig &config, RoomStateStore &store,
-                         NftFirewall &firewall, const ServerJournal &journal)
+                         NftFirewall &firewall, const ServerJournal &journal, RouteSource routes)
     : m_rooms(rooms)
     , m_config(config)
     , m_store(store)
     , m_firewall(firewall)
     , m_journal(journal)
+    , m_routes(std::move(routes))
 {
 }
 
 FirewallPlan NftSwitches::plan(const QString &changedRoom, const SwitchStates &changed) const
 {
-    FirewallPlan plan{m_config.schoolNetworks, m_config.services, m_config.filterResolver, {}, {}, {}};
+    FirewallPlan plan;
+    plan.school = m_config.schoolNetworks;
+    plan.services = m_config.services;
+    plan.filterResolvers = m_config.filterResolvers;
+    plan.roomInterfaces = m_paths.roomInterfaces;
+    plan.carried = m_paths.carried;
     for (const RoomConfig &room : m_rooms.all()) {
         if (!room.computerRoom)
             continue;
         const SwitchStates states = room.name == changedRoom ? changed : m_store.states(room.name);
+        const NftMembers members{room.networks, m_paths.ownInterfaces.value(room.name)};
+        auto add = [&](NftSet set) {
+            NftMembers &to = plan.sets[set];
+            to.networks += members.networks;
+            to.interfaces += members.interfaces;
+        };
         if (!states.internet)
-            plan.internetOff += room.networks;
+            add(NftSet::InternetOff);
         if (!states.intranet)
-            plan.intranetOff += room.networks;
-        if (states.urlFilter && m_config.filterResolver)
-            plan.filterOn += room.networks;
+            add(NftSet::IntranetOff);
+        if (states.urlFilter && !m_config.filterResolvers.isEmpty())
+            add(NftSet::FilterOn);
     }
     return plan;
+}
+
+void NftSwitches::findPaths()
+{
+    const RoomPaths paths = FindRoomPaths(m_rooms.all(), m_routes());
+    if (paths == m_paths)
+        return;
+    const bool first = m_paths == RoomPaths{};
+    m_paths = paths;
+    m_journal.note(QStringLiteral("nftables: %1 Schnittstelle(n) mit Räumen (%2), %3 Raum/Räume mit eigener Schnittstelle%4")
+                       .arg(paths.roomInterfaces.size())
+                       .arg(paths.roomInterfaces.join(QStringLiteral(", ")))
+                       .arg(paths.ownInterfaces.size())
+                       .arg(first ? QString() : QStringLiteral(" (die Wege haben sich geändert)")));
+    if (!paths.unrouted.isEmpty())
+        m_journal.note(QStringLiteral("warning: nftables: kein Netz von %1 wird über eine Schnittstelle geführt; diese Räume werden "
+                                      "nur nach der Absenderadresse geschaltet")
+                           .arg(someNames(paths.unrouted)));
+    for (const QString &interface : paths.sharedWithUplink)
+        m_journal.note(QStringLiteral("warning: nftables: die Schnittstelle %1 trägt Räume und den Weg nach draußen; dort werden "
+                                      "Absender nicht geprüft")
+                           .arg(interface));
 }
 
 bool NftSwitches::start(QString *error)
@@ -45,7 +97,70 @@ bool NftSwitches::start(QString *error)
                                       "only; nftables is not touched and no room's network changes"));
         return true;
     }
-    return m_firewall.run(NftTableBatch(plan(QString(), {})), error);
+    findPaths();
+    QStringList errors;
+    if (build(plan(QString(), {}), &errors))
+        return true;
+    *error = errors.join(QStringLiteral("; "));
+    return false;
+}
+
+bool NftSwitches::build(const FirewallPlan &plan, QStringList *errors)
+{
+    if (!m_firewall.run(NftTableBatch(plan), errors))
+        return false;
+    m_built = plan;
+    m_listing = m_firewall.output(NftListCommand()).value_or(QByteArray());
+    return true;
+}
+
+bool NftSwitches::change(const FirewallPlan &next, QStringList *errors)
+{
+    const QByteArray batch = NftChangeBatch(m_built, next);
+    if (!batch.isEmpty() && !m_firewall.run(batch, errors))
+        return false;
+    m_built = next;
+    m_listing = m_firewall.output(NftListCommand()).value_or(QByteArray());
+    return true;
+}
+
+// The kernel's table as the daemon's last change left it. A firewall reload removes it, and
+// another hand may have changed it; either way a room may be open that the console shows closed.
+bool NftSwitches::tableInForce()
+{
+    const std::optional<QByteArray> listing = m_firewall.output(NftListCommand());
+    return listing && !m_listing.isEmpty() && *listing == m_listing;
+}
+
+bool NftSwitches::restore(const QString &why)
+{
+    QStringList errors;
+    if (build(plan(QString(), {}), &errors)) {
+        m_journal.note(QStringLiteral("nftables: %1; die Tabelle inet minipt ist aus dem gespeicherten Zustand wiederhergestellt").arg(why));
+        m_failing = false;
+        return true;
+    }
+    if (!m_failing)
+        noteErrors(QStringLiteral("nftables: %1, und die Tabelle inet minipt lässt sich nicht wiederherstellen").arg(why), errors);
+    m_failing = true;
+    return false;
+}
+
+void NftSwitches::keepInForce()
+{
+    if (!m_config.firewall)
+        return;
+    const RoomPaths before = m_paths;
+    findPaths();
+    if (m_paths != before) {
+        restore(QStringLiteral("die Wege zu den Räumen haben sich geändert"));
+        return;
+    }
+    if (tableInForce())
+        return;
+    const bool present = m_firewall.output(NftListCommand()).has_value();
+    restore(present ? QStringLiteral("die Tabelle inet minipt wurde von außen geändert")
+                    : QStringLiteral("die Tabelle inet minipt fehlte (die Firewall wurde neu geladen?)"));
 }
 
 SwitchStates NftSwitches::states(const QString &room) const
@@ -53,7 +168,7 @@ SwitchStates NftSwitches::states(const QString &room) const
     SwitchStates states = m_store.states(room);
     // Without a resolver no room is filtered, whatever its defaults say; the console shows
     // the room status, so it must not claim a filter that does not exist.
-    states.urlFilter = states.urlFilter && m_config.filterResolver.has_value();
+    states.urlFilter = states.urlFilter && !m_config.filterResolvers.isEmpty();
     return states;
 }
 
@@ -64,7 +179,7 @@ bool NftSwitches::set(const QString &room, RoomSwitch which, bool on)
     case RoomSwitch::Internet: wanted.internet = on; break;
     case RoomSwitch::Intranet: wanted.intranet = on; break;
     case RoomSwitch::UrlFilter:
-        if (!m_config.filterResolver) {
+        if (m_config.filterResolvers.isEmpty()) {
             m_journal.note(QStringLiteral("room %1: no URL filter, no resolver is named (Filter=)").arg(room));
             return false;
         }
@@ -83,19 +198,66 @@ void NftSwitches::restoreDefaults(const QString &room)
 
 bool NftSwitches::apply(const QString &room, const SwitchStates &wanted)
 {
-    if (wanted == m_store.states(room))
-        return true;
-    QString error;
+    const SwitchStates before = m_store.states(room);
+    QStringList errors;
     if (!m_config.firewall) {
+        if (wanted == before)
+            return true;
         m_journal.note(QStringLiteral("room %1: internet %2, intranet %3, URL filter %4 recorded only (Firewall=aus): "
                                       "the room's network is unchanged")
                            .arg(room, onOff(wanted.internet), onOff(wanted.intranet), onOff(wanted.urlFilter)));
-    } else if (!m_firewall.run(NftSetsBatch(plan(room, wanted)), &error)) {
-        m_journal.note(QStringLiteral("room %1: nftables: %2").arg(room, error));
-        return false;
+    } else {
+        // A switch is answered "OK" only for a rule in force: even one that changes nothing
+        // finds the table first as the daemon left it.
+        if (!tableInForce() && !restore(QStringLiteral("vor dem Schalten von %1 war die Tabelle inet minipt nicht wie gebaut").arg(room)))
+            return false;
+        if (wanted == before)
+            return true;
+        const FirewallPlan next = plan(room, wanted);
+        if (!change(next, &errors)) {
+            QStringList again;
+            if (!build(next, &again)) {
+                noteErrors(QStringLiteral("room %1: nftables").arg(room), errors + again);
+                return false;
+            }
+        }
+        forgetStoppedFlows(room, before, wanted);
     }
     m_store.setStates(room, wanted);
+    QString error;
     if (!m_store.save(&error))
         m_journal.note(QStringLiteral("room %1: switched, but the state is not saved: %2").arg(room, error));
     return true;
+}
+
+// The rules hold for every packet, but the DNS redirection only for a flow's first one: a flow
+// that began before the switch would keep its resolver. Flows the new rules stop go as well, so
+// that "off" holds for what was open.
+void NftSwitches::forgetStoppedFlows(const QString &room, const SwitchStates &before, const SwitchStates &after)
+{
+    const RoomConfig *config = m_rooms.room(room);
+    if (!config)
+        return;
+    const bool internetClosed = before.internet && !after.internet;
+    const bool intranetClosed = before.intranet && !after.intranet;
+    const bool filterChanged = before.urlFilter != after.urlFilter;
+    if (!internetClosed && !intranetClosed && !filterChanged)
+        return;
+    const auto stopped = [&](const ConntrackFlows::Flow &flow) {
+        const bool inSchool = inAny(flow.destination, m_config.schoolNetworks);
+        if (internetClosed && !inSchool)
+            return true;
+        if (intranetClosed && inSchool && !inAny(flow.destination, m_config.services))
+            return true;
+        return filterChanged && flow.port == 53 && (flow.protocol == IPPROTO_UDP || flow.protocol == IPPROTO_TCP);
+    };
+    QString error;
+    if (ConntrackFlows::forget(config->networks, stopped, &error) < 0)
+        m_journal.note(QStringLiteral("room %1: offene Verbindungen lassen sich nicht beenden: %2").arg(room, error));
+}
+
+void NftSwitches::noteErrors(const QString &what, const QStringList &errors) const
+{
+    for (const QString &error : errors)
+        m_journal.note(QStringLiteral("%1: %2").arg(what, error));
 }

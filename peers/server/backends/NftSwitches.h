@@ -2,23 +2,33 @@
 
 #include "peers/server/backends/NftFirewall.h"
 #include "peers/server/backends/NftRuleset.h"
+#include "peers/server/backends/RoomRouting.h"
 #include "peers/server/core/ConfiguredRooms.h"
 #include "peers/server/core/RoomStateStore.h"
 #include "peers/server/core/ServerBackends.h"
 #include "peers/server/core/ServerConfig.h"
 
+#include <functional>
+
 class ServerJournal;
 
 // Internet, intranet and URL filter of the rooms on the daemon's nftables table. The saved
-// state is the truth: the table is rebuilt from it at start, and a change is saved only once
-// the kernel took it. With Firewall=aus the switches are saved and journalled as recorded only.
+// state is the truth: the table is rebuilt from it at start and whenever the kernel's table is
+// not as the daemon left it (a firewall reload, a hand's change, a route that moved), and a
+// change is saved only once the kernel took it. With Firewall=aus the switches are saved and
+// journalled as recorded only.
 class NftSwitches : public RoomSwitches
 {
 public:
+    using RouteSource = std::function<QList<KernelRoute>()>;
+
     NftSwitches(const ConfiguredRooms &rooms, const ServerConfig &config, RoomStateStore &store, NftFirewall &firewall,
-                const ServerJournal &journal);
+                const ServerJournal &journal, RouteSource routes = ReadKernelRoutes);
 
     bool start(QString *error);
+    // Compares the kernel's table and routes with what the daemon built, and rebuilds the table
+    // when they differ.
+    void keepInForce();
 
     SwitchStates states(const QString &room) const override;
     bool set(const QString &room, RoomSwitch which, bool on) override;
@@ -27,10 +37,22 @@ public:
 private:
     bool apply(const QString &room, const SwitchStates &wanted);
     FirewallPlan plan(const QString &changedRoom, const SwitchStates &changed) const;
+    bool build(const FirewallPlan &plan, QStringList *errors);
+    bool change(const FirewallPlan &next, QStringList *errors);
+    bool tableInForce();
+    bool restore(const QString &why);
+    void findPaths();
+    void forgetStoppedFlows(const QString &room, const SwitchStates &before, const SwitchStates &after);
+    void noteErrors(const QString &what, const QStringList &errors) const;
 
     const ConfiguredRooms &m_rooms;
     const ServerConfig &m_config;
     RoomStateStore &m_store;
     NftFirewall &m_firewall;
     const ServerJournal &m_journal;
+    RouteSource m_routes;
+    RoomPaths m_paths;
+    FirewallPlan m_built;
+    QByteArray m_listing; // the kernel's listing of the table right after the daemon's own change
+    bool m_failing = false; // a rebuild failed and was journalled; said again once it succeeds
 };

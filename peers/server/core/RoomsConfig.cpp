@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 #include <optional>
 
 namespace {
@@ -42,10 +44,11 @@ std::optional<QHostAddress> ipv4(const QString &text)
 class RoomReader
 {
 public:
-    RoomReader(const IniFile &ini, const QString &section, QStringList &problems)
+    RoomReader(const IniFile &ini, const QString &section, QStringList &problems, QStringList &warnings)
         : m_ini(ini)
         , m_section(section)
         , m_problems(problems)
+        , m_warnings(warnings)
     {
     }
 
@@ -53,9 +56,10 @@ public:
     {
         m_room.name = m_section;
         if (!isPlainName(m_section))
-            problem(QStringLiteral("the room name may hold letters, digits, \".\", \"-\" and \"_\" only"));
+            problem(QStringLiteral("der Raumname darf nur Buchstaben, Ziffern, \".\", \"-\" und \"_\" enthalten"));
         for (const QString &key : m_ini.keys(m_section))
             readKey(key, WithoutNote(m_ini.value(m_section, key).value_or(QString())));
+        checkWhole();
         return m_room;
     }
 
@@ -79,8 +83,10 @@ private:
             readDefaults(value);
         else if (k == u"computerraum")
             readComputerRoom(value);
+        else if (k == u"schnittstelle")
+            readInterfaces(value);
         else
-            problem(QStringLiteral("%1: no such key").arg(key));
+            problem(QStringLiteral("%1: unbekannter Schlüssel").arg(key));
     }
 
     void readConsoles(const QString &value)
@@ -89,7 +95,7 @@ private:
             if (const auto address = ipv4(item))
                 m_room.consoles << *address;
             else
-                problem(QStringLiteral("Lehrer: %1 is no IPv4 address").arg(item));
+                problem(QStringLiteral("Lehrer: %1 ist keine IPv4-Adresse").arg(item));
         }
     }
 
@@ -98,16 +104,16 @@ private:
         for (const QString &word : value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
             const QStringList fields = word.split(u',');
             if (fields.size() != 3) {
-                problem(QStringLiteral("PCs: %1 is not name,address,MAC").arg(word));
+                problem(QStringLiteral("PCs: %1 ist nicht Name,Adresse,MAC").arg(word));
                 continue;
             }
             const auto address = ipv4(fields[1]);
             if (!isPlainName(fields[0]))
-                problem(QStringLiteral("PCs: %1 is no PC name").arg(fields[0]));
+                problem(QStringLiteral("PCs: %1 ist kein PC-Name").arg(fields[0]));
             else if (!address)
-                problem(QStringLiteral("PCs: %1 is no IPv4 address").arg(fields[1]));
+                problem(QStringLiteral("PCs: %1 ist keine IPv4-Adresse").arg(fields[1]));
             else if (!fields[2].isEmpty() && !isMac(fields[2]))
-                problem(QStringLiteral("PCs: %1 is no MAC address").arg(fields[2]));
+                problem(QStringLiteral("PCs: %1 ist keine MAC-Adresse").arg(fields[2]));
             else
                 m_room.pcs << PcEntry{fields[0], address->toString(), fields[2]};
         }
@@ -117,12 +123,46 @@ private:
     {
         for (const QString &item : ConfigItems(value)) {
             const Subnet subnet = QHostAddress::parseSubnet(item);
-            if (subnet.first.protocol() != QAbstractSocket::IPv4Protocol || !item.contains(u'/'))
-                problem(QStringLiteral("Netz: %1 is no IPv4 network (a.b.c.d/n)").arg(item));
+            if (subnet.first.isNull() || !item.contains(u'/'))
+                problem(QStringLiteral("Netz: %1 ist kein Netz (a.b.c.d/n oder IPv6-Präfix/n)").arg(item));
             else if (subnet.second == 0)
-                problem(QStringLiteral("Netz: %1 would be every address").arg(item));
+                problem(QStringLiteral("Netz: %1 wäre jede Adresse").arg(item));
+            else if (subnet.first.isLoopback() || subnet.first.isLinkLocal() || subnet.first.isMulticast())
+                problem(QStringLiteral("Netz: %1 ist kein Netz, das der Server weiterleitet").arg(item));
             else
                 m_room.networks << subnet;
+        }
+    }
+
+    void readInterfaces(const QString &value)
+    {
+        for (const QString &item : ConfigItems(value)) {
+            if (IsInterfaceName(item))
+                m_room.interfaces << item;
+            else
+                problem(QStringLiteral("Schnittstelle: %1 ist kein Name einer Netzwerkschnittstelle").arg(item));
+        }
+    }
+
+    // After every key: a computer room is switched through its networks; without one, INOF
+    // would be answered while no rule changed.
+    void checkWhole()
+    {
+        if (!m_room.computerRoom)
+            return;
+        if (m_room.networks.isEmpty()) {
+            problem(QStringLiteral("Computerraum ohne Netz: seine Schalter änderten nichts "
+                                   "(Netz = … angeben oder Computerraum = nein)"));
+            return;
+        }
+        for (const PcEntry &pc : std::as_const(m_room.pcs)) {
+            const QHostAddress address(pc.address);
+            const bool inside = std::any_of(m_room.networks.cbegin(), m_room.networks.cend(),
+                                            [&](const Subnet &network) { return address.isInSubnet(network); });
+            if (!inside)
+                m_warnings << QStringLiteral("[%1] PC %2 (%3) liegt in keinem Netz des Raums: die Schalter des Raums "
+                                             "erreichen ihn nicht")
+                                  .arg(m_section, pc.name, pc.address);
         }
     }
 
@@ -132,7 +172,7 @@ private:
             if (isQueueName(item))
                 m_room.printers << item;
             else
-                problem(QStringLiteral("Drucker: %1 is no printer queue name").arg(item));
+                problem(QStringLiteral("Drucker: %1 ist kein Name einer Druckerwarteschlange").arg(item));
         }
     }
 
@@ -142,7 +182,7 @@ private:
         if (minutes && *minutes >= 0 && *minutes <= MaxResetMinutes)
             m_room.resetMinutes = *minutes;
         else
-            problem(QStringLiteral("Reset=%1: not between 0 and %2 minutes").arg(value).arg(MaxResetMinutes));
+            problem(QStringLiteral("Reset=%1: nicht zwischen 0 und %2 Minuten").arg(value).arg(MaxResetMinutes));
     }
 
     void readDefaults(const QString &value)
@@ -155,7 +195,7 @@ private:
             filter = ParseOnOff(states[2]);
         }
         if (!internet || !intranet || !filter) {
-            problem(QStringLiteral("Standard=%1: not three of on/off (internet, intranet, URL filter)").arg(value));
+            problem(QStringLiteral("Standard=%1: nicht dreimal on/off (Internet, Intranet, URL-Filter)").arg(value));
             return;
         }
         m_room.defaults = SwitchStates{*internet, *intranet, *filter};
@@ -166,12 +206,13 @@ private:
         if (const std::optional<bool> on = ParseOnOff(value))
             m_room.computerRoom = *on;
         else
-            problem(QStringLiteral("Computerraum=%1: neither ja nor nein").arg(value));
+            problem(QStringLiteral("Computerraum=%1: weder ja noch nein").arg(value));
     }
 
     const IniFile &m_ini;
     QString m_section;
     QStringList &m_problems;
+    QStringList &m_warnings;
     RoomConfig m_room;
 };
 
@@ -188,12 +229,12 @@ void checkAcrossRooms(const QList<RoomConfig> &rooms, QStringList &problems)
     QHash<QString, QString> pcRoom;
     for (const RoomConfig &room : rooms) {
         if (names.contains(room.name.toLower()))
-            problems << QStringLiteral("[%1] named twice").arg(room.name);
+            problems << QStringLiteral("[%1] ist zweimal genannt").arg(room.name);
         names.insert(room.name.toLower());
         for (const PcEntry &pc : room.pcs) {
             const QString other = pcRoom.value(pc.address);
             if (!other.isEmpty())
-                problems << QStringLiteral("[%1] PC %2 is in [%3] already").arg(room.name, pc.address, other);
+                problems << QStringLiteral("[%1] PC %2 steht schon in [%3]").arg(room.name, pc.address, other);
             pcRoom.insert(pc.address, room.name);
         }
     }
@@ -202,7 +243,7 @@ void checkAcrossRooms(const QList<RoomConfig> &rooms, QStringList &problems)
             for (qsizetype a = 0; a < rooms[i].networks.size(); ++a) {
                 for (qsizetype b = i == j ? a + 1 : 0; b < rooms[j].networks.size(); ++b) {
                     if (overlaps(rooms[i].networks[a], rooms[j].networks[b]))
-                        problems << QStringLiteral("[%1] Netz %2/%3 overlaps %4/%5 of [%6]")
+                        problems << QStringLiteral("[%1] Netz %2/%3 überschneidet %4/%5 von [%6]")
                                         .arg(rooms[j].name, rooms[j].networks[b].first.toString())
                                         .arg(rooms[j].networks[b].second)
                                         .arg(rooms[i].networks[a].first.toString())
@@ -216,11 +257,18 @@ void checkAcrossRooms(const QList<RoomConfig> &rooms, QStringList &problems)
 
 } // namespace
 
+bool IsInterfaceName(const QString &name)
+{
+    // The kernel's names hold at most 15 bytes; quotes and blanks could not stand in a rule.
+    static const QRegularExpression interface(QStringLiteral("^[A-Za-z0-9_.\\-]{1,15}$"));
+    return interface.match(name).hasMatch() && name != u"." && name != u"..";
+}
+
 RoomsReading ReadRoomsConfig(const IniFile &ini)
 {
     RoomsReading reading;
     for (const QString &section : ini.sections())
-        reading.rooms << RoomReader(ini, section, reading.problems).read();
+        reading.rooms << RoomReader(ini, section, reading.problems, reading.warnings).read();
     checkAcrossRooms(reading.rooms, reading.problems);
     return reading;
 }

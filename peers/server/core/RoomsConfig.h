@@ -10,13 +10,14 @@
 
 class IniFile;
 
-using Subnet = QPair<QHostAddress, int>; // IPv4 network and prefix length
+using Subnet = QPair<QHostAddress, int>; // IPv4 or IPv6 network and prefix length
 
 // One section of /etc/minipt-server/rooms.conf:
 //   [R101]
 //   Lehrer = 10.1.1.100                     ; the console PC(s) of this room
 //   PCs = r101-pc01,10.1.1.1,00:11:22:33:44:01 r101-pc02,10.1.1.2,00:11:22:33:44:02
-//   Netz = 10.1.1.0/24                      ; the room's networks, for the switches
+//   Netz = 10.1.1.0/24 fd00:1:101::/64      ; the room's networks (IPv4 and IPv6), for the switches
+//   Schnittstelle = eth1.101                ; optional: the interface(s) that carry the room
 //   Drucker = r101-laser                    ; CUPS queues of the room
 //   Reset = 45                              ; minutes after the first change
 //   Standard = on,on,off                    ; internet, intranet, URL filter at reset
@@ -28,6 +29,7 @@ struct RoomConfig
     QList<QHostAddress> consoles;
     QList<PcEntry> pcs;
     QList<Subnet> networks;
+    QStringList interfaces; // as named; none: found from the routing table
     QStringList printers;
     int resetMinutes = 45;
     SwitchStates defaults;
@@ -39,8 +41,11 @@ struct RoomsReading
     // One line per value that cannot be used. The daemon does not start with any: a room whose
     // network is half read would be switched wrongly.
     QStringList problems;
+    // Lines about values that are used but will not do what the administrator may think.
+    QStringList warnings;
 };
 
 RoomsReading ReadRoomsConfig(const IniFile &ini);
+bool IsInterfaceName(const QString &name);
 
 inline constexpr int MaxResetMinutes = 24 * 60;

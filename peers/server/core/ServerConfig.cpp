@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -86,13 +87,38 @@ public:
             return;
         QList<Subnet> read;
         for (const QString &item : ConfigItems(*text)) {
-            const Subnet subnet = QHostAddress::parseSubnet(item.contains(u'/') ? item : item + QStringLiteral("/32"));
-            if (subnet.first.protocol() == QAbstractSocket::IPv4Protocol)
+            const QString whole = item.contains(u'/') ? item : item + (item.contains(u':') ? QStringLiteral("/128") : QStringLiteral("/32"));
+            const Subnet subnet = QHostAddress::parseSubnet(whole);
+            if (!subnet.first.isNull())
                 read << subnet;
             else
-                m_problems << QStringLiteral("%1: %2 is no IPv4 network").arg(key, item);
+                m_problems << QStringLiteral("%1: %2 is no IPv4 or IPv6 network").arg(key, item);
         }
         target = read;
+    }
+
+    // At most one IPv4 and one IPv6 address: the rooms' queries of each family go to the one of
+    // that family as they pass the server.
+    void resolvers(const QString &key, QList<QHostAddress> &target)
+    {
+        const std::optional<QString> text = value(key);
+        if (!text)
+            return;
+        for (const QString &item : ConfigItems(*text)) {
+            const QHostAddress resolver(item);
+            // The kernel drops what is turned to a loopback (or no host's) address, and the
+            // filtered rooms would have no DNS at all.
+            if (resolver.isNull() || resolver.isLoopback() || resolver == QHostAddress(QHostAddress::AnyIPv4)
+                || resolver == QHostAddress(QHostAddress::AnyIPv6) || resolver.isBroadcast() || resolver.isMulticast()
+                || resolver.isLinkLocal()) {
+                m_problems << QStringLiteral("%1=%2: no resolver can take the rooms' queries there; name an address of the server's network")
+                                  .arg(key, item);
+            } else if (std::any_of(target.cbegin(), target.cend(), [&](const QHostAddress &r) { return r.protocol() == resolver.protocol(); })) {
+                m_problems << QStringLiteral("%1=%2: one resolver per address family").arg(key, item);
+            } else {
+                target << resolver;
+            }
+        }
     }
 
     void name(const QString &key, QString &target)
@@ -148,14 +174,7 @@ ServerConfigReading ReadServerConfig(const IniFile &ini)
     read.port(QStringLiteral("WOLPort"), c.wakePort);
     read.networks(QStringLiteral("Schulnetz"), c.schoolNetworks);
     read.networks(QStringLiteral("Dienste"), c.services);
-    if (const auto filter = read.address(QStringLiteral("Filter"))) {
-        // The rooms' queries are redirected as they pass the server; the kernel drops what is
-        // turned to a loopback (or no host's) address, and the filtered rooms would have no DNS at all.
-        if (filter->isLoopback() || *filter == QHostAddress(QHostAddress::AnyIPv4) || filter->isBroadcast() || filter->isMulticast())
-            reading.problems << QStringLiteral("Filter=%1: no resolver can take the rooms' queries there; name an address of the server's network").arg(filter->toString());
-        else
-            c.filterResolver = *filter;
-    }
+    read.resolvers(QStringLiteral("Filter"), c.filterResolvers);
     read.onOff(QStringLiteral("Firewall"), c.firewall);
     read.onOff(QStringLiteral("Bestaetigungen"), c.confirmEveryRequest);
     read.integer(QStringLiteral("FehlversucheProQuelle"), 0, 1000, [&](int n) { c.failedLoginsPerSource = n; });

@@ -34,11 +34,13 @@ struct ServerConfig
     // The school's own networks: what the intranet switch closes and the internet switch leaves open.
     QList<Subnet> schoolNetworks = {QHostAddress::parseSubnet(QStringLiteral("10.0.0.0/8")),
                                     QHostAddress::parseSubnet(QStringLiteral("172.16.0.0/12")),
-                                    QHostAddress::parseSubnet(QStringLiteral("192.168.0.0/16"))};
+                                    QHostAddress::parseSubnet(QStringLiteral("192.168.0.0/16")),
+                                    QHostAddress::parseSubnet(QStringLiteral("fc00::/7"))};
     // Addresses in the school's networks that stay open with the intranet off (DNS, DHCP, …).
     QList<Subnet> services;
-    // The filtering resolver the URL filter sends the room's DNS queries to; none: no URL filter.
-    std::optional<QHostAddress> filterResolver;
+    // The filtering resolvers the URL filter sends the room's DNS queries to, at most one per
+    // address family; none: no URL filter.
+    QList<QHostAddress> filterResolvers;
     // Firewall: the switches act on nftables. Off: they are saved and reported only, nftables is
     // never touched and no room's network changes; for trying the daemon where it may not change
     // the firewall (no CAP_NET_ADMIN), and the journal says so.

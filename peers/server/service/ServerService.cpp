@@ -8,7 +8,13 @@
 #include <QSslCertificate>
 #include <QSslKey>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
+
+// How often the firewall is compared with the kernel when no event said it changed.
+constexpr int FirewallCheckFloorMs = 1000;
 
 QList<PcEntry> everyPc(const ConfiguredRooms &rooms)
 {
@@ -46,10 +52,12 @@ DispatchPolicy policyOf(const ServerConfig &config, int minuteMs)
 
 ServerService::ServerService(ServerConfig config, QList<RoomConfig> rooms, int minuteMs, const ServerJournal &journal)
     : m_config(std::move(config))
+    , m_minuteMs(minuteMs)
     , m_journal(journal)
     , m_rooms(std::move(rooms))
     , m_store(m_config.stateDir + QStringLiteral("/zustand.ini"))
     , m_switches(m_rooms, m_config, m_store, m_firewall, journal)
+    , m_tableWatch(FirewallCheckFloorMs)
     , m_printers(m_rooms, journal)
     , m_accounts(m_config.teachersGroup)
     , m_secrets(m_config.agentPasswordFile, m_config.vncPasswordFile, journal)
@@ -62,6 +70,12 @@ ServerService::ServerService(ServerConfig config, QList<RoomConfig> rooms, int m
 {
     QObject::connect(&m_dispatch, &ServerDispatch::logLine, [this](const QString &line) { m_journal.note(line); });
     QObject::connect(&m_dispatch, &ServerDispatch::roomChanged, [this](const QString &room) { rememberReset(room); });
+    QObject::connect(&m_tableWatch, &NftTableWatch::mayHaveChanged, [this] { m_switches.keepInForce(); });
+}
+
+void ServerService::checkFirewall()
+{
+    m_switches.keepInForce();
 }
 
 ServerService::~ServerService() = default;
@@ -111,6 +125,9 @@ bool ServerService::start(QString *error)
         *error = QStringLiteral("nftables: %1").arg(*error);
         return false;
     }
+    if (m_config.firewall && !m_tableWatch.start())
+        m_journal.note(QStringLiteral("warning: nftables: die Änderungen der Firewall sind nicht zu hören; die Tabelle wird "
+                                      "jede Sekunde geprüft"));
     resumeResets();
 
     ListenerSettings settings;
@@ -144,7 +161,13 @@ void ServerService::resumeResets()
         const std::optional<QDateTime> at = m_store.resetAt(room);
         if (!at)
             continue;
-        const qint64 remaining = now.msecsTo(*at);
+        // A Reset lowered since the countdown began: the room waits no longer than it says now.
+        const int minutes = m_rooms.resetMinutes(room);
+        if (minutes <= 0) {
+            rememberReset(room);
+            continue;
+        }
+        const qint64 remaining = std::min(now.msecsTo(*at), qint64(minutes) * m_minuteMs);
         if (remaining <= 0) {
             m_journal.note(QStringLiteral("room %1: its reset fell due while the server was down").arg(room));
             m_switches.restoreDefaults(room);
@@ -159,8 +182,14 @@ void ServerService::resumeResets()
 void ServerService::rememberReset(const QString &room)
 {
     const qint64 remaining = m_dispatch.resets().remainingMs(room);
-    m_store.setResetAt(room, remaining >= 0 ? std::optional<QDateTime>(QDateTime::currentDateTimeUtc().addMSecs(remaining))
-                                            : std::nullopt);
+    const std::optional<QDateTime> at = remaining >= 0 ? std::optional<QDateTime>(QDateTime::currentDateTimeUtc().addMSecs(remaining))
+                                                       : std::nullopt;
+    // A countdown that runs on as saved needs no second write: the switch saved its state
+    // already, and each write waits for the disk.
+    const std::optional<QDateTime> saved = m_store.resetAt(room);
+    if (at.has_value() == saved.has_value() && (!at || std::abs(saved->msecsTo(*at)) < 1000))
+        return;
+    m_store.setResetAt(room, at);
     QString error;
     if (!m_store.save(&error))
         m_journal.note(QStringLiteral("room %1: the state is not saved: %2").arg(room, error));

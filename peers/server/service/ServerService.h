@@ -8,6 +8,7 @@
 #include "peers/server/backends/FileSecrets.h"
 #include "peers/server/backends/NftFirewall.h"
 #include "peers/server/backends/NftSwitches.h"
+#include "peers/server/backends/NftTableWatch.h"
 #include "peers/server/backends/PamAccounts.h"
 #include "peers/server/core/ConfiguredRooms.h"
 #include "peers/server/core/RoomStateStore.h"
@@ -28,6 +29,8 @@ public:
 
     // Rebuilds the firewall from the saved state, picks up pending resets, starts listening.
     bool start(QString *error);
+    // Checks the firewall against the kernel now (a reload of the system's firewall).
+    void checkFirewall();
 
 private:
     bool loadTls(QSslConfiguration &tls, QString *error) const;
@@ -35,11 +38,13 @@ private:
     void rememberReset(const QString &room);
 
     ServerConfig m_config;
+    int m_minuteMs;
     const ServerJournal &m_journal;
     ConfiguredRooms m_rooms;
     RoomStateStore m_store;
     NftFirewall m_firewall;
     NftSwitches m_switches;
+    NftTableWatch m_tableWatch;
     CupsPrinters m_printers;
     PamAccounts m_accounts;
     FileSecrets m_secrets;

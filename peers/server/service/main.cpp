@@ -5,10 +5,12 @@
 #include "peers/server/core/RoomsConfig.h"
 #include "peers/server/core/ServerConfig.h"
 #include "peers/server/core/ServerJournal.h"
+#include "peers/server/service/HangupSignal.h"
 #include "peers/server/service/ServerService.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -32,6 +34,7 @@ bool report(const QString &file, const QStringList &problems)
 
 int main(int argc, char **argv)
 {
+    HangupSignal::BlockHangup();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("minipt-server"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MINIPT_VERSION));
@@ -55,10 +58,11 @@ int main(int argc, char **argv)
     parser.process(app);
 
     if (parser.isSet(removeRulesOption)) {
-        QString error;
+        QStringList errors;
         NftFirewall firewall;
-        if (!firewall.run(NftRemoveBatch(), &error)) {
-            writeLine(QStringLiteral("minipt-server: the table inet minipt stays: %1").arg(error));
+        if (!firewall.run(NftRemoveBatch(), &errors)) {
+            for (const QString &error : std::as_const(errors))
+                writeLine(QStringLiteral("minipt-server: the table inet minipt stays: %1").arg(error));
             return 1;
         }
         return 0;
@@ -78,6 +82,12 @@ int main(int argc, char **argv)
         return 2;
     }
     const ServerConfigReading config = ReadServerConfig(*configIni);
+    // A school without its rooms file would start with no room and rebuild the rules empty:
+    // every closed room would open.
+    if (!QFileInfo(config.config.roomsFile).isFile()) {
+        writeLine(QStringLiteral("minipt-server: %1: die Raumdatei fehlt (Raeume = in %2)").arg(config.config.roomsFile, configPath));
+        return 2;
+    }
     const std::optional<IniFile> roomsIni = IniFile::read(config.config.roomsFile, &reason);
     if (!roomsIni) {
         writeLine(QStringLiteral("minipt-server: %1: %2").arg(config.config.roomsFile, reason));
@@ -87,8 +97,10 @@ int main(int argc, char **argv)
     const bool configGood = report(configPath, config.problems);
     if (!report(config.config.roomsFile, rooms.problems) || !configGood)
         return 2;
+    for (const QString &warning : rooms.warnings)
+        writeLine(QStringLiteral("minipt-server: warning: %1: %2").arg(config.config.roomsFile, warning));
     if (parser.isSet(checkOption)) {
-        writeLine(QStringLiteral("minipt-server: %1 and %2 are fine; %3 rooms")
+        writeLine(QStringLiteral("minipt-server: %1 und %2 sind in Ordnung; %3 Räume")
                       .arg(configPath, config.config.roomsFile)
                       .arg(rooms.rooms.size()));
         return 0;
@@ -100,5 +112,7 @@ int main(int argc, char **argv)
         writeLine(QStringLiteral("minipt-server: %1").arg(reason));
         return 1;
     }
+    HangupSignal hangup;
+    QObject::connect(&hangup, &HangupSignal::received, [&service] { service.checkFirewall(); });
     return app.exec();
 }
