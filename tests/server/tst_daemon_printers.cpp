@@ -7,13 +7,16 @@ namespace {
 
 constexpr const char *Rooms = R"([R101]
 Lehrer = 127.0.0.1
+Netz = 10.1.1.0/24
 Drucker = r101-laser r101-farbe
 Reset = 1
 
 [R102]
+Netz = 10.1.2.0/24
 Reset = 0
 
 [R103]
+Netz = 10.1.3.0/24
 Drucker = gibt-es-nicht
 )";
 

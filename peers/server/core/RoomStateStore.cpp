@@ -1,6 +1,7 @@
 #include "peers/server/core/RoomStateStore.h"
 
 #include "common/IniFile.h"
+#include "common/SafeFileWrite.h"
 #include "peers/server/core/ConfigText.h"
 
 namespace {
@@ -51,18 +52,29 @@ bool RoomStateStore::load(const QHash<QString, SwitchStates> &defaults, QString 
 
 bool RoomStateStore::save(QString *error) const
 {
-    IniFile ini;
+    // Written whole, as it is read: the file is the daemon's own, and every switch waits for it.
+    // Room names are plain words (rooms.conf refuses others), so they stand in a header as they are.
     QStringList rooms = m_states.keys();
     rooms.sort();
-    for (const QString &room : rooms) {
+    QByteArray text;
+    text.reserve(rooms.size() * 96);
+    auto line = [&](const QString &key, const QString &value) { text += key.toUtf8() + '=' + value.toUtf8() + '\n'; };
+    for (const QString &room : std::as_const(rooms)) {
         const SwitchStates states = m_states.value(room);
-        ini.writeString(room, Internet, onOff(states.internet));
-        ini.writeString(room, Intranet, onOff(states.intranet));
-        ini.writeString(room, Filter, onOff(states.urlFilter));
+        text += '[' + room.toUtf8() + "]\n";
+        line(Internet, onOff(states.internet));
+        line(Intranet, onOff(states.intranet));
+        line(Filter, onOff(states.urlFilter));
         if (const auto when = resetAt(room))
-            ini.writeString(room, ResetAt, when->toUTC().toString(Qt::ISODateWithMs));
+            line(ResetAt, when->toUTC().toString(Qt::ISODateWithMs));
+        text += '\n';
     }
-    return ini.save(m_path, error);
+    if (const std::optional<QString> failure = WriteFileSafely(m_path, text)) {
+        if (error)
+            *error = *failure;
+        return false;
+    }
+    return true;
 }
 
 std::optional<QDateTime> RoomStateStore::resetAt(const QString &room) const
