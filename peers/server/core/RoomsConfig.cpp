@@ -127,7 +127,7 @@ private:
                 problem(QStringLiteral("Netz: %1 ist kein Netz (a.b.c.d/n oder IPv6-Präfix/n)").arg(item));
             else if (subnet.second == 0)
                 problem(QStringLiteral("Netz: %1 wäre jede Adresse").arg(item));
-            else if (subnet.first.isLoopback() || subnet.first.isLinkLocal() || subnet.first.isMulticast())
+            else if (subnet.first.isLinkLocal() || subnet.first.isMulticast())
                 problem(QStringLiteral("Netz: %1 ist kein Netz, das der Server weiterleitet").arg(item));
             else
                 m_room.networks << subnet;
