@@ -103,7 +103,8 @@ QList<KernelRoute> ParseIpv6Routes(const QByteArray &procNetIpv6Route)
 
 QList<KernelRoute> ReadKernelRoutes()
 {
-    return ParseIpv4Routes(readProcFile("/proc/net/route")) + ParseIpv6Routes(readProcFile("/proc/net/ipv6_route"));
+    // Through the process's own folder: the unit's ProcSubset=pid hides /proc/net.
+    return ParseIpv4Routes(readProcFile("/proc/self/net/route")) + ParseIpv6Routes(readProcFile("/proc/self/net/ipv6_route"));
 }
 
 RoomPaths FindRoomPaths(const QList<RoomConfig> &rooms, const QList<KernelRoute> &routes)
