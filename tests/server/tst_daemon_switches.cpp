@@ -27,9 +27,11 @@ const QString SchoolResolver6 = QStringLiteral("fd20::53");
 const QString FilterResolver6 = QStringLiteral("fd20::54");
 // An address on R101's wire that belongs to no room: the router has a route to it there.
 const QString Unassigned = QStringLiteral("10.1.77.5");
+// R101's second console, on R101's wire but outside its networks.
+const QString WireConsole = QStringLiteral("10.1.77.6");
 
 constexpr const char *Rooms = R"([R101]
-Lehrer = 127.0.0.1
+Lehrer = 127.0.0.1 10.1.77.6
 PCs = r101-pc01,10.1.1.1,00:11:22:33:44:01
 Netz = 10.1.1.0/24 fd01:1::/64
 Reset = 2
@@ -78,7 +80,7 @@ protected:
         // A flat piece of network on R101's wire: the router reaches 10.1.77.0/24 there too.
         made = made && RunProgram({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("10.1.77.254/24"),
                                    QStringLiteral("dev"), QStringLiteral("r101")})
-               && pc1->addAddress(Unassigned + QStringLiteral("/24"));
+               && pc1->addAddress(Unassigned + QStringLiteral("/24")) && pc1->addAddress(WireConsole + QStringLiteral("/24"));
         for (auto [host, address] : {std::pair{outside, Outside}, {intranet, IntranetHost}, {intranet, IntranetService},
                                      {outside, Outside6}, {intranet, IntranetHost6}, {intranet, IntranetService6}})
             made = made && host->listen(address, WebPort) >= 0;
@@ -176,6 +178,16 @@ TEST_F(DaemonSwitches, APcThatTakesAnAddressOutsideItsRoomGetsNothingForwarded)
     EXPECT_EQ(switchAndAsk(QStringLiteral("INON"), QStringLiteral("R101")), u"R101,on,on,off,2");
     EXPECT_EQ(pc1->connect(Outside, WebPort, 500, Unassigned), Host::Connect::NoAnswer);
     EXPECT_TRUE(pc1->canConnect(Outside, WebPort));
+}
+
+// r101 carries R101 alone: its switches hold for all that enters there, its console included.
+TEST_F(DaemonSwitches, ARoomsOwnInterfaceIsSwitchedWhateverTheSource)
+{
+    EXPECT_EQ(pc1->connect(Outside, WebPort, 2000, WireConsole), Host::Connect::Made);
+    EXPECT_EQ(switchAndAsk(QStringLiteral("INOF"), QStringLiteral("R101")), u"R101,off,on,off,2");
+    EXPECT_EQ(pc1->connect(Outside, WebPort, 500, WireConsole), Host::Connect::Refused);
+    EXPECT_EQ(switchAndAsk(QStringLiteral("INON"), QStringLiteral("R101")), u"R101,on,on,off,2");
+    EXPECT_EQ(pc1->connect(Outside, WebPort, 2000, WireConsole), Host::Connect::Made);
 }
 
 // `nft flush ruleset` is the first line of Debian's nftables.conf: a reload of the system's
