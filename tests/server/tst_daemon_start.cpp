@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <csignal>
+
 namespace {
 
 constexpr const char *OneRoom = "[R101]\nLehrer = 127.0.0.1\nPCs = r101-pc01,10.1.1.1,\nNetz = 10.1.1.0/24\n";
@@ -50,6 +52,19 @@ TEST(DaemonStart, WarnsOfAPcOutsideItsRoomsNetworkAtStartToo)
     DaemonRig daemon("[R101]\nLehrer = 127.0.0.1\nNetz = 10.1.1.0/24\nPCs = a,10.1.1.1, b,10.1.9.1,\n");
     ASSERT_TRUE(daemon.start());
     EXPECT_TRUE(daemon.journal().contains(u"[R101] PC b (10.1.9.1) liegt in keinem Netz des Raums")) << daemon.journal().toStdString();
+}
+
+// systemctl reload (and every reload of nftables.service) sends SIGHUP: a check, not an end.
+TEST(DaemonStart, AReloadSignalLeavesItRunning)
+{
+    DaemonRig daemon(OneRoom);
+    ASSERT_TRUE(daemon.start());
+    ASSERT_EQ(kill(pid_t(daemon.processId()), SIGHUP), 0);
+    QTest::qWait(300);
+    ASSERT_TRUE(daemon.running()) << daemon.journal().toStdString();
+    auto console = daemon.console();
+    console->send(request(QStringLiteral("GCLR")));
+    EXPECT_EQ(console->nextAntwort(), u"R101");
 }
 
 // 200 rooms of 40 PCs, none of them routed: every poll of the first round fails at once.
