@@ -433,6 +433,19 @@ TEST_F(DaemonUrlFilter, AFlowThatBeganBeforeASwitchFollowsIt)
     close(flow);
 }
 
+// UDP is closed as TCP is, in both families: with the intranet off and no filter, the filter's
+// resolver (no service) is out of reach.
+TEST_F(DaemonUrlFilter, IntranetOffClosesUdpOverBothFamilies)
+{
+    for (const QString &server : {FilterResolver, FilterResolver6})
+        EXPECT_EQ(resolved(pc1, "schule.example", server), u"203.0.113.10") << server.toStdString();
+    EXPECT_EQ(switchAndAsk(QStringLiteral("IROF"), QStringLiteral("R101")), u"R101,on,off,off,2");
+    for (const QString &server : {FilterResolver, FilterResolver6})
+        EXPECT_EQ(resolved(pc1, "schule.example", server), u"no answer") << server.toStdString();
+    for (const QString &server : {SchoolResolver, SchoolResolver6})
+        EXPECT_EQ(resolved(pc1, "schule.example", server), u"203.0.113.10") << server.toStdString();
+}
+
 TEST_F(DaemonUrlFilter, ARestartKeepsTheFilter)
 {
     switchAndAsk(QStringLiteral("UFON"), QStringLiteral("R101"));
