@@ -1,7 +1,8 @@
 // minipt-server as the consoles of a school load it, and one table of what they wait for:
 // requests per second of one console and of several at once (GCLR, which needs no login, and
 // GRST, which does; plain and TLS), the time from INOF sent until the rule stops a PC's
-// connection over IPv4 and IPv6 in a school of 500 rooms, until a flushed ruleset holds again,
+// connection over IPv4 and IPv6 in a school of 500 rooms (and the answer with 30 000 flows tracked),
+// until a flushed ruleset holds again,
 // the start of that school (40 PCs a room, none routed) and its memory, and how long one round of
 // asking 41 PCs who is logged in takes (the simulator's agents on loopback, three of them slow,
 // one silent).
@@ -44,6 +45,7 @@ const QString Outside = QStringLiteral("198.51.100.2");
 const QString Outside6 = QStringLiteral("2001:db8:100::2");
 constexpr int SchoolRooms = 500;
 constexpr int SchoolRoomPcs = 40;
+constexpr int TrackedFlows = 30000;
 
 QString pcAddress(int n)
 {
@@ -252,6 +254,36 @@ void ruleRows(DaemonRig &daemon)
         row(six ? "INOF sent -> a PC's connection refused, IPv6, 500 rooms" : "INOF sent -> a PC's connection refused, IPv4, 500 rooms",
             milliseconds(off), "<= 100 ms");
         row(six ? "INON sent -> it goes through again, IPv6" : "INON sent -> it goes through again, IPv4", milliseconds(on), "<= 100 ms");
+    }
+    // A PC that fills the kernel's connection tracking: every switch looks through all flows.
+    const bool flooded = InNamespace(pc.fd(), [] {
+        const int s = socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in6 to{};
+        to.sin6_family = AF_INET6;
+        inet_pton(AF_INET6, "2001:db8:100::2", &to.sin6_addr);
+        bool sent = s >= 0;
+        for (int port = 1; sent && port <= TrackedFlows; ++port) {
+            to.sin6_port = htons(quint16(port));
+            sent = sendto(s, "x", 1, 0, reinterpret_cast<sockaddr *>(&to), sizeof to) == 1;
+        }
+        close(s);
+        return sent;
+    });
+    if (flooded) {
+        // Until the room query sent behind the switch is answered: the switch is done, its
+        // room's flows forgotten.
+        std::vector<double> answered;
+        for (int i = 0; i < 10; ++i) {
+            for (const char *befehl : {"INOF", "INON"}) {
+                QElapsedTimer clock;
+                clock.start();
+                console->send(request(QString::fromLatin1(befehl), {{QStringLiteral("RAUM"), QStringLiteral("R101")}})
+                              + request(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
+                if (console->nextAntwort())
+                    answered.push_back(double(clock.nsecsElapsed()) / 1e6);
+            }
+        }
+        row("INOF/INON + GRST answered, 30 000 tracked flows", milliseconds(answered), "<= 100 ms");
     }
     // A reload of the system's firewall: the room is closed again by the daemon's own check.
     console->send(request(QStringLiteral("INOF"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
