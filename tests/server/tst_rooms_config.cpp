@@ -98,6 +98,13 @@ TEST(RoomsConfig, WarnsOfAPcOutsideItsRoomsNetworks)
                                                            "Raums erreichen ihn nicht")});
 }
 
+// An interface named twice is one interface: a set of the table holds each name once.
+TEST(RoomsConfig, TakesAnInterfaceNamedTwiceOnce)
+{
+    EXPECT_EQ(ReadRoomsText("[R1]\nNetz = 10.1.1.0/24\nSchnittstelle = eth1 eth1\n").rooms.value(0).interfaces,
+              QStringList{QStringLiteral("eth1")});
+}
+
 TEST(ServerConfig, DefaultsAreTheSafeOnes)
 {
     const ServerConfigReading reading = ReadServerConfig(IniFile());

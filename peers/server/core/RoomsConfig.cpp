@@ -137,9 +137,10 @@ private:
     void readInterfaces(const QString &value)
     {
         for (const QString &item : ConfigItems(value)) {
-            if (IsInterfaceName(item))
-                m_room.interfaces << item;
-            else
+            if (IsInterfaceName(item)) {
+                if (!m_room.interfaces.contains(item))
+                    m_room.interfaces << item;
+            } else
                 problem(QStringLiteral("Schnittstelle: %1 ist kein Name einer Netzwerkschnittstelle").arg(item));
         }
     }
