@@ -116,6 +116,9 @@ bool NftSwitches::build(const FirewallPlan &plan, QStringList *errors)
 
 bool NftSwitches::change(const FirewallPlan &next, QStringList *errors)
 {
+    // Only the switches' members are changed in place; anything else means a new table.
+    if (!m_built.sameFrame(next))
+        return build(next, errors);
     const QByteArray batch = NftChangeBatch(m_built, next);
     if (!batch.isEmpty() && !m_firewall.run(batch, errors))
         return false;
