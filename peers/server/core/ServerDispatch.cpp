@@ -1,6 +1,7 @@
 #include "peers/server/core/ServerDispatch.h"
 
 #include "common/SplitList.h"
+#include "peers/server/core/FileJobTexts.h"
 #include "peers/server/core/ServerMessage.h"
 
 #include <QCryptographicHash>
@@ -144,7 +145,7 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     const QString user = ServerMember(request, BENUTZER);
     const bool awaited = AwaitsReply(command);
     auto outcome = [&](const QString &antwort, const QString &summary) {
-        return Outcome{command, WriteAntwort(antwort), summary, awaited};
+        return Outcome{command, WriteAntwort(antwort), summary, awaited, {}};
     };
 
     if (command != ServerCommand::GCLR) {
@@ -221,12 +222,7 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     case ServerCommand::AARA:
     case ServerCommand::EARA:
     case ServerCommand::EARC:
-        if (m_backends.rooms.kind(raum) != RoomKind::ComputerRoom)
-            return outcome(NO, QStringLiteral("%1: no such room").arg(label(commandText, raum)));
-        if (!m_backends.files)
-            return outcome(NO, QStringLiteral("%1 by %2: the file exchange is not built here").arg(label(commandText, raum), user));
-        m_backends.files->record(commandText, raum, user);
-        return outcome(OK, QStringLiteral("%1 by %2: recorded").arg(label(commandText, raum), user));
+        return startFileJob(command, raum, user);
     case ServerCommand::Unknown:
         break;
     }
@@ -236,13 +232,13 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
 ServerDispatch::Outcome ServerDispatch::answerAuth(const QString &user)
 {
     if (!m_policy.tokenMode)
-        return {ServerCommand::AUTH, WriteAntwort(OK), QStringLiteral("AUTH %1: OK").arg(user), true};
+        return {ServerCommand::AUTH, WriteAntwort(OK), QStringLiteral("AUTH %1: OK").arg(user), true, {}};
     const QString token = m_tokens.issue(user);
     return {ServerCommand::AUTH,
             WriteServerMessage({{QStringLiteral("ANTWORT"), OK},
                                 {TOKEN, token},
                                 {QStringLiteral("TOKENTIME"), QString::number(m_policy.tokenMinutes)}}),
-            QStringLiteral("AUTH %1: OK, token for %2 minutes").arg(user).arg(m_policy.tokenMinutes), true};
+            QStringLiteral("AUTH %1: OK, token for %2 minutes").arg(user).arg(m_policy.tokenMinutes), true, {}};
 }
 
 ServerDispatch::Outcome ServerDispatch::answerSecret(ServerCommand command, const ClientSession &session)
@@ -251,13 +247,13 @@ ServerDispatch::Outcome ServerDispatch::answerSecret(ServerCommand command, cons
     // A refusal gets no reply at all: the console would take any text for the password, while
     // silence makes it say that the password did not come.
     if (m_policy.secretsOnlyOverTls && !session.encrypted)
-        return {command, {}, QStringLiteral("%1 from %2 refused: passwords only over TLS").arg(name, session.peer.toString()), true};
+        return {command, {}, QStringLiteral("%1 from %2 refused: passwords only over TLS").arg(name, session.peer.toString()), true, {}};
     const bool agent = command == ServerCommand::GZWP;
     const std::optional<QString> secret = agent ? m_backends.secrets.agentPassword() : m_backends.secrets.vncPassword();
     if (!secret)
-        return {command, {}, QStringLiteral("%1: the password cannot be read, not answered").arg(name), true};
+        return {command, {}, QStringLiteral("%1: the password cannot be read, not answered").arg(name), true, {}};
     return {command, WriteAntwort(*secret),
-            agent ? QStringLiteral("GZWP: agent password sent") : QStringLiteral("GVTP: VNC password sent"), true};
+            agent ? QStringLiteral("GZWP: agent password sent") : QStringLiteral("GVTP: VNC password sent"), true, {}};
 }
 
 ServerDispatch::Outcome ServerDispatch::answerRoomList(ServerCommand command, const QString &raum)
@@ -265,7 +261,7 @@ ServerDispatch::Outcome ServerDispatch::answerRoomList(ServerCommand command, co
     const QString name = ServerCommandText(command);
     const bool known = m_backends.rooms.kind(raum) == RoomKind::ComputerRoom;
     auto outcome = [&](const QString &antwort, const QString &summary) {
-        return Outcome{command, WriteAntwort(antwort), summary, true};
+        return Outcome{command, WriteAntwort(antwort), summary, true, {}};
     };
     if (command == ServerCommand::GDST) {
         const PrinterState state = known ? m_backends.printers.state(raum) : PrinterState::None;
@@ -381,4 +377,43 @@ void ServerDispatch::restoreDefaults(const QString &room)
     m_backends.switches.restoreDefaults(room);
     m_backends.printers.restoreDefaults(room);
     Q_EMIT roomChanged(room);
+}
+
+ServerDispatch::Outcome ServerDispatch::startFileJob(ServerCommand command, const QString &room, const QString &teacher)
+{
+    const QString name = QStringLiteral("%1 by %2").arg(label(ServerCommandText(command), room), teacher);
+    auto outcome = [&](const QString &antwort, const QString &summary) {
+        return Outcome{command, WriteAntwort(antwort), QStringLiteral("%1: %2").arg(name, summary), AwaitsReply(command), {}};
+    };
+    if (m_backends.rooms.kind(room) != RoomKind::ComputerRoom)
+        return outcome(NO, QStringLiteral("no such room"));
+    if (!m_backends.files)
+        return outcome(FileServiceMissingReply(), QStringLiteral("the file exchange is not set up (Dateidienst)"));
+    if (m_roomsWithFileJob.contains(room))
+        return outcome(FileJobBusyReply(room), QStringLiteral("refused, one is running in that room"));
+
+    FileJob job;
+    job.kind = *FileJobKindOf(ServerCommandText(command));
+    job.room = room;
+    job.teacher = teacher;
+    job.stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm"));
+    // The users GLIN lists for the room; the teacher gets nothing from and gives nothing to
+    // themself.
+    for (const PcEntry &pc : m_backends.rooms.pcs(room)) {
+        const QString user = m_backends.presence.userAt(pc);
+        if (!user.isEmpty() && user != teacher && !job.users.contains(user))
+            job.users << user;
+    }
+    if (job.users.isEmpty())
+        return outcome(FileJobNobodyReply(job), QStringLiteral("nobody logged in"));
+
+    auto pending = std::make_shared<PendingReply>();
+    m_roomsWithFileJob.insert(room);
+    m_backends.files->start(job, [this, pending, room, name](const QString &antwort, const QString &summary) {
+        m_roomsWithFileJob.remove(room);
+        pending->finish(WriteAntwort(antwort), QStringLiteral("%1: %2").arg(name, summary));
+    });
+    Outcome started{command, {}, QStringLiteral("%1: started for %2 users (%3)").arg(name).arg(job.users.size()).arg(job.users.join(u' ')),
+                    AwaitsReply(command), pending};
+    return started;
 }

@@ -57,7 +57,8 @@ ServerService::ServerService(ServerConfig config, QList<RoomConfig> rooms, int m
     , m_limits(ServerAgentLimits(m_config.agentPort))
     , m_relay(m_requests, m_limits, m_rooms.all(), m_config.commandsRelayed, m_config.wakePort, journal)
     , m_presence(m_requests, m_limits, everyPc(m_rooms), m_config.loginPollSeconds * 1000)
-    , m_dispatch(ServerBackends{m_rooms, m_presence, m_switches, m_printers, m_accounts, m_secrets, m_relay},
+    , m_files(m_config.files.service.isEmpty() ? nullptr : std::make_unique<FileService>(m_config.files.service, journal))
+    , m_dispatch(ServerBackends{m_rooms, m_presence, m_switches, m_printers, m_accounts, m_secrets, m_relay, nullptr, m_files.get()},
                  policyOf(m_config, minuteMs))
 {
     QObject::connect(&m_dispatch, &ServerDispatch::logLine, [this](const QString &line) { m_journal.note(line); });

@@ -6,6 +6,7 @@
 #include "peers/server/backends/AgentRequests.h"
 #include "peers/server/backends/CupsPrinters.h"
 #include "peers/server/backends/FileSecrets.h"
+#include "peers/server/backends/FileService.h"
 #include "peers/server/backends/NftFirewall.h"
 #include "peers/server/backends/NftSwitches.h"
 #include "peers/server/backends/PamAccounts.h"
@@ -47,6 +48,7 @@ private:
     AgentLimits m_limits;
     AgentRelay m_relay;
     AgentPresence m_presence;
+    std::unique_ptr<FileService> m_files; // none: the exchange is off (Dateidienst = aus)
     ServerDispatch m_dispatch;
     std::unique_ptr<ServerListener> m_listener;
 };
