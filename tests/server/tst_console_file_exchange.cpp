@@ -99,6 +99,11 @@ TEST_F(ConsoleFileExchange, AusteilenGivesEachPupilTheTeachersFilesAsTheirOwn)
         EXPECT_EQ(HomesRig::info(homes.path(name, "_ausgeteilt/material/karte.png")).st_uid, homes.account(name).uid) << user;
     }
     EXPECT_TRUE(daemon.journal().contains(u"AARA R101 by lehrer: started for 2 users")) << daemon.journal().toStdString();
+    // A yes with its count is no refusal: no error box on top of the console's own (a box
+    // follows its reply on a later turn of the event loop).
+    QTest::qWait(300);
+    for (const QString &message : console->modal.messages())
+        EXPECT_FALSE(message.startsWith(u"FEHLER")) << message.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return idle(); })) << "the reply was taken as the answer to AARA:\n"
                                                           << console->logEntries().join(u'\n').toStdString();
 }
