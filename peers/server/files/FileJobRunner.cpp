@@ -4,6 +4,7 @@
 #include "peers/server/files/SafeOpen.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <cstring>
 #include <fcntl.h>
@@ -48,6 +49,8 @@ private:
     Fd m_homes;
     FileJobResult m_result;
     QStringList m_report; // lines of _bericht.txt
+    QSet<QString> m_journalledNotes;
+    qint64 m_notesNotJournalled = 0;
 };
 
 QString errorText(int error)
@@ -105,11 +108,8 @@ FileJobResult JobRun::run()
     else
         collect(*teacher);
     m_result.failedUsers.removeDuplicates();
-    if (m_result.notes.size() > JournalledNotes) {
-        const qsizetype more = m_result.notes.size() - JournalledNotes;
-        m_result.notes.resize(JournalledNotes);
-        m_result.notes << QStringLiteral("... und %1 weitere").arg(more);
-    }
+    if (m_notesNotJournalled > 0)
+        m_result.notes << QStringLiteral("... und %1 weitere").arg(m_notesNotJournalled);
     return m_result;
 }
 
@@ -119,10 +119,17 @@ void JobRun::account(const QString &user, const CopyTally &tally, const QString 
     m_result.files += tally.files;
     m_result.bytes += tally.bytes;
     m_result.skipped += tally.skipped;
+    // A hand-out meets the same left-out files of the teacher for every user: journalled once.
     for (const QString &note : tally.notes) {
-        if (!m_result.notes.contains(note))
+        if (m_journalledNotes.contains(note))
+            continue;
+        m_journalledNotes.insert(note);
+        if (m_result.notes.size() < JournalledNotes)
             m_result.notes << note;
+        else
+            ++m_notesNotJournalled;
     }
+    m_notesNotJournalled += tally.notesLeftOut;
     const QString failure = !extraFailure.isEmpty() ? extraFailure : tally.stop ? FileProblemText(*tally.stop) : QString();
     if (failure.isEmpty())
         ++m_result.usersDone;

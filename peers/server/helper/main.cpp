@@ -145,6 +145,8 @@ int main(int argc, char **argv)
         return 2;
     }
     ::umask(0); // the modes are given explicitly, from DateienUmask
+    // A daemon that went away meanwhile must not end a job half-way through the answer.
+    std::signal(SIGPIPE, SIG_IGN);
     const FileExchangeSettings settings = settingsOf(config.config.files);
     if (parser.isSet(listenOption))
         return listenOn(parser.value(listenOption).toLocal8Bit(), settings);
