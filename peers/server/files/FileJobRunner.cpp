@@ -37,6 +37,7 @@ public:
 
 private:
     std::optional<Home> home(const QString &name, QString &why);
+    std::optional<Home> pupilHome(const QString &user);
     void distribute(const Home &teacher);
     void collect(const Home &teacher);
     void account(const QString &user, const CopyTally &tally, const QString &extraFailure = {});
@@ -88,6 +89,16 @@ std::optional<Home> JobRun::home(const QString &name, QString &why)
         return std::nullopt;
     }
     return home;
+}
+
+// A refused home is that user's failure.
+std::optional<Home> JobRun::pupilHome(const QString &user)
+{
+    QString why;
+    std::optional<Home> pupil = home(user, why);
+    if (!pupil)
+        account(user, CopyTally(), why);
+    return pupil;
 }
 
 FileJobResult JobRun::run()
@@ -160,13 +171,10 @@ void JobRun::distribute(const Home &teacher)
     }
     const QString shown = QStringLiteral("%1/%2").arg(QLatin1String(HandOutFolder), QLatin1String(HandOutSubfolder));
     for (const QString &user : m_job.users) {
-        QString why;
-        const std::optional<Home> pupil = home(user, why);
-        CopyTally tally;
-        if (!pupil) {
-            account(user, tally, why);
+        const std::optional<Home> pupil = pupilHome(user);
+        if (!pupil)
             continue;
-        }
+        CopyTally tally;
         Fd target;
         {
             const ActingAs as(pupil->account);
@@ -231,13 +239,10 @@ void JobRun::collect(const Home &teacher)
             m_report << QStringLiteral("%1: nicht eingesammelt (abgebrochen)").arg(user);
             continue;
         }
-        QString why;
-        const std::optional<Home> pupil = home(user, why);
-        CopyTally tally;
-        if (!pupil) {
-            account(user, tally, why);
+        const std::optional<Home> pupil = pupilHome(user);
+        if (!pupil)
             continue;
-        }
+        CopyTally tally;
         Fd source;
         {
             const ActingAs as(pupil->account);
