@@ -93,17 +93,33 @@ TEST(ServerConfig, DefaultsAreTheSafeOnes)
     EXPECT_TRUE(reading.config.confirmEveryRequest);
     // The switches act on the network unless the administrator says otherwise.
     EXPECT_TRUE(reading.config.firewall);
+    // What a pupil receives is readable by nobody else.
+    EXPECT_EQ(reading.config.files.umask, 077);
+    EXPECT_EQ(reading.config.files.homes, u"/home");
+}
+
+TEST(ServerConfig, TheFileExchangeCanBeSwitchedOffAndItsFolderAndMaskSet)
+{
+    const ServerConfigReading reading = ReadServerConfig(
+        IniFile::fromBytes("[Server]\nDateidienst = aus\nHomes = /srv/homes/\nDateienUmask = 0027\nDateienMaxAnzahl = 500\n"));
+    EXPECT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
+    EXPECT_TRUE(reading.config.files.service.isEmpty());
+    EXPECT_EQ(reading.config.files.homes, u"/srv/homes");
+    EXPECT_EQ(reading.config.files.umask, 027);
+    EXPECT_EQ(reading.config.files.maxFiles, 500);
 }
 
 TEST(ServerConfig, NamesEveryValueItCannotUse)
 {
     const ServerConfigReading reading = ReadServerConfig(IniFile::fromBytes(
         "[Server]\nTLSPort = 70000\nKlartext = vielleicht\nZustand = var/lib\nLehrergruppe = lehrer;rm\n"
-        "Schulnetz = 10.0.0.0/8 schule\nListen = ::1\nFarbe = blau\nKlartext2 = an\nFilter = 127.0.0.53\n"));
+        "Schulnetz = 10.0.0.0/8 schule\nListen = ::1\nFarbe = blau\nKlartext2 = an\nFilter = 127.0.0.53\n"
+        "Homes = home\nDateienUmask = 099\nDateienMaxMB = 0\nDateienMaxTiefe = -1\nDateidienst = vielleicht\n"));
     const QString problems = reading.problems.join(u'\n');
     for (const char *expected : {"TLSPort=70000", "Klartext=vielleicht", "Zustand=var/lib: not an absolute path",
                                  "Lehrergruppe=lehrer;rm", "Schulnetz: schule", "Listen=::1", "Farbe: no such key", "Klartext2",
-                                 "Filter=127.0.0.53: no resolver"})
+                                 "Filter=127.0.0.53: no resolver", "Homes=home: not an absolute path", "DateienUmask=099: not an octal",
+                                 "DateienMaxMB=0", "DateienMaxTiefe=-1", "Dateidienst=vielleicht"})
         EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << "\n" << problems.toStdString();
 }
 
