@@ -59,6 +59,20 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Why a folder of the exchange could not be opened or made.
+QString folderProblem(int error)
+{
+    switch (error) {
+    case ENOENT: return FileProblemText(FileProblem::FolderMissing);
+    case ELOOP:
+    case ENOTDIR:
+    case EXDEV: return FileProblemText(FileProblem::FolderIsLink);
+    case ENOSPC: return FileProblemText(FileProblem::DiskFull);
+    case EDQUOT: return FileProblemText(FileProblem::QuotaFull);
+    default: return FileProblemText(FileProblem::Unreadable, errorText(error));
+    }
+}
+
 std::optional<Home> JobRun::home(const QString &name, QString &why)
 {
     const std::optional<Account> found = m_accounts.find(name);
@@ -163,9 +177,9 @@ void JobRun::distribute(const Home &teacher)
         if (handOut.valid())
             source = safe_open::openBelow(handOut.get(), HandOutSubfolder, O_RDONLY | O_DIRECTORY);
         if (!source.valid()) {
-            const FileProblem problem = errno == ENOENT ? FileProblem::FolderMissing : FileProblem::FolderIsLink;
+            const QString why = as.ok() ? folderProblem(errno) : FileProblemText(FileProblem::IdentityFailed);
             m_result.refused = QStringLiteral("~%1/%2/%3: %4").arg(m_job.teacher, QLatin1String(HandOutFolder),
-                                                                   QLatin1String(HandOutSubfolder), FileProblemText(problem));
+                                                                   QLatin1String(HandOutSubfolder), why);
             return;
         }
     }
@@ -181,11 +195,7 @@ void JobRun::distribute(const Home &teacher)
             target = safe_open::openOrMakeFolder(pupil->folder.get(), ReceivedFolder, folderMode());
         }
         if (!target.valid()) {
-            const int error = errno;
-            account(user, tally, error == ENOSPC ? FileProblemText(FileProblem::DiskFull)
-                                 : error == EDQUOT ? FileProblemText(FileProblem::QuotaFull)
-                                                   : QStringLiteral("%1: %2").arg(QLatin1String(ReceivedFolder),
-                                                                                  FileProblemText(FileProblem::FolderIsLink)));
+            account(user, tally, QStringLiteral("%1: %2").arg(QLatin1String(ReceivedFolder), folderProblem(errno)));
             continue;
         }
         // The teacher's own folder: no pupil can plant anything there, and what an administrator
@@ -219,11 +229,8 @@ void JobRun::collect(const Home &teacher)
                 jobFolder = safe_open::openBelow(collected.get(), made, O_RDONLY | O_DIRECTORY);
         }
         if (!jobFolder.valid()) {
-            const int error = errno;
-            m_result.refused = QStringLiteral("~%1/%2: %3").arg(m_job.teacher, QLatin1String(CollectedFolder),
-                                                                error == ENOSPC   ? FileProblemText(FileProblem::DiskFull)
-                                                                : error == EDQUOT ? FileProblemText(FileProblem::QuotaFull)
-                                                                                  : FileProblemText(FileProblem::Unwritable, errorText(error)));
+            const QString why = as.ok() ? folderProblem(errno) : FileProblemText(FileProblem::IdentityFailed);
+            m_result.refused = QStringLiteral("~%1/%2: %3").arg(m_job.teacher, QLatin1String(CollectedFolder), why);
             return;
         }
     }
@@ -250,9 +257,7 @@ void JobRun::collect(const Home &teacher)
         }
         if (!source.valid()) {
             // Nothing to collect is no failure; a link or a file in its place is.
-            account(user, tally, errno == ENOENT ? QString()
-                                                 : QStringLiteral("%1: %2").arg(QLatin1String(CollectFolder),
-                                                                                FileProblemText(FileProblem::FolderIsLink)));
+            account(user, tally, errno == ENOENT ? QString() : QStringLiteral("%1: %2").arg(QLatin1String(CollectFolder), folderProblem(errno)));
             continue;
         }
         Fd target;

@@ -130,6 +130,17 @@ TreeCopy::Step TreeCopy::skip(const QString &shown, FileProblem problem, const Q
     return Step::Skipped;
 }
 
+TreeCopy::Step TreeCopy::identityFailed()
+{
+    m_tally.stop = FileProblem::IdentityFailed;
+    return Step::Stop;
+}
+
+TreeCopy::Step TreeCopy::skipOpenFailure(const QString &shown, int error)
+{
+    return skip(shown, error == ELOOP ? FileProblem::Link : FileProblem::Unreadable, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 TreeCopy::Step TreeCopy::failWrite(const QString &shown, int error)
 {
     if (error == ENOSPC || error == EDQUOT) {
@@ -172,10 +183,8 @@ TreeCopy::Step TreeCopy::copyEntry(int from, const QByteArray &name, int to, con
     struct stat seen{};
     {
         const ActingAs reader(m_reader);
-        if (!reader.ok()) {
-            m_tally.stop = FileProblem::IdentityFailed;
-            return Step::Stop;
-        }
+        if (!reader.ok())
+            return identityFailed();
         if (::fstatat(from, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
             return skip(path, FileProblem::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
     }
@@ -198,14 +207,17 @@ TreeCopy::Step TreeCopy::copySubfolder(int from, const QByteArray &name, const s
     Fd source;
     {
         const ActingAs reader(m_reader);
+        if (!reader.ok())
+            return identityFailed();
         source = safe_open::openBelow(from, name, O_RDONLY | O_DIRECTORY);
         if (!source.valid())
-            return skip(shown, errno == ELOOP ? FileProblem::Link : FileProblem::Unreadable,
-                        QString::fromLocal8Bit(std::strerror(errno)));
+            return skipOpenFailure(shown, errno);
     }
     Fd target;
     {
         const ActingAs writer(m_writer);
+        if (!writer.ok())
+            return identityFailed();
         const mode_t mode = 0777 & ~m_limits.umask;
         const QByteArray made = safe_open::createUnique(name, false, [&](const QByteArray &candidate) {
             return ::mkdirat(to, candidate.constData(), mode);
@@ -246,16 +258,17 @@ TreeCopy::Step TreeCopy::copyFile(int from, const QByteArray &name, const struct
     struct stat before{};
     {
         const ActingAs reader(m_reader);
+        if (!reader.ok())
+            return identityFailed();
         const Fd path = safe_open::openBelow(from, name, O_PATH);
         if (!path.valid())
-            return skip(shown, errno == ELOOP ? FileProblem::Link : FileProblem::Unreadable,
-                        QString::fromLocal8Bit(std::strerror(errno)));
+            return skipOpenFailure(shown, errno);
         if (::fstat(path.get(), &before) != 0 || !S_ISREG(before.st_mode) || !safe_open::sameFile(before, seen))
             return skip(shown, FileProblem::Changed);
         // The magic link of the descriptor leads to the very file already opened as a path.
         source = Fd(::open(procPath(path.get()).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
         if (!source.valid())
-            return skip(shown, FileProblem::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+            return skipOpenFailure(shown, errno);
     }
     if (::fstat(source.get(), &before) != 0 || !safe_open::sameFile(before, seen) || before.st_uid != seen.st_uid)
         return skip(shown, FileProblem::Changed);
@@ -264,6 +277,8 @@ TreeCopy::Step TreeCopy::copyFile(int from, const QByteArray &name, const struct
     std::optional<safe_open::NewFile> target;
     {
         const ActingAs writer(m_writer);
+        if (!writer.ok())
+            return identityFailed();
         target.emplace(to, mode);
         if (!target->valid())
             return failWrite(shown, errno);
@@ -279,6 +294,8 @@ TreeCopy::Step TreeCopy::copyFile(int from, const QByteArray &name, const struct
         return skip(shown, FileProblem::Changed);
     {
         const ActingAs writer(m_writer);
+        if (!writer.ok())
+            return identityFailed();
         if (target->publish(name).isEmpty())
             return failWrite(shown, errno);
     }

@@ -59,6 +59,8 @@ private:
     Step copySubfolder(int from, const QByteArray &name, const struct stat &seen, int to, const QString &shown, int depth);
     Step skip(const QString &shown, FileProblem problem, const QString &detail = {});
     Step failWrite(const QString &shown, int error);
+    Step skipOpenFailure(const QString &shown, int error);
+    Step identityFailed();
     void removeAtReader(int from, const QByteArray &name, const struct stat &copied, bool folder);
 
     const Account &m_reader;
