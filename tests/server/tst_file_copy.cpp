@@ -97,6 +97,19 @@ TEST_F(FileCopy, HandingOutGivesEveryUserOwnCopiesKeepsFoldersAndNeverOverwrites
     EXPECT_EQ(HomesRig::read(rig.path(QStringLiteral("lehrer"), "_auszuteilen/auszuteilen-aktueller_raum/aufgabe.odt")), "Aufgabe 1");
 }
 
+TEST_F(FileCopy, APupilsReceivingFolderThatIsALinkGetsNothingAndTheOthersTheirFiles)
+{
+    rig.put(QStringLiteral("lehrer"), "_auszuteilen/auszuteilen-aktueller_raum/a.txt", "a");
+    rig.makeFolders(QStringLiteral("ben"), "privat");
+    ASSERT_EQ(::symlink(rig.path(QStringLiteral("ben"), "privat").constData(), rig.path(QStringLiteral("anna"), "_ausgeteilt").constData()), 0);
+    rig.giveTo(QStringLiteral("anna"), rig.path(QStringLiteral("anna"), "_ausgeteilt"));
+    const FileJobResult result = run(FileJobKind::Distribute);
+    EXPECT_EQ(result.failedUsers, QStringList{QStringLiteral("anna (_ausgeteilt: Ordner ist eine Verknüpfung oder kein Ordner)")})
+        << textOf(result);
+    EXPECT_EQ(HomesRig::names(rig.path(QStringLiteral("ben"), "privat")), QList<QByteArray>{});
+    EXPECT_EQ(HomesRig::read(rig.path(QStringLiteral("ben"), "_ausgeteilt/a.txt")), "a");
+}
+
 TEST_F(FileCopy, AnotherUmaskGivesTheModesItSays)
 {
     settings.limits.umask = 027;
