@@ -2,6 +2,7 @@
 
 #include "common/SplitList.h"
 #include "peers/server/core/FileJobTexts.h"
+#include "peers/server/core/RoomsConfig.h"
 #include "peers/server/core/ServerMessage.h"
 
 #include <QCryptographicHash>
@@ -87,9 +88,14 @@ ServerDispatch::ServerDispatch(ServerBackends backends, DispatchPolicy policy, Q
     , m_policy(policy)
     , m_tokens(policy.tokenMinutes, policy.minuteMs)
     , m_throttle(policy.failedLoginsAllowed, policy.failedLoginWindowMs)
-    , m_resets(policy.minuteMs, [this](const QString &room) {
-        Q_EMIT logLine(QStringLiteral("room %1: own reset after %2 minutes").arg(room).arg(m_backends.rooms.resetMinutes(room)));
-        restoreDefaults(room);
+    , m_resets(policy.minuteMs, [this](const QString &key) {
+        const QString prefix = QLatin1String(WlanSectionPrefix);
+        const bool group = key.startsWith(prefix);
+        const int minutes = !group ? m_backends.rooms.resetMinutes(key)
+                            : m_backends.wlan ? m_backends.wlan->resetMinutes(key.mid(prefix.size()))
+                                              : 0;
+        Q_EMIT logLine(QStringLiteral("%1%2: own reset after %3 minutes").arg(group ? QString() : QStringLiteral("room "), key).arg(minutes));
+        restoreDefaults(key);
     })
 {
 }
@@ -201,8 +207,8 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     }
     case ServerCommand::WLON:
     case ServerCommand::WLOF: {
-        const bool known = m_backends.wlan && m_backends.wlan->setBlocked(raum, command == ServerCommand::WLOF);
-        return outcome(known ? OK : NO, QStringLiteral("%1: %2").arg(label(commandText, raum), known ? u"OK" : u"unknown group"));
+        const QString result = switchWlan(command, raum);
+        return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, raum), result));
     }
     case ServerCommand::NAPC:
     case ServerCommand::EXPC:
@@ -372,11 +378,32 @@ QString ServerDispatch::wakeRoom(const QString &room)
     return OK;
 }
 
-void ServerDispatch::restoreDefaults(const QString &room)
+// Room names hold no blank (rooms.conf refuses them), so the key of a group's countdown is
+// never a room's.
+void ServerDispatch::restoreDefaults(const QString &key)
 {
-    m_backends.switches.restoreDefaults(room);
-    m_backends.printers.restoreDefaults(room);
-    Q_EMIT roomChanged(room);
+    const QString prefix = QLatin1String(WlanSectionPrefix);
+    if (key.startsWith(prefix)) {
+        if (m_backends.wlan)
+            m_backends.wlan->restoreDefault(key.mid(prefix.size()));
+    } else {
+        m_backends.switches.restoreDefaults(key);
+        m_backends.printers.restoreDefaults(key);
+    }
+    Q_EMIT roomChanged(key);
+}
+
+QString ServerDispatch::switchWlan(ServerCommand command, const QString &group)
+{
+    if (!m_backends.wlan || !m_backends.wlan->groups().contains(group))
+        return NO;
+    if (!m_backends.wlan->setBlocked(group, command == ServerCommand::WLOF))
+        return QStringLiteral("FEHLER");
+    // As a room's, a group's countdown runs from its first change; a later one does not renew it.
+    const QString key = QLatin1String(WlanSectionPrefix) + group;
+    m_resets.changed(key, m_backends.wlan->resetMinutes(group));
+    Q_EMIT roomChanged(key);
+    return OK;
 }
 
 ServerDispatch::Outcome ServerDispatch::startFileJob(ServerCommand command, const QString &room, const QString &teacher)

@@ -88,6 +88,9 @@ public:
     Outcome answer(const QJsonObject &request, ClientSession &session);
     bool resetPending(const QString &room) const { return m_resets.pending(room); }
     ResetCountdown &resets() { return m_resets; }
+    // A room's switches and printers, or a WLAN group ("WLAN name", the key of its countdown),
+    // back to the defaults.
+    void restoreDefaults(const QString &key);
 
     static const QString AuthFailed;
     static const QString UnknownCommand;
@@ -111,7 +114,7 @@ private:
     QString applyToPcs(ServerCommand command, const QJsonObject &request);
     QString wakeRoom(const QString &room);
     Outcome startFileJob(ServerCommand command, const QString &room, const QString &teacher);
-    void restoreDefaults(const QString &room);
+    QString switchWlan(ServerCommand command, const QString &group);
 
     ServerBackends m_backends;
     DispatchPolicy m_policy;

@@ -24,7 +24,8 @@
 class ServerService
 {
 public:
-    ServerService(ServerConfig config, QList<RoomConfig> rooms, int minuteMs, const ServerJournal &journal);
+    ServerService(ServerConfig config, QList<RoomConfig> rooms, QList<WlanGroupConfig> wlanGroups, int minuteMs,
+                  const ServerJournal &journal);
     ~ServerService();
 
     // Rebuilds the firewall from the saved state, picks up pending resets, starts listening.
@@ -38,6 +39,7 @@ private:
     ServerConfig m_config;
     const ServerJournal &m_journal;
     ConfiguredRooms m_rooms;
+    QList<WlanGroupConfig> m_wlanGroups;
     RoomStateStore m_store;
     NftFirewall m_firewall;
     NftSwitches m_switches;
