@@ -20,7 +20,7 @@ constexpr Family Families[] = {
 };
 
 // What a closing switch stops: the destinations of the rooms in its set that it refuses.
-enum class Destination { OutsideSchool, SchoolButServices };
+enum class Destination { OutsideSchool, SchoolButServices, Anywhere };
 struct Block
 {
     NftSet set;
@@ -29,6 +29,9 @@ struct Block
 constexpr Block Blocks[] = {
     {NftSet::InternetOff, Destination::OutsideSchool},
     {NftSet::IntranetOff, Destination::SchoolButServices},
+    // A blocked WLAN group forwards nothing, wherever it goes; what it asks the server itself
+    // (DNS, DHCP) is no forwarded traffic and stays.
+    {NftSet::WlanOff, Destination::Anywhere},
 };
 
 QByteArray setBase(NftSet set)
@@ -37,6 +40,7 @@ QByteArray setBase(NftSet set)
     case NftSet::InternetOff: return "internet_off";
     case NftSet::IntranetOff: return "intranet_off";
     case NftSet::FilterOn: return "filter_on";
+    case NftSet::WlanOff: return "wlan_off";
     }
     return {};
 }
@@ -127,6 +131,7 @@ QByteArray destination(Destination destination, const Family &family)
     case Destination::OutsideSchool: return daddr + " != @school_" + family.suffix;
     case Destination::SchoolButServices:
         return daddr + " @school_" + family.suffix + ' ' + daddr + " != @services_" + family.suffix;
+    case Destination::Anywhere: return QByteArray("meta nfproto ") + family.nfproto;
     }
     return {};
 }

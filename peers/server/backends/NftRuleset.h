@@ -10,11 +10,12 @@
 #include <map>
 
 // The daemon's own nftables table, "inet minipt". A switch is a kind of set: the networks it
-// applies to (one set per address family) and the interfaces that carry one switched room alone.
+// applies to (one set per address family) and the interfaces that carry one switched room alone;
+// the blocked WLAN groups are one more.
 // Switching a room changes those sets in one batch, so the kernel sees the old or the new
 // state, never a half.
-enum class NftSet { InternetOff, IntranetOff, FilterOn };
-inline constexpr NftSet AllNftSets[] = {NftSet::InternetOff, NftSet::IntranetOff, NftSet::FilterOn};
+enum class NftSet { InternetOff, IntranetOff, FilterOn, WlanOff };
+inline constexpr NftSet AllNftSets[] = {NftSet::InternetOff, NftSet::IntranetOff, NftSet::FilterOn, NftSet::WlanOff};
 
 struct NftMembers
 {

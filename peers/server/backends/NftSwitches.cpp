@@ -29,9 +29,10 @@ QString someNames(const QStringList &names)
 
 } // namespace
 
-NftSwitches::NftSwitches(const ConfiguredRooms &rooms, const ServerConfig &config, RoomStateStore &store,
-                         NftFirewall &firewall, const ServerJournal &journal, RouteSource routes)
+NftSwitches::NftSwitches(const ConfiguredRooms &rooms, const QList<WlanGroupConfig> &wlanGroups, const ServerConfig &config,
+                         RoomStateStore &store, NftFirewall &firewall, const ServerJournal &journal, RouteSource routes)
     : m_rooms(rooms)
+    , m_wlanGroups(wlanGroups)
     , m_config(config)
     , m_store(store)
     , m_firewall(firewall)
@@ -40,7 +41,7 @@ NftSwitches::NftSwitches(const ConfiguredRooms &rooms, const ServerConfig &confi
 {
 }
 
-FirewallPlan NftSwitches::plan(const QString &changedRoom, const SwitchStates &changed) const
+FirewallPlan NftSwitches::plan(const Change &change) const
 {
     FirewallPlan plan;
     plan.school = m_config.schoolNetworks;
@@ -51,7 +52,7 @@ FirewallPlan NftSwitches::plan(const QString &changedRoom, const SwitchStates &c
     for (const RoomConfig &room : m_rooms.all()) {
         if (!room.computerRoom)
             continue;
-        const SwitchStates states = room.name == changedRoom ? changed : m_store.states(room.name);
+        const SwitchStates states = room.name == change.room ? change.states : m_store.states(room.name);
         const NftMembers members{room.networks, m_paths.ownInterfaces.value(room.name)};
         auto add = [&](NftSet set) {
             NftMembers &to = plan.sets[set];
@@ -65,12 +66,21 @@ FirewallPlan NftSwitches::plan(const QString &changedRoom, const SwitchStates &c
         if (states.urlFilter && !m_config.filterResolvers.isEmpty())
             add(NftSet::FilterOn);
     }
+    for (const WlanGroupConfig &group : m_wlanGroups) {
+        const bool open = group.name == change.group ? change.open : m_store.wlanOpen(group.name);
+        if (!open)
+            plan.sets[NftSet::WlanOff].networks += group.networks;
+    }
     return plan;
 }
 
 void NftSwitches::findPaths()
 {
-    const RoomPaths paths = FindRoomPaths(m_rooms.all(), m_routes());
+    // The WLAN groups' networks are carried where they share a wire with rooms.
+    QList<RoomConfig> sections = m_rooms.all();
+    for (const WlanGroupConfig &group : m_wlanGroups)
+        sections << GroupAsSection(group);
+    const RoomPaths paths = FindRoomPaths(sections, m_routes());
     if (paths == m_paths)
         return;
     const bool first = m_paths == RoomPaths{};
@@ -99,7 +109,7 @@ bool NftSwitches::start(QString *error)
     }
     findPaths();
     QStringList errors;
-    if (build(plan(QString(), {}), &errors))
+    if (build(plan({}), &errors))
         return true;
     *error = errors.join(QStringLiteral("; "));
     return false;
@@ -138,7 +148,7 @@ bool NftSwitches::tableInForce()
 bool NftSwitches::restore(const QString &why)
 {
     QStringList errors;
-    if (build(plan(QString(), {}), &errors)) {
+    if (build(plan({}), &errors)) {
         m_journal.note(QStringLiteral("nftables: %1; die Tabelle inet minipt ist aus dem gespeicherten Zustand wiederhergestellt").arg(why));
         m_failing = false;
         return true;
@@ -202,34 +212,60 @@ void NftSwitches::restoreDefaults(const QString &room)
 bool NftSwitches::apply(const QString &room, const SwitchStates &wanted)
 {
     const SwitchStates before = m_store.states(room);
-    QStringList errors;
-    if (!m_config.firewall) {
-        if (wanted == before)
-            return true;
-        m_journal.note(QStringLiteral("room %1: internet %2, intranet %3, URL filter %4 recorded only (Firewall=aus): "
-                                      "the room's network is unchanged")
-                           .arg(room, onOff(wanted.internet), onOff(wanted.intranet), onOff(wanted.urlFilter)));
-    } else {
-        // A switch is answered "OK" only for a rule in force: even one that changes nothing
-        // finds the table first as the daemon left it.
-        if (!tableInForce() && !restore(QStringLiteral("vor dem Schalten von %1 war die Tabelle inet minipt nicht wie gebaut").arg(room)))
-            return false;
-        if (wanted == before)
-            return true;
-        const FirewallPlan next = plan(room, wanted);
-        if (!change(next, &errors)) {
-            QStringList again;
-            if (!build(next, &again)) {
-                noteErrors(QStringLiteral("room %1: nftables").arg(room), errors + again);
-                return false;
-            }
-        }
+    const QString what = QStringLiteral("room %1: internet %2, intranet %3, URL filter %4")
+                             .arg(room, onOff(wanted.internet), onOff(wanted.intranet), onOff(wanted.urlFilter));
+    if (!carryOut({room, wanted, {}, true}, what))
+        return false;
+    if (wanted == before)
+        return true;
+    if (m_config.firewall)
         forgetStoppedFlows(room, before, wanted);
-    }
     m_store.setStates(room, wanted);
     QString error;
     if (!m_store.save(&error))
         m_journal.note(QStringLiteral("room %1: switched, but the state is not saved: %2").arg(room, error));
+    return true;
+}
+
+bool NftSwitches::applyWlan(const QString &group, bool open)
+{
+    const bool before = m_store.wlanOpen(group);
+    if (!carryOut({{}, {}, group, open}, QStringLiteral("WLAN %1: %2").arg(group, onOff(open))))
+        return false;
+    if (open == before)
+        return true;
+    m_store.setWlanOpen(group, open);
+    QString error;
+    if (!m_store.save(&error))
+        m_journal.note(QStringLiteral("WLAN %1: switched, but the state is not saved: %2").arg(group, error));
+    return true;
+}
+
+// The kernel takes the change, or it is recorded only (Firewall=aus) and the journal says so.
+// A switch is answered "OK" only for a rule in force: even one that changes nothing finds the
+// table first as the daemon left it.
+bool NftSwitches::carryOut(const Change &change, const QString &what)
+{
+    const bool unchanged = change.group.isEmpty() ? change.states == m_store.states(change.room)
+                                                  : change.open == m_store.wlanOpen(change.group);
+    if (!m_config.firewall) {
+        if (!unchanged)
+            m_journal.note(what + QStringLiteral(" recorded only (Firewall=aus): the network is unchanged"));
+        return true;
+    }
+    if (!tableInForce() && !restore(QStringLiteral("vor dem Schalten (%1) war die Tabelle inet minipt nicht wie gebaut").arg(what)))
+        return false;
+    if (unchanged)
+        return true;
+    const FirewallPlan next = plan(change);
+    QStringList errors;
+    if (!this->change(next, &errors)) {
+        QStringList again;
+        if (!build(next, &again)) {
+            noteErrors(QStringLiteral("%1: nftables").arg(what), errors + again);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -263,4 +299,38 @@ void NftSwitches::noteErrors(const QString &what, const QStringList &errors) con
 {
     for (const QString &error : errors)
         m_journal.note(QStringLiteral("%1: %2").arg(what, error));
+}
+
+const WlanGroupConfig *NftSwitches::group(const QString &name) const
+{
+    for (const WlanGroupConfig &group : m_wlanGroups) {
+        if (group.name == name)
+            return &group;
+    }
+    return nullptr;
+}
+
+QStringList NftSwitches::groups() const
+{
+    QStringList names;
+    for (const WlanGroupConfig &group : m_wlanGroups)
+        names << group.name;
+    return names;
+}
+
+bool NftSwitches::setBlocked(const QString &name, bool blocked)
+{
+    return group(name) && applyWlan(name, !blocked);
+}
+
+int NftSwitches::resetMinutes(const QString &name) const
+{
+    const WlanGroupConfig *config = group(name);
+    return config ? config->resetMinutes : 0;
+}
+
+void NftSwitches::restoreDefault(const QString &name)
+{
+    if (const WlanGroupConfig *config = group(name))
+        applyWlan(name, config->open);
 }

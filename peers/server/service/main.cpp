@@ -100,14 +100,15 @@ int main(int argc, char **argv)
     for (const QString &warning : rooms.warnings)
         writeLine(QStringLiteral("minipt-server: warning: %1: %2").arg(config.config.roomsFile, warning));
     if (parser.isSet(checkOption)) {
-        writeLine(QStringLiteral("minipt-server: %1 und %2 sind in Ordnung; %3 Räume")
+        writeLine(QStringLiteral("minipt-server: %1 und %2 sind in Ordnung; %3 Räume, %4 WLAN-Gruppen")
                       .arg(configPath, config.config.roomsFile)
-                      .arg(rooms.rooms.size()));
+                      .arg(rooms.rooms.size())
+                      .arg(rooms.wlanGroups.size()));
         return 0;
     }
 
     const ServerJournal journal(writeLine);
-    ServerService service(config.config, rooms.rooms, minuteMs, journal);
+    ServerService service(config.config, rooms.rooms, rooms.wlanGroups, minuteMs, journal);
     if (!service.start(&reason)) {
         writeLine(QStringLiteral("minipt-server: %1").arg(reason));
         return 1;
