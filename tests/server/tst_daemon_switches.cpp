@@ -90,7 +90,8 @@ protected:
         for (auto [host, address] : {std::pair{outside, Outside}, {intranet, IntranetHost}, {intranet, IntranetService},
                                      {outside, Outside6}, {intranet, IntranetHost6}, {intranet, IntranetService6}})
             made = made && host->listen(address, WebPort) >= 0;
-        return made;
+        // IPv6 neighbours are found only once the links' own addresses have settled.
+        return made && QTest::qWaitFor([] { return pc1->canConnect(Outside6, WebPort, 200); }, 10000);
     }
 
     explicit DaemonSwitches(const QByteArray &moreServerLines = {})
