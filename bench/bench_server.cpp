@@ -2,7 +2,8 @@
 // requests per second of one console and of several at once (GCLR, which needs no login, and
 // GRST, which does; plain and TLS), the time from INOF sent until the rule stops a PC's
 // connection, and how long one round of asking 41 PCs who is logged in takes (the simulator's
-// agents on loopback, three of them slow, one silent).
+// agents on loopback, three of them slow, one silent), and what other consoles wait for GCLR while
+// one login hangs 10 s in PAM.
 //
 //   build/bench/bench_server [--seconds N]
 //
@@ -239,6 +240,41 @@ void daemonRows(int seconds)
     ruleRows(daemon);
 }
 
+// GCLR round trips of other consoles while one console's login waits 10 s in PAM (a slow
+// directory server): the daemon's thread must go on serving them.
+void slowLoginRows()
+{
+    DaemonRig daemon(daemonRooms());
+    daemon.delayLogins(10);
+    if (!daemon.start()) {
+        row("GCLR of other consoles during a 10 s PAM login", QStringLiteral("skipped: did not start"), "-");
+        return;
+    }
+    std::unique_ptr<Console> login = daemon.console();
+    login->send(request(QStringLiteral("GRST")));
+    QElapsedTimer loginClock;
+    loginClock.start();
+    std::vector<std::unique_ptr<Console>> others;
+    for (int i = 0; i < 4; ++i)
+        others.push_back(daemon.console());
+    std::vector<double> latencies;
+    bool loginAnswered = false;
+    while (loginClock.elapsed() < 9000) {
+        for (auto &console : others) {
+            QElapsedTimer clock;
+            clock.start();
+            console->send(request(QStringLiteral("GCLR")));
+            if (!console->nextAntwort(12000))
+                break;
+            latencies.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        runFor(20);
+    }
+    loginAnswered = login->nextAntwort(15000).has_value();
+    row("GCLR of 4 other consoles during a 10 s PAM login", milliseconds(latencies), "<= 10 ms median");
+    row("that login answered after", loginAnswered ? QStringLiteral("%1 s").arg(double(loginClock.elapsed()) / 1000.0, 0, 'f', 1) : QStringLiteral("never"), "-");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -283,6 +319,7 @@ int main(int argc, char **argv)
 
     if (ownNetwork) {
         daemonRows(seconds);
+        slowLoginRows();
     } else {
         row("daemon (requests/s, INOF -> rule)", QStringLiteral("skipped: no network namespace"), "-");
     }

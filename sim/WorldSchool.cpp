@@ -130,9 +130,9 @@ void WorldSchool::restoreDefaults(const QString &room)
         m_world.resetRoom(r);
 }
 
-bool WorldSchool::verify(const QString &user, const QString &password)
+void WorldSchool::verify(const QString &user, const QString &password, Verdict verdict)
 {
-    return m_world.checkPassword(user, password);
+    verdict(m_world.checkPassword(user, password), true);
 }
 
 std::optional<QString> WorldSchool::agentPassword() const

@@ -51,7 +51,7 @@ public:
     void restoreDefaults(const QString &room) override;
 
     // TeacherAccounts
-    bool verify(const QString &user, const QString &password) override;
+    void verify(const QString &user, const QString &password, Verdict verdict) override;
 
     // ServerSecrets
     std::optional<QString> agentPassword() const override;

@@ -1,5 +1,5 @@
 // What the agent does with each request, and how agent.conf sets it.
-#include "common/IniFile.h"
+#include "common/ConfigFile.h"
 #include "peers/agent/core/AgentConfig.h"
 #include "peers/agent/core/AgentPolicy.h"
 
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AgentConfigFile, AnEmptyFileGivesTheSafeDefaults)
 {
-    const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes({}));
+    const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes({}));
     EXPECT_TRUE(reading.problems.isEmpty());
     EXPECT_EQ(reading.config.port, 9731);
     EXPECT_EQ(reading.config.command, CommandMode::Off);
@@ -73,7 +73,7 @@ TEST(AgentConfigFile, AnEmptyFileGivesTheSafeDefaults)
 
 TEST(AgentConfigFile, ReadsEveryKey)
 {
-    const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes(
+    const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes(
         "[Agent]\nListen=127.0.0.1\nPort=4000\nPasswortDatei=/tmp/x.md5\nAllowFrom=10.1.0.0/16, 192.168.5.7\n"
         "Befehl=url\nPower=aus\nBildschirm=nein\nVNCPassDatei=/etc/x11vnc.pass\n"));
     ASSERT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
@@ -103,7 +103,7 @@ TEST(AgentConfigFile, TheShippedFileWithEveryKeyUncommentedGivesTheDefaults)
         keys += key ? 1 : 0;
         uncommented += (key ? line.mid(1) : line) + '\n';
     }
-    const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes(uncommented));
+    const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes(uncommented));
     EXPECT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
     EXPECT_GE(keys, 11);
     const AgentConfig defaults;
@@ -125,7 +125,7 @@ TEST(AgentConfigFile, AValueThatCannotBeUsedStopsTheStartInsteadOfBeingGuessed)
 {
     for (const char *line : {"AllowFrom=10.0.0.0/33", "AllowFrom=schule.example", "Port=0", "Port=70000",
                              "Befehl=vielleicht", "Power=gern", "Listen=::1"}) {
-        const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes(QByteArray("[Agent]\n") + line));
+        const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes(QByteArray("[Agent]\n") + line));
         EXPECT_EQ(reading.problems.size(), 1) << line;
     }
 }

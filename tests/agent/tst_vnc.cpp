@@ -4,7 +4,7 @@
 #include "FakeDesk.h"
 #include "support/CaseName.h"
 
-#include "common/IniFile.h"
+#include "common/ConfigFile.h"
 #include "peers/agent/core/AgentConfig.h"
 #include "peers/agent/core/AgentJournal.h"
 #include "peers/agent/core/SessionDisplay.h"
@@ -214,7 +214,7 @@ class VncConfigTable : public ::testing::TestWithParam<ConfigCase>
 TEST_P(VncConfigTable, ReadsTheVncKeys)
 {
     const ConfigCase &c = GetParam();
-    const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes("[Agent]\n" + c.lines));
+    const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes("[Agent]\n" + c.lines));
     EXPECT_EQ(reading.problems.size(), c.problems) << reading.problems.join(u'\n').toStdString();
     EXPECT_EQ(reading.config.vnc, c.vnc);
     EXPECT_EQ(reading.config.vncPort, c.port);

@@ -263,6 +263,21 @@ TEST(AgentWire, RefusalsOfOneSourceAreJournalledOnceAMinute)
     EXPECT_EQ(refused, 1);
 }
 
+// Before the password is checked the request is a stranger's: a line break in its command must
+// not start a journal line of the stranger's own making.
+TEST(AgentWire, AStrangersCommandCannotForgeAJournalLine)
+{
+    AgentRig rig(loopbackConfig());
+    RawPeer peer(rig);
+    peer.socket.write("{\"BEFEHL\" : \"X\\n<3>forged\\r\\u2028\"}\r");
+    ASSERT_TRUE(peer.closedByAgent());
+    const QStringList forged = rig.journalLines.filter(QStringLiteral("forged"));
+    ASSERT_EQ(forged.size(), 1) << rig.journalLines.join(u'|').toStdString();
+    EXPECT_TRUE(forged.first().startsWith(u"<4>127.0.0.1: refused, unknown command")) << forged.first().toStdString();
+    EXPECT_FALSE(forged.first().contains(u'\n') || forged.first().contains(u'\r') || forged.first().contains(QChar(0x2028)))
+        << forged.first().toStdString();
+}
+
 TEST(AgentWire, AMissingOrBrokenHashFileLetsNobodyIn)
 {
     AgentRig rig(loopbackConfig());

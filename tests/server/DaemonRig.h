@@ -73,7 +73,16 @@ public:
             return false;
         QDir(m_dir.path()).mkpath(QStringLiteral("pam.d"));
         const QByteArray stack = "required " + matrix.toUtf8() + " passdb=" + path(QStringLiteral("passdb")).toUtf8() + '\n';
-        return write(QStringLiteral("pam.d/minipt-server"), "auth " + stack + "account " + stack)
+        QByteArray slow;
+        if (m_loginDelaySeconds > 0) {
+            const QString exec = MultiarchFile(QStringLiteral("security/pam_exec.so"));
+            if (exec.isEmpty()) {
+                ADD_FAILURE() << "pam_exec.so (libpam-modules) is needed for a slow login";
+                return false;
+            }
+            slow = "auth required " + exec.toUtf8() + " quiet /bin/sleep " + QByteArray::number(m_loginDelaySeconds) + '\n';
+        }
+        return write(QStringLiteral("pam.d/minipt-server"), slow + "auth " + stack + "account " + stack)
                && write(QStringLiteral("passdb"), "lehrer:geheim:minipt-server\nschueler:schule:minipt-server\n")
                && write(QStringLiteral("passwd"), "lehrer:x:2001:2001:Lehrer:/nonexistent:/bin/false\n"
                                                   "schueler:x:2002:2002:Schueler:/nonexistent:/bin/false\n")
@@ -84,6 +93,17 @@ public:
     }
 
     bool start(int minuteMs = 60000)
+    {
+        if (!launch(minuteMs))
+            return false;
+        const bool listening = QTest::qWaitFor(
+            [&] { return m_stderr.contains("listening on") || m_process.state() == QProcess::NotRunning; }, 15000);
+        EXPECT_TRUE(listening && m_process.state() == QProcess::Running) << m_stderr.toStdString();
+        return listening && m_process.state() == QProcess::Running;
+    }
+
+    // Starts the daemon and returns at once, whatever becomes of it.
+    bool launch(int minuteMs = 60000)
     {
         if (!prepare())
             return false;
@@ -100,10 +120,17 @@ public:
         m_process.start(qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-server"),
                         {QStringLiteral("--config"), path(QStringLiteral("minipt-server.conf")),
                          QStringLiteral("--minute-ms"), QString::number(minuteMs)});
-        const bool listening = QTest::qWaitFor(
-            [&] { return m_stderr.contains("listening on") || m_process.state() == QProcess::NotRunning; }, 15000);
-        EXPECT_TRUE(listening && m_process.state() == QProcess::Running) << m_stderr.toStdString();
-        return listening && m_process.state() == QProcess::Running;
+        return m_process.waitForStarted(5000);
+    }
+
+    // After the end of the process: its exit code; -1 while it runs or after a crash.
+    int exitCode() const
+    {
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+    bool waitForEnd(int timeoutMs = 15000)
+    {
+        return QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
     }
 
     void stop()
@@ -117,6 +144,8 @@ public:
     }
 
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
+    // Every login then waits this long in PAM, as with a slow directory server; before prepare().
+    void delayLogins(int seconds) { m_loginDelaySeconds = seconds; }
     QString journal() const { return QString::fromLocal8Bit(m_stderr); }
     bool waitForJournal(const QString &text, int timeoutMs = 5000)
     {
@@ -149,7 +178,9 @@ private:
     bool write(const QString &name, const QByteArray &content)
     {
         QFile file(path(name));
-        const bool written = file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+        // The daemon refuses password files other accounts may read.
+        const bool written = file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
+                             && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         EXPECT_TRUE(written) << name.toStdString();
         return written;
     }
@@ -177,4 +208,5 @@ private:
     QString m_nssWrapper;
     QHash<QString, QString> m_environment;
     bool m_prepared = false;
+    int m_loginDelaySeconds = 0;
 };

@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+#include <vector>
+
 struct Relayed
 {
     QString address;
@@ -56,10 +59,14 @@ public:
     }
 
     // TeacherAccounts
-    bool verify(const QString &user, const QString &password) override
+    void verify(const QString &user, const QString &password, Verdict verdict) override
     {
         ++verifications;
-        return accounts.contains(user) && accounts.value(user) == password;
+        const bool accepted = accounts.contains(user) && accounts.value(user) == password;
+        if (holdVerdicts)
+            heldVerdicts.push_back([verdict, accepted](bool answered) { verdict(accepted, answered); });
+        else
+            verdict(accepted, true);
     }
 
     // ServerSecrets
@@ -82,6 +89,10 @@ public:
     QHash<QString, int> restored;
     QHash<QString, QString> accounts{{QStringLiteral("lehrer"), QStringLiteral("geheim")}};
     int verifications = 0;
+    // Held: the accounts take their time (a slow directory); each verdict waits until released
+    // with answered true, or given up on with false.
+    bool holdVerdicts = false;
+    std::vector<std::function<void(bool answered)>> heldVerdicts;
     std::optional<QString> agentSecret = QStringLiteral("zwAgent");
     std::optional<QString> vncSecret = QStringLiteral("nvcSceert");
     std::vector<Relayed> relayed;

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"keys_in_other_case_and_tabs", "[R1]\npcs =\tpc1,10.0.0.1,00-11-22-33-44-55\nNETZ=10.0.0.0/24\n", ""},
         FileCase{"pc_without_mac", "[R1]\nPCs = pc1,10.0.0.1,\n", ""},
         FileCase{"umlaut_in_room_name", "[Physik-Raum_Ü1]\n", ""},
-        FileCase{"unknown_key", "[R1]\nDrucker2 = x\n", "[R1] Drucker2: no such key"},
+        FileCase{"unknown_key", "[R1]\nDrucker2 = x\n", "[R1] unbekannter Schlüssel Drucker2"},
         FileCase{"pc_with_two_fields", "[R1]\nPCs = pc1,10.0.0.1\n", "is not name,address,MAC"},
         FileCase{"pc_address_out_of_range", "[R1]\nPCs = pc1,10.0.0.256,00:11:22:33:44:55\n", "10.0.0.256 is no IPv4 address"},
         FileCase{"pc_address_with_leading_zero", "[R1]\nPCs = pc1,10.0.0.01,00:11:22:33:44:55\n", "10.0.0.01 is no IPv4 address"},
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"defaults_two_only", "[R1]\nStandard = on,off\n", "not three of on/off"},
         FileCase{"defaults_yes", "[R1]\nStandard = on,vielleicht,off\n", "not three of on/off"},
         FileCase{"room_name_with_comma", "[R1,R2]\n", "the room name may hold"},
-        FileCase{"room_named_twice", "[R1]\n[r1]\n", "[r1] named twice"},
+        FileCase{"room_named_twice", "[R1]\n[r1]\n", "[r1] der Abschnitt steht schon in Zeile 1"},
         FileCase{"pc_in_two_rooms", "[R1]\nPCs = a,10.0.0.1,\n[R2]\nPCs = b,10.0.0.1,\n", "PC 10.0.0.1 is in [R1] already"},
         FileCase{"networks_overlap_across_rooms", "[R1]\nNetz = 10.1.0.0/16\n[R2]\nNetz = 10.1.2.0/24\n", "overlaps 10.1.0.0/16 of [R1]"},
         FileCase{"networks_overlap_in_one_room", "[R1]\nNetz = 10.1.2.0/24 10.1.2.128/25\n", "overlaps"}),
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServerConfig, DefaultsAreTheSafeOnes)
 {
-    const ServerConfigReading reading = ReadServerConfig(IniFile());
+    const ServerConfigReading reading = ReadServerConfig(ConfigFile::fromBytes({}));
     EXPECT_TRUE(reading.problems.isEmpty());
     EXPECT_FALSE(reading.config.plainPort);
     EXPECT_FALSE(reading.config.commandsRelayed);
@@ -97,14 +97,14 @@ TEST(ServerConfig, DefaultsAreTheSafeOnes)
 
 TEST(ServerConfig, NamesEveryValueItCannotUse)
 {
-    const ServerConfigReading reading = ReadServerConfig(IniFile::fromBytes(
+    const ServerConfigReading reading = ReadServerConfig(ConfigFile::fromBytes(
         "[Server]\nTLSPort = 70000\nKlartext = vielleicht\nZustand = var/lib\nLehrergruppe = lehrer;rm\n"
         "Schulnetz = 10.0.0.0/8 schule\nListen = ::1\nFarbe = blau\nKlartext2 = an\nFilter = 127.0.0.53\n"));
     const QString problems = reading.problems.join(u'\n');
-    for (const char *expected : {"TLSPort=70000", "Klartext=vielleicht", "Zustand=var/lib: not an absolute path",
-                                 "Lehrergruppe=lehrer;rm", "Schulnetz: schule", "Listen=::1", "Farbe: no such key", "Klartext2",
-                                 "Filter=127.0.0.53: no resolver"})
-        EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << "\n" << problems.toStdString();
+    for (const char *expected : {"TLSPort=70000", "Klartext=vielleicht", "Zustand=var/lib: kein absoluter Pfad",
+                                 "Lehrergruppe=lehrer;rm", "Schulnetz: schule", "Listen=::1", "unbekannter Schlüssel Farbe", "Klartext2",
+                                 "Filter=127.0.0.53: dort kann kein Resolver"})
+        EXPECT_TRUE(problems.contains(QString::fromUtf8(expected))) << expected << "\n" << problems.toStdString();
 }
 
 // The rooms' DNS is redirected to it as it passes the server: it must be a host they can reach.
@@ -113,7 +113,7 @@ TEST(ServerConfig, TakesAFilterResolverOnlyWhereTheRoomsCanReachIt)
     const std::pair<const char *, bool> cases[] = {{"10.20.0.54", true},  {"127.0.0.1", false},       {"0.0.0.0", false},
                                                    {"255.255.255.255", false}, {"224.0.0.251", false}, {"::1", false}};
     for (const auto &[address, taken] : cases) {
-        const ServerConfigReading reading = ReadServerConfig(IniFile::fromBytes(QByteArray("[Server]\nFilter = ") + address + '\n'));
+        const ServerConfigReading reading = ReadServerConfig(ConfigFile::fromBytes(QByteArray("[Server]\nFilter = ") + address + '\n'));
         EXPECT_EQ(reading.config.filterResolver.has_value(), taken) << address;
         EXPECT_EQ(reading.problems.isEmpty(), taken) << address;
     }

@@ -47,8 +47,9 @@ public:
     }
     void WriteLog(const QString &text) override
     {
+        // An exchange that fails says so for each PC and attempt; the same words repeat.
         if (m_journal)
-            m_journal->note(text);
+            m_journal->limited(JournalPriority::Warning, text, text);
     }
 
 private:

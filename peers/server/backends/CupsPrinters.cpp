@@ -63,7 +63,8 @@ PrinterState CupsPrinters::state(const QString &room) const
     for (const QString &queue : queues(room)) {
         const std::optional<bool> accepting = acceptsJobs(queue);
         if (!accepting) {
-            m_journal.note(QStringLiteral("room %1: printer %2: %3").arg(room, queue, QString::fromUtf8(cupsLastErrorString())));
+            m_journal.limited(JournalPriority::Warning, QStringLiteral("printer|") + queue,
+                              QStringLiteral("room %1: printer %2: %3").arg(room, queue, QString::fromUtf8(cupsLastErrorString())));
             continue;
         }
         any = true;
@@ -79,7 +80,8 @@ bool CupsPrinters::setAccepting(const QString &room, bool accepting)
     bool done = true;
     for (const QString &queue : queues(room)) {
         if (!setAcceptsJobs(queue, accepting)) {
-            m_journal.note(QStringLiteral("room %1: printer %2: %3").arg(room, queue, QString::fromUtf8(cupsLastErrorString())));
+            m_journal.limited(JournalPriority::Warning, QStringLiteral("printer|") + queue,
+                              QStringLiteral("room %1: printer %2: %3").arg(room, queue, QString::fromUtf8(cupsLastErrorString())));
             done = false;
         }
     }

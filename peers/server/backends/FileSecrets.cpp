@@ -26,7 +26,7 @@ std::optional<QString> FileSecrets::firstLine(const QString &path) const
     if (!file.open(QIODevice::ReadOnly)) {
         const QString problem = QStringLiteral("%1: %2").arg(chosen, file.errorString());
         if (std::exchange(m_problems[chosen], problem) != problem)
-            m_journal.note(problem);
+            m_journal.warning(problem);
         return std::nullopt;
     }
     m_problems.remove(chosen);

@@ -41,7 +41,7 @@ FirewallPlan NftSwitches::plan(const QString &changedRoom, const SwitchStates &c
 bool NftSwitches::start(QString *error)
 {
     if (!m_config.firewall) {
-        m_journal.note(QStringLiteral("warning: Firewall=aus: the internet, intranet and URL filter switches are recorded "
+        m_journal.warning(QStringLiteral("Firewall=aus: the internet, intranet and URL filter switches are recorded "
                                       "only; nftables is not touched and no room's network changes"));
         return true;
     }
@@ -65,7 +65,7 @@ bool NftSwitches::set(const QString &room, RoomSwitch which, bool on)
     case RoomSwitch::Intranet: wanted.intranet = on; break;
     case RoomSwitch::UrlFilter:
         if (!m_config.filterResolver) {
-            m_journal.note(QStringLiteral("room %1: no URL filter, no resolver is named (Filter=)").arg(room));
+            m_journal.warning(QStringLiteral("room %1: no URL filter, no resolver is named (Filter=)").arg(room));
             return false;
         }
         wanted.urlFilter = on;
@@ -91,11 +91,11 @@ bool NftSwitches::apply(const QString &room, const SwitchStates &wanted)
                                       "the room's network is unchanged")
                            .arg(room, onOff(wanted.internet), onOff(wanted.intranet), onOff(wanted.urlFilter)));
     } else if (!m_firewall.run(NftSetsBatch(plan(room, wanted)), &error)) {
-        m_journal.note(QStringLiteral("room %1: nftables: %2").arg(room, error));
+        m_journal.error(QStringLiteral("room %1: nftables: %2").arg(room, error));
         return false;
     }
     m_store.setStates(room, wanted);
     if (!m_store.save(&error))
-        m_journal.note(QStringLiteral("room %1: switched, but the state is not saved: %2").arg(room, error));
+        m_journal.error(QStringLiteral("room %1: switched, but the state is not saved: %2").arg(room, error));
     return true;
 }

@@ -1,7 +1,7 @@
 #include "peers/server/core/RoomStateStore.h"
 
 #include "common/IniFile.h"
-#include "peers/server/core/ConfigText.h"
+#include "common/ConfigFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "peers/server/core/RoomsConfig.h"
 
+#include "common/ConfigReader.h"
 #include "common/IniFile.h"
-#include "peers/server/core/ConfigText.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -42,25 +42,36 @@ std::optional<QHostAddress> ipv4(const QString &text)
 class RoomReader
 {
 public:
-    RoomReader(const IniFile &ini, const QString &section, QStringList &problems)
-        : m_ini(ini)
+    RoomReader(const ConfigFile &file, ConfigReader &reader, const QString &section)
+        : m_file(file)
+        , m_reader(reader)
         , m_section(section)
-        , m_problems(problems)
     {
     }
 
     RoomConfig read()
     {
         m_room.name = m_section;
+        m_reader.acceptSection(m_section);
         if (!isPlainName(m_section))
             problem(QStringLiteral("the room name may hold letters, digits, \".\", \"-\" and \"_\" only"));
-        for (const QString &key : m_ini.keys(m_section))
-            readKey(key, WithoutNote(m_ini.value(m_section, key).value_or(QString())));
+        for (const QString &key : m_file.keys(m_section)) {
+            m_key = key;
+            readKey(key, m_reader.value(m_section, key).value_or(QString()));
+        }
+        m_key.clear();
         return m_room;
     }
 
 private:
-    void problem(const QString &text) { m_problems << QStringLiteral("[%1] %2").arg(m_section, text); }
+    // At the line of the key being read, or at the section's header.
+    void problem(const QString &text)
+    {
+        if (m_key.isEmpty())
+            m_reader.sectionFault(m_section, text);
+        else
+            m_reader.fault(m_section, m_key, text);
+    }
 
     void readKey(const QString &key, const QString &value)
     {
@@ -80,7 +91,7 @@ private:
         else if (k == u"computerraum")
             readComputerRoom(value);
         else
-            problem(QStringLiteral("%1: no such key").arg(key));
+            problem(QStringLiteral("unbekannter Schlüssel %1").arg(key));
     }
 
     void readConsoles(const QString &value)
@@ -169,9 +180,10 @@ private:
             problem(QStringLiteral("Computerraum=%1: neither ja nor nein").arg(value));
     }
 
-    const IniFile &m_ini;
+    const ConfigFile &m_file;
+    ConfigReader &m_reader;
     QString m_section;
-    QStringList &m_problems;
+    QString m_key;
     RoomConfig m_room;
 };
 
@@ -180,16 +192,13 @@ bool overlaps(const Subnet &a, const Subnet &b)
     return a.first.isInSubnet(b) || b.first.isInSubnet(a);
 }
 
-// What no single section shows: names, PCs and networks that two rooms share. A PC in two
-// rooms would be switched with either; two rooms sharing a network could not be switched apart.
+// What no single section shows: PCs and networks that two rooms share (a room named twice is a
+// fault of the file's grammar). A PC in two rooms would be switched with either; two rooms
+// sharing a network could not be switched apart.
 void checkAcrossRooms(const QList<RoomConfig> &rooms, QStringList &problems)
 {
-    QSet<QString> names;
     QHash<QString, QString> pcRoom;
     for (const RoomConfig &room : rooms) {
-        if (names.contains(room.name.toLower()))
-            problems << QStringLiteral("[%1] named twice").arg(room.name);
-        names.insert(room.name.toLower());
         for (const PcEntry &pc : room.pcs) {
             const QString other = pcRoom.value(pc.address);
             if (!other.isEmpty())
@@ -216,11 +225,13 @@ void checkAcrossRooms(const QList<RoomConfig> &rooms, QStringList &problems)
 
 } // namespace
 
-RoomsReading ReadRoomsConfig(const IniFile &ini)
+RoomsReading ReadRoomsConfig(const ConfigFile &file)
 {
     RoomsReading reading;
-    for (const QString &section : ini.sections())
-        reading.rooms << RoomReader(ini, section, reading.problems).read();
+    ConfigReader reader(file);
+    for (const QString &section : file.sections())
+        reading.rooms << RoomReader(file, reader, section).read();
+    reading.problems = reader.faults();
     checkAcrossRooms(reading.rooms, reading.problems);
     return reading;
 }

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-class IniFile;
+class ConfigFile;
 
 using Subnet = QPair<QHostAddress, int>; // IPv4 network and prefix length
 
@@ -41,6 +41,6 @@ struct RoomsReading
     QStringList problems;
 };
 
-RoomsReading ReadRoomsConfig(const IniFile &ini);
+RoomsReading ReadRoomsConfig(const ConfigFile &file);
 
 inline constexpr int MaxResetMinutes = 24 * 60;

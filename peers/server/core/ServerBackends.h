@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What the dispatch needs from the school, each behind a small interface, so that the daemon
@@ -81,9 +82,14 @@ public:
 class TeacherAccounts
 {
 public:
+    // accepted: the password is the account's and the account is a teacher's. answered: the
+    // accounts gave a verdict at all (false: they did not answer in time).
+    using Verdict = std::function<void(bool accepted, bool answered)>;
+
     virtual ~TeacherAccounts() = default;
-    // Whether the password is the account's and the account is a teacher's.
-    virtual bool verify(const QString &user, const QString &password) = 0;
+    // Calls verdict once, at once or later on the caller's thread: PAM may wait on a directory
+    // server, and the daemon's one thread serves every console meanwhile.
+    virtual void verify(const QString &user, const QString &password, Verdict verdict) = 0;
 };
 
 // The passwords the consoles fetch, as they travel (ANTWORT of GZWP and GVTP); nothing when

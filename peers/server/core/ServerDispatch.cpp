@@ -4,6 +4,7 @@
 #include "peers/server/core/ServerMessage.h"
 
 #include <QCryptographicHash>
+#include <QPointer>
 #include <QDateTime>
 #include <QRandomGenerator>
 
@@ -113,30 +114,83 @@ void ServerDispatch::rememberPassword(ClientSession &session, const QString &use
     session.verifiedAtMs = nowMs();
 }
 
-ServerDispatch::Check ServerDispatch::authenticate(const QJsonObject &request, ClientSession &session)
+void ServerDispatch::authenticate(const QJsonObject &request, const ClientSession &session,
+                                  std::function<void(Check, bool asked)> then)
 {
     const QString user = ServerMember(request, BENUTZER);
     // The console sends the token in place of the password once it has one, but its lock
     // toggles always send the password; so a request passes with either, never with a bad token.
-    if (request.contains(TOKEN))
-        return m_tokens.check(user, ServerMember(request, TOKEN)) ? Check::Passed : Check::Refused;
-    const QString password = ServerMember(request, PASS);
-    if (passwordRemembered(session, user, password))
-        return Check::Passed;
-    if (!m_throttle.allows(session.peer))
-        return Check::Throttled;
-    if (!user.isEmpty() && m_backends.accounts.verify(user, password)) {
-        m_throttle.succeeded(session.peer);
-        rememberPassword(session, user, password);
-        return Check::Passed;
+    if (request.contains(TOKEN)) {
+        then(m_tokens.check(user, ServerMember(request, TOKEN)) ? Check::Passed : Check::Refused, false);
+        return;
     }
-    if (m_throttle.failed(session.peer))
-        Q_EMIT logLine(QStringLiteral("too many failed logins from %1: further attempts are refused unchecked for a while")
-                           .arg(session.peer.toString()));
-    return Check::Refused;
+    const QString password = ServerMember(request, PASS);
+    if (passwordRemembered(session, user, password)) {
+        then(Check::Passed, false);
+        return;
+    }
+    const QHostAddress peer = session.peer;
+    if (!m_throttle.allows(peer)) {
+        then(Check::Throttled, false);
+        return;
+    }
+    auto judge = [this, peer, then](bool accepted, bool answered) {
+        if (!answered) {
+            // Not the teacher's failure: it does not count against the source.
+            then(Check::Unanswered, false);
+        } else if (accepted) {
+            m_throttle.succeeded(peer);
+            then(Check::Passed, true);
+        } else {
+            if (m_throttle.failed(peer))
+                Q_EMIT logLine(QStringLiteral("too many failed logins from %1: further attempts are refused unchecked for a while")
+                                   .arg(peer.toString()));
+            then(Check::Refused, true);
+        }
+    };
+    if (user.isEmpty())
+        judge(false, true);
+    else
+        m_backends.accounts.verify(user, password, judge);
 }
 
-ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, ClientSession &session)
+void ServerDispatch::answer(const QJsonObject &request, ClientSession &session, QObject *requester, Reply reply)
+{
+    const QString commandText = ServerMember(request, BEFEHL);
+    const ServerCommand command = ServerCommandFromText(commandText);
+    if (command == ServerCommand::GCLR) {
+        reply(answerChecked(request, session));
+        return;
+    }
+    const QPointer<QObject> alive(requester);
+    authenticate(request, session, [this, alive, request, &session, reply, command, commandText](Check check, bool asked) {
+        // The connection may have gone while the accounts were asked; its session with it.
+        if (!alive)
+            return;
+        const QString user = ServerMember(request, BENUTZER);
+        auto refusal = [&](const QString &summary) {
+            return Outcome{command, WriteAntwort(AuthFailed), summary, AwaitsReply(command), !summary.isEmpty()};
+        };
+        switch (check) {
+        case Check::Passed:
+            if (asked)
+                rememberPassword(session, user, ServerMember(request, PASS));
+            reply(answerChecked(request, session));
+            return;
+        case Check::Refused:
+            reply(refusal(QStringLiteral("%1 from %2: wrong credentials, refused").arg(commandText, user)));
+            return;
+        case Check::Unanswered:
+            reply(refusal(QStringLiteral("%1 from %2: refused, the accounts (PAM) did not answer in time").arg(commandText, user)));
+            return;
+        case Check::Throttled:
+            reply(refusal(QString()));
+            return;
+        }
+    });
+}
+
+ServerDispatch::Outcome ServerDispatch::answerChecked(const QJsonObject &request, ClientSession &session)
 {
     const QString commandText = ServerMember(request, BEFEHL);
     const ServerCommand command = ServerCommandFromText(commandText);
@@ -146,16 +200,6 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     auto outcome = [&](const QString &antwort, const QString &summary) {
         return Outcome{command, WriteAntwort(antwort), summary, awaited};
     };
-
-    if (command != ServerCommand::GCLR) {
-        switch (authenticate(request, session)) {
-        case Check::Passed: break;
-        case Check::Refused:
-            return outcome(AuthFailed, QStringLiteral("%1 from %2: wrong credentials, refused").arg(commandText, user));
-        case Check::Throttled:
-            return outcome(AuthFailed, QString());
-        }
-    }
 
     switch (command) {
     case ServerCommand::AUTH:

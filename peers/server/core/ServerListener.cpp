@@ -24,7 +24,9 @@ ServerListener::ServerListener(ServerDispatch &dispatch, const ServerJournal &jo
     connect(&m_tls, &QTcpServer::newConnection, this, acceptTls);
     connect(&m_tls, &QTcpServer::pendingConnectionAvailable, this, acceptTls);
     connect(&m_tls, &QSslServer::errorOccurred, this, [this](QSslSocket *socket, QAbstractSocket::SocketError) {
-        m_journal.note(QStringLiteral("%1: TLS connection failed: %2").arg(socket->peerAddress().toString(), socket->errorString()));
+        const QString peer = socket->peerAddress().toString();
+        m_journal.limited(JournalPriority::Warning, QStringLiteral("tls|") + peer,
+                          QStringLiteral("%1: TLS connection failed: %2").arg(peer, socket->errorString()));
     });
     connect(&m_plain, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_plain.nextPendingConnection())
@@ -51,16 +53,18 @@ void ServerListener::accept(QTcpSocket *socket, bool encrypted)
     const quint32 source = socket->peerAddress().toIPv4Address();
     int &open = m_openPerSource[source];
     if (open >= m_settings.connectionsPerSource) {
-        m_journal.note(QStringLiteral("%1: refused, it holds %2 connections already")
-                           .arg(socket->peerAddress().toString())
-                           .arg(open));
+        const QString peer = socket->peerAddress().toString();
+        m_journal.limited(JournalPriority::Warning, QStringLiteral("connections|") + peer,
+                          QStringLiteral("%1: refused, it holds %2 connections already").arg(peer).arg(open));
         socket->abort();
         socket->deleteLater();
         return;
     }
     ++open;
     auto *connection = new ServerConnection(socket, encrypted, m_settings.confirmEveryRequest, m_dispatch, m_journal, this);
-    m_journal.note(QStringLiteral("%1: connected%2").arg(connection->peerText(), encrypted ? QStringLiteral(" (TLS)") : QString()));
+    // A console connects once a lesson; a peer that connects again and again gets a line a minute.
+    m_journal.limited(JournalPriority::Info, QStringLiteral("connected|") + socket->peerAddress().toString(),
+                      QStringLiteral("%1: connected%2").arg(connection->peerText(), encrypted ? QStringLiteral(" (TLS)") : QString()));
     connect(connection, &ServerConnection::finished, this, [this, connection, source] {
         if (--m_openPerSource[source] <= 0)
             m_openPerSource.remove(source);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/AgentLimits.h"
+#include "common/Result.h"
 #include "peers/server/backends/AgentPresence.h"
 #include "peers/server/backends/AgentRelay.h"
 #include "peers/server/backends/AgentRequests.h"
@@ -26,11 +27,15 @@ public:
     ServerService(ServerConfig config, QList<RoomConfig> rooms, int minuteMs, const ServerJournal &journal);
     ~ServerService();
 
-    // Rebuilds the firewall from the saved state, picks up pending resets, starts listening.
-    bool start(QString *error);
+    // Loads what the start needs before it changes anything: the certificate and its key, the
+    // password files, the saved state. --check ends after it, so it fails where the start would.
+    Status prepare();
+    // After prepare(): rebuilds the firewall from the saved state, picks up pending resets,
+    // starts listening.
+    Status start();
 
 private:
-    bool loadTls(QSslConfiguration &tls, QString *error) const;
+    Status loadTls();
     void resumeResets();
     void rememberReset(const QString &room);
 
@@ -48,5 +53,6 @@ private:
     AgentRelay m_relay;
     AgentPresence m_presence;
     ServerDispatch m_dispatch;
+    QSslConfiguration m_tls;
     std::unique_ptr<ServerListener> m_listener;
 };
