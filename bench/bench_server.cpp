@@ -254,24 +254,40 @@ void slowLoginRows()
     login->send(request(QStringLiteral("GRST")));
     QElapsedTimer loginClock;
     loginClock.start();
-    std::vector<std::unique_ptr<Console>> others;
-    for (int i = 0; i < 4; ++i)
-        others.push_back(daemon.console());
+    // Plain sockets: the event loop wakes at the answer, so the figure is the daemon's, not a poll's.
+    struct Other
+    {
+        std::unique_ptr<QTcpSocket> socket;
+        JsonObjectFramer framer;
+    };
+    std::vector<std::unique_ptr<Other>> others;
+    for (int i = 0; i < 4; ++i) {
+        auto other = std::make_unique<Other>();
+        other->socket = daemon.openSocket(false);
+        others.push_back(std::move(other));
+    }
+    const QByteArray gclr = request(QStringLiteral("GCLR"));
     std::vector<double> latencies;
     bool loginAnswered = false;
     while (loginClock.elapsed() < 9000) {
-        for (auto &console : others) {
+        for (auto &other : others) {
             QElapsedTimer clock;
             clock.start();
-            console->send(request(QStringLiteral("GCLR")));
-            if (!console->nextAntwort(12000))
-                break;
-            latencies.push_back(double(clock.nsecsElapsed()) / 1e6);
+            other->socket->write(gclr);
+            const bool answered = waitUntil(
+                [&] {
+                    other->framer.append(other->socket->readAll());
+                    return other->framer.next().has_value();
+                },
+                12000);
+            if (answered)
+                latencies.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
         runFor(20);
     }
     loginAnswered = login->nextAntwort(15000).has_value();
     row("GCLR of 4 other consoles during a 10 s PAM login", milliseconds(latencies), "<= 10 ms median");
+    row("GCLR answered to them in those 9 s", QString::number(latencies.size()), "-");
     row("that login answered after", loginAnswered ? QStringLiteral("%1 s").arg(double(loginClock.elapsed()) / 1000.0, 0, 'f', 1) : QStringLiteral("never"), "-");
 }
 

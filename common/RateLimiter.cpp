@@ -36,13 +36,11 @@ std::optional<int> RateLimiter::admit(const QString &key)
         m_budgetStartMs = at;
         m_budgetUsed = 0;
     }
-    if (found == m_keys.end() && m_keys.size() >= ForgetAbove) {
+    if (found == m_keys.end() && m_keys.size() >= ForgetAbove)
         forgetQuietKeys(at);
-        found = m_keys.end();
-    }
     if (m_budgetUsed >= m_budget) {
-        // Kept under its key, so the next line of this kind that gets through counts it; a key
-        // the table has no room for is lost, which the budget makes rare.
+        // Kept under its key, due at once, so the next line of this kind that gets through
+        // counts it; a key the full table has no room for is lost, which the budget makes rare.
         if (found != m_keys.end())
             ++found->heldBack;
         else if (m_keys.size() < ForgetAbove)
@@ -50,7 +48,11 @@ std::optional<int> RateLimiter::admit(const QString &key)
         return std::nullopt;
     }
     ++m_budgetUsed;
+    found = m_keys.find(key);
     const int heldBack = found == m_keys.end() ? 0 : found->heldBack;
+    // A table full of keys that still count is dropped rather than grown without bound.
+    if (found == m_keys.end() && m_keys.size() >= ForgetAbove)
+        m_keys.clear();
     m_keys.insert(key, Key{at, 0});
     return heldBack;
 }
@@ -59,6 +61,4 @@ void RateLimiter::forgetQuietKeys(qint64 now)
 {
     for (auto it = m_keys.begin(); it != m_keys.end();)
         it = now - it->writtenMs >= m_intervalMs && it->heldBack == 0 ? m_keys.erase(it) : std::next(it);
-    if (m_keys.size() >= ForgetAbove)
-        m_keys.clear();
 }

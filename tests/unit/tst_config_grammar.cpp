@@ -93,7 +93,12 @@ TEST(Grammar, AFileThatCannotBeReadIsNoEmptyFile)
     const Result<ConfigFile> folder = ConfigFile::read(dir.path());
     ASSERT_FALSE(folder);
     EXPECT_TRUE(folder.reason().contains(u"Verzeichnis")) << folder.reason().toStdString();
+}
 
+// agent.conf readable by root only, the agent started as its own user: an error, not Power=an.
+TEST(Grammar, AFileWithoutReadPermissionIsAnError)
+{
+    QTemporaryDir dir;
     const QString locked = dir.filePath(QStringLiteral("gesperrt.conf"));
     QFile file(locked);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("[Agent]\nPower=aus\n") > 0);
