@@ -194,9 +194,9 @@ private:
                + "\nLehrergruppe = kollegium\nAgentPasswortDatei = " + path(QStringLiteral("zw-passwort")).toUtf8()
                + "\nVNCPasswortDatei = " + path(QStringLiteral("vnc-passwort")).toUtf8()
                + "\nAgentPort = 19733\nLoginAbfrageSekunden = 3600\n" + m_more
-               // Unless a test says otherwise (the first occurrence counts), it speaks as a
-               // console that waits for the answers to its queries only.
-               + "Bestaetigungen = aus\n";
+               // Unless a test says otherwise, it speaks as a console that waits for the answers
+               // to its queries only (a key written twice stops the daemon).
+               + (m_more.contains("Bestaetigungen") ? QByteArray() : QByteArray("Bestaetigungen = aus\n"));
     }
 
     QTemporaryDir m_dir;

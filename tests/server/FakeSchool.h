@@ -40,15 +40,23 @@ public:
     }
 
     // RoomPrinters
-    PrinterState state(const QString &room) const override { return printers.value(room, PrinterState::None); }
+    void state(const QString &room, std::function<void(PrinterState)> reply) override
+    {
+        reply(printers.value(room, PrinterState::None));
+    }
     QStringList queues(const QString &room) const override
     {
         return printers.contains(room) ? QStringList{room.toLower() + QStringLiteral("-laser")} : QStringList();
     }
-    bool setAccepting(const QString &room, bool accepting) override
+    void setAccepting(const QString &room, bool accepting, std::function<void(PrinterSwitch)> reply) override
     {
+        const PrinterState before = printers.value(room, PrinterState::None);
+        if (before == PrinterState::None) {
+            reply({});
+            return;
+        }
         printers[room] = accepting ? PrinterState::Accepting : PrinterState::Rejecting;
-        return true;
+        reply({before, true, printers[room]});
     }
     void restoreDefaults(const QString &room) override
     {

@@ -69,13 +69,24 @@ public:
 
 enum class PrinterState { None, Accepting, Rejecting };
 
+// What a printer switch found and left. A room without printers (before None) is left alone.
+struct PrinterSwitch
+{
+    PrinterState before = PrinterState::None;
+    bool done = false; // every queue took the change
+    PrinterState after = PrinterState::None;
+    bool reached = true; // false: the print server did not answer, nothing is known
+};
+
+// The state and the switch answer once each, at once or later on the caller's thread: the print
+// server may hang, and the daemon's one thread serves every console meanwhile.
 class RoomPrinters
 {
 public:
     virtual ~RoomPrinters() = default;
-    virtual PrinterState state(const QString &room) const = 0;
     virtual QStringList queues(const QString &room) const = 0;
-    virtual bool setAccepting(const QString &room, bool accepting) = 0;
+    virtual void state(const QString &room, std::function<void(PrinterState)> reply) = 0;
+    virtual void setAccepting(const QString &room, bool accepting, std::function<void(PrinterSwitch)> reply) = 0;
     virtual void restoreDefaults(const QString &room) = 0;
 };
 

@@ -46,7 +46,6 @@ qint64 nowMs()
 
 struct SwitchRequest
 {
-    bool printers = false;
     RoomSwitch which = RoomSwitch::Internet;
     bool on = true;
 };
@@ -54,14 +53,12 @@ struct SwitchRequest
 SwitchRequest switchOf(ServerCommand command)
 {
     switch (command) {
-    case ServerCommand::INON: return {false, RoomSwitch::Internet, true};
-    case ServerCommand::INOF: return {false, RoomSwitch::Internet, false};
-    case ServerCommand::IRON: return {false, RoomSwitch::Intranet, true};
-    case ServerCommand::IROF: return {false, RoomSwitch::Intranet, false};
-    case ServerCommand::UFON: return {false, RoomSwitch::UrlFilter, true};
-    case ServerCommand::UFOF: return {false, RoomSwitch::UrlFilter, false};
-    case ServerCommand::DRON: return {true, RoomSwitch::Internet, true};
-    default: return {true, RoomSwitch::Internet, false}; // DROF
+    case ServerCommand::INON: return {RoomSwitch::Internet, true};
+    case ServerCommand::INOF: return {RoomSwitch::Internet, false};
+    case ServerCommand::IRON: return {RoomSwitch::Intranet, true};
+    case ServerCommand::IROF: return {RoomSwitch::Intranet, false};
+    case ServerCommand::UFON: return {RoomSwitch::UrlFilter, true};
+    default: return {RoomSwitch::UrlFilter, false}; // UFOF
     }
 }
 
@@ -175,7 +172,10 @@ void ServerDispatch::answer(const QJsonObject &request, ClientSession &session, 
         case Check::Passed:
             if (asked)
                 rememberPassword(session, user, ServerMember(request, PASS));
-            reply(answerChecked(request, session));
+            if (command == ServerCommand::GDST || command == ServerCommand::DRON || command == ServerCommand::DROF)
+                answerPrinters(command, request, alive, reply);
+            else
+                reply(answerChecked(request, session));
             return;
         case Check::Refused:
             reply(refusal(QStringLiteral("%1 from %2: wrong credentials, refused").arg(commandText, user)));
@@ -187,6 +187,45 @@ void ServerDispatch::answer(const QJsonObject &request, ClientSession &session, 
             reply(refusal(QString()));
             return;
         }
+    });
+}
+
+void ServerDispatch::answerPrinters(ServerCommand command, const QJsonObject &request, const QPointer<QObject> &alive,
+                                    const Reply &reply)
+{
+    const QString raum = ServerMember(request, RAUM);
+    const QString name = label(ServerCommandText(command), raum);
+    auto answer = [command, name, alive, reply](const QString &antwort) {
+        if (alive)
+            reply(Outcome{command, WriteAntwort(antwort), QStringLiteral("%1: %2").arg(name, antwort), AwaitsReply(command)});
+    };
+    if (m_backends.rooms.kind(raum) != RoomKind::ComputerRoom) {
+        answer(command == ServerCommand::GDST ? QStringLiteral("KEINE") : NO);
+        return;
+    }
+    if (command == ServerCommand::GDST) {
+        m_backends.printers.state(raum, [answer](PrinterState state) {
+            answer(state == PrinterState::None        ? QStringLiteral("KEINE")
+                   : state == PrinterState::Accepting ? QStringLiteral("ACCEPT")
+                                                      : QStringLiteral("REJECT"));
+        });
+        return;
+    }
+    m_backends.printers.setAccepting(raum, command == ServerCommand::DRON, [this, raum, answer](const PrinterSwitch &done) {
+        if (!done.reached) {
+            answer(QStringLiteral("FEHLER"));
+            return;
+        }
+        if (done.before == PrinterState::None) {
+            answer(QStringLiteral("KEINE"));
+            return;
+        }
+        // The room changed whether or not its console still waits.
+        if (done.after != done.before) {
+            m_resets.changed(raum, m_backends.rooms.resetMinutes(raum));
+            Q_EMIT roomChanged(raum);
+        }
+        answer(done.done ? OK : QStringLiteral("FEHLER"));
     });
 }
 
@@ -226,7 +265,6 @@ ServerDispatch::Outcome ServerDispatch::answerChecked(const QJsonObject &request
     }
     case ServerCommand::GROO:
     case ServerCommand::GLIN:
-    case ServerCommand::GDST:
     case ServerCommand::GIPS:
     case ServerCommand::GDRU:
         return answerRoomList(command, raum);
@@ -235,9 +273,7 @@ ServerDispatch::Outcome ServerDispatch::answerChecked(const QJsonObject &request
     case ServerCommand::IRON:
     case ServerCommand::IROF:
     case ServerCommand::UFON:
-    case ServerCommand::UFOF:
-    case ServerCommand::DRON:
-    case ServerCommand::DROF: {
+    case ServerCommand::UFOF: {
         const QString result = applySwitch(command, request);
         const QString rooms = QStringList{raum, ServerMember(request, RAUM2)}.join(u' ').trimmed();
         return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, rooms), result));
@@ -271,6 +307,9 @@ ServerDispatch::Outcome ServerDispatch::answerChecked(const QJsonObject &request
             return outcome(NO, QStringLiteral("%1 by %2: the file exchange is not built here").arg(label(commandText, raum), user));
         m_backends.files->record(commandText, raum, user);
         return outcome(OK, QStringLiteral("%1 by %2: recorded").arg(label(commandText, raum), user));
+    case ServerCommand::GDST:
+    case ServerCommand::DRON:
+    case ServerCommand::DROF: // answerPrinters() has them: the print server may keep them waiting
     case ServerCommand::Unknown:
         break;
     }
@@ -311,13 +350,6 @@ ServerDispatch::Outcome ServerDispatch::answerRoomList(ServerCommand command, co
     auto outcome = [&](const QString &antwort, const QString &summary) {
         return Outcome{command, WriteAntwort(antwort), summary, true};
     };
-    if (command == ServerCommand::GDST) {
-        const PrinterState state = known ? m_backends.printers.state(raum) : PrinterState::None;
-        const QString text = state == PrinterState::None        ? QStringLiteral("KEINE")
-                             : state == PrinterState::Accepting ? QStringLiteral("ACCEPT")
-                                                                : QStringLiteral("REJECT");
-        return outcome(text, QStringLiteral("%1: %2").arg(label(name, raum), text));
-    }
     if (command == ServerCommand::GDRU) {
         const QStringList queues = known ? m_backends.printers.queues(raum) : QStringList();
         const QString text = queues.isEmpty() ? QStringLiteral("KEINE") : queues.join(u',');
@@ -358,28 +390,15 @@ QString ServerDispatch::roomStatus(ServerCommand command, const QString &request
 QString ServerDispatch::applySwitch(ServerCommand command, const QJsonObject &request)
 {
     const SwitchRequest wanted = switchOf(command);
-    QStringList names{ServerMember(request, RAUM)};
-    if (!wanted.printers)
-        names << ServerMember(request, RAUM2);
     bool any = false;
     bool failed = false;
-    for (const QString &name : names) {
+    for (const QString &name : {ServerMember(request, RAUM), ServerMember(request, RAUM2)}) {
         if (m_backends.rooms.kind(name) != RoomKind::ComputerRoom)
             continue;
         any = true;
-        bool changed = false;
-        if (wanted.printers) {
-            const PrinterState before = m_backends.printers.state(name);
-            if (before == PrinterState::None)
-                return QStringLiteral("KEINE");
-            failed |= !m_backends.printers.setAccepting(name, wanted.on);
-            changed = m_backends.printers.state(name) != before;
-        } else {
-            const SwitchStates before = m_backends.switches.states(name);
-            failed |= !m_backends.switches.set(name, wanted.which, wanted.on);
-            changed = m_backends.switches.states(name) != before;
-        }
-        if (changed) {
+        const SwitchStates before = m_backends.switches.states(name);
+        failed |= !m_backends.switches.set(name, wanted.which, wanted.on);
+        if (m_backends.switches.states(name) != before) {
             m_resets.changed(name, m_backends.rooms.resetMinutes(name));
             Q_EMIT roomChanged(name);
         }

@@ -10,6 +10,7 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -80,6 +81,8 @@ private:
     void authenticate(const QJsonObject &request, const ClientSession &session,
                       std::function<void(Check, bool asked)> then);
     Outcome answerChecked(const QJsonObject &request, ClientSession &session);
+    // GDST, DRON, DROF: the print server answers when it answers.
+    void answerPrinters(ServerCommand command, const QJsonObject &request, const QPointer<QObject> &alive, const Reply &reply);
     bool passwordRemembered(const ClientSession &session, const QString &user, const QString &password) const;
     void rememberPassword(ClientSession &session, const QString &user, const QString &password) const;
 
