@@ -11,6 +11,7 @@ ServerListener::ServerListener(ServerDispatch &dispatch, const ServerJournal &jo
     , m_dispatch(dispatch)
     , m_journal(journal)
     , m_settings(std::move(settings))
+    , m_connections(m_settings.connectionsPerSource)
 {
     m_settings.tls.setProtocol(QSsl::TlsV1_2OrLater);
     m_tls.setSslConfiguration(m_settings.tls);
@@ -50,24 +51,21 @@ bool ServerListener::listen(QString *error)
 
 void ServerListener::accept(QTcpSocket *socket, bool encrypted)
 {
-    const quint32 source = socket->peerAddress().toIPv4Address();
-    int &open = m_openPerSource[source];
-    if (open >= m_settings.connectionsPerSource) {
-        const QString peer = socket->peerAddress().toString();
+    const QHostAddress source = socket->peerAddress();
+    if (!m_connections.take(source)) {
+        const QString peer = source.toString();
         m_journal.limited(JournalPriority::Warning, QStringLiteral("connections|") + peer,
-                          QStringLiteral("%1: refused, it holds %2 connections already").arg(peer).arg(open));
+                          QStringLiteral("%1: refused, it holds %2 connections already").arg(peer).arg(m_connections.held(source)));
         socket->abort();
         socket->deleteLater();
         return;
     }
-    ++open;
     auto *connection = new ServerConnection(socket, encrypted, m_settings.confirmEveryRequest, m_dispatch, m_journal, this);
     // A console connects once a lesson; a peer that connects again and again gets a line a minute.
     m_journal.limited(JournalPriority::Info, QStringLiteral("connected|") + socket->peerAddress().toString(),
                       QStringLiteral("%1: connected%2").arg(connection->peerText(), encrypted ? QStringLiteral(" (TLS)") : QString()));
     connect(connection, &ServerConnection::finished, this, [this, connection, source] {
-        if (--m_openPerSource[source] <= 0)
-            m_openPerSource.remove(source);
+        m_connections.release(source);
         connection->deleteLater();
     });
 }

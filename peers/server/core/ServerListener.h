@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SourceConnections.h"
+
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -44,5 +46,5 @@ private:
     ListenerSettings m_settings;
     QSslServer m_tls;
     QTcpServer m_plain;
-    QHash<quint32, int> m_openPerSource;
+    SourceConnections m_connections;
 };
