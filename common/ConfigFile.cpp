@@ -1,9 +1,13 @@
 #include "common/ConfigFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -27,11 +31,18 @@ QString withoutNote(const QString &value)
 
 Result<ConfigFile> ConfigFile::read(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Failure(QStringLiteral("%1: Datei fehlt").arg(path));
-    if (info.isDir())
+    // stat, not QFileInfo: a file in a folder this account may not enter is unreadable, not missing.
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return Failure(QStringLiteral("%1: Datei fehlt").arg(path));
+        return Failure(QStringLiteral("%1: nicht lesbar: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (S_ISDIR(status.st_mode))
         return Failure(QStringLiteral("%1: ist ein Verzeichnis").arg(path));
+    // A pipe or a device would be read until it ends, which a pipe nobody writes never does.
+    if (!S_ISREG(status.st_mode))
+        return Failure(QStringLiteral("%1: keine gewöhnliche Datei").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Failure(QStringLiteral("%1: nicht lesbar: %2").arg(path, file.errorString()));

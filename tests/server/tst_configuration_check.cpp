@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 
@@ -183,6 +185,33 @@ TEST(ConfigurationCheck, AFileThatCannotBeReadStopsBothDaemons)
         const CheckRun folder = daemon->check(daemon->path(QString()));
         EXPECT_EQ(folder.exitCode, 2) << folder.output.toStdString();
         EXPECT_TRUE(folder.output.contains(u"ist ein Verzeichnis")) << folder.output.toStdString();
+    }
+}
+
+// agent.conf readable by root only, holding Power=aus, and the daemon started as another account:
+// an error with the reason, never a start on the defaults (Power=an).
+TEST(ConfigurationCheck, AFileOnlyRootMayReadStopsADaemonOfAnotherAccount)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start the daemons as another account";
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    for (const auto &[program, section] : {std::pair("minipt-agent", "Agent"), std::pair("minipt-server", "Server")}) {
+        QFile file(dir.filePath(QStringLiteral("root.conf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[") + section + "]\nPower=aus\n");
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        // nobody's account; setpriv is util-linux, on every Debian system.
+        process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                                                  qEnvironmentVariable("MINIPT_BUILD_DIR") + u'/' + QString::fromLatin1(program),
+                                                  QStringLiteral("--check"), QStringLiteral("--config"), file.fileName()});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString output = QString::fromUtf8(process.readAll());
+        EXPECT_EQ(process.exitCode(), 2) << program << ": " << output.toStdString();
+        EXPECT_TRUE(output.contains(u"root.conf: nicht lesbar: Permission denied")) << program << ": " << output.toStdString();
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct GrammarCase
@@ -93,6 +95,13 @@ TEST(Grammar, AFileThatCannotBeReadIsNoEmptyFile)
     const Result<ConfigFile> folder = ConfigFile::read(dir.path());
     ASSERT_FALSE(folder);
     EXPECT_TRUE(folder.reason().contains(u"Verzeichnis")) << folder.reason().toStdString();
+
+    // Nobody writes into it: reading it would never end, and the daemon would never start.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.conf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const Result<ConfigFile> fifo = ConfigFile::read(pipe);
+    ASSERT_FALSE(fifo);
+    EXPECT_TRUE(fifo.reason().contains(u"keine gewöhnliche Datei")) << fifo.reason().toStdString();
 }
 
 // agent.conf readable by root only, the agent started as its own user: an error, not Power=an.
