@@ -4,8 +4,8 @@
 #include "peers/server/core/ServerMessage.h"
 
 #include <QCryptographicHash>
-#include <QPointer>
 #include <QDateTime>
+#include <QPointer>
 #include <QRandomGenerator>
 
 const QString ServerDispatch::AuthFailed = QStringLiteral("ERROR: authentication failed");
