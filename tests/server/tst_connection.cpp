@@ -38,8 +38,8 @@ protected:
         settings.connectionsPerSource = 3;
         settings.confirmEveryRequest = confirmEveryRequest;
         listener = std::make_unique<ServerListener>(dispatch, journal, settings);
-        QString error;
-        ASSERT_TRUE(listener->listen(&error)) << error.toStdString();
+        const Status listening = listener->listen();
+        ASSERT_TRUE(listening) << listening.reason().toStdString();
     }
     std::unique_ptr<Console> plain()
     {

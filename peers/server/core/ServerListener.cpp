@@ -35,18 +35,16 @@ ServerListener::ServerListener(ServerDispatch &dispatch, const ServerJournal &jo
     });
 }
 
-bool ServerListener::listen(QString *error)
+Status ServerListener::listen()
 {
-    if (!m_tls.listen(m_settings.address, m_settings.tlsPort)) {
-        *error = QStringLiteral("TLS port %1:%2: %3").arg(m_settings.address.toString()).arg(m_settings.tlsPort).arg(m_tls.errorString());
-        return false;
-    }
+    if (!m_tls.listen(m_settings.address, m_settings.tlsPort))
+        return Failure(QStringLiteral("TLS port %1:%2: %3").arg(m_settings.address.toString()).arg(m_settings.tlsPort).arg(m_tls.errorString()));
     if (m_settings.plainPort && !m_plain.listen(m_settings.address, *m_settings.plainPort)) {
-        *error = QStringLiteral("plain port %1:%2: %3").arg(m_settings.address.toString()).arg(*m_settings.plainPort).arg(m_plain.errorString());
+        const QString reason = QStringLiteral("plain port %1:%2: %3").arg(m_settings.address.toString()).arg(*m_settings.plainPort).arg(m_plain.errorString());
         m_tls.close();
-        return false;
+        return Failure(reason);
     }
-    return true;
+    return Succeeded();
 }
 
 void ServerListener::accept(QTcpSocket *socket, bool encrypted)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "common/SourceConnections.h"
 
 #include <QHash>
@@ -34,7 +35,7 @@ public:
     ServerListener(ServerDispatch &dispatch, const ServerJournal &journal, ListenerSettings settings,
                    QObject *parent = nullptr);
 
-    bool listen(QString *error);
+    Status listen();
     quint16 tlsPort() const { return m_tls.serverPort(); }
     quint16 plainPort() const { return m_plain.serverPort(); }
 

@@ -131,8 +131,8 @@ Status ServerService::start()
     settings.confirmEveryRequest = m_config.confirmEveryRequest;
     settings.tls = m_tls;
     m_listener = std::make_unique<ServerListener>(m_dispatch, m_journal, settings);
-    if (!m_listener->listen(&error))
-        return Failure(error);
+    if (const Status listening = m_listener->listen(); !listening)
+        return listening;
     if (m_config.plainPort)
         m_journal.warning(QStringLiteral("the plain port %1 is open (Klartext=an); passwords cross the network unencrypted there")
                               .arg(m_listener->plainPort()));
