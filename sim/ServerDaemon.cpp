@@ -187,12 +187,13 @@ void ServerDaemon::onData(QTcpSocket *socket, Connection *state, const QString &
         ServerDispatch::Outcome outcome;
         if (m_faults.testFlag(Fault::RefuseSwitch) && isSwitch(command))
             outcome = ServerDispatch::Outcome{ServerCommandFromText(command), WriteAntwort(QStringLiteral("NO")),
-                                              QStringLiteral("%1 refused (fault refuse-switch)").arg(command), false};
+                                              QStringLiteral("%1 refused (fault refuse-switch)").arg(command), false, {}};
         else // the simulated school's accounts answer at once
             m_dispatch.answer(*request, state->session, state, [&outcome](const ServerDispatch::Outcome &answered) { outcome = answered; });
         Q_EMIT logLine(QStringLiteral("%1: %2").arg(listener, outcome.summary));
 
-        QByteArray reply = outcome.reply;
+        // The simulated file jobs are done at once (WorldSchool::start).
+        QByteArray reply = outcome.later && outcome.later->isDone() ? outcome.later->reply() : outcome.reply;
         if (m_faults.testFlag(Fault::DoubleReply))
             reply += reply;
         if (m_faults.testFlag(Fault::InvalidJson))

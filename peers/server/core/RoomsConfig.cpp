@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -37,6 +38,28 @@ std::optional<QHostAddress> ipv4(const QString &text)
         || address.toString() != text)
         return std::nullopt;
     return address;
+}
+
+// "a.b.c.d/n" items of a Netz line; the others are named through `problem`.
+QList<Subnet> NetworksOf(const QString &value, const std::function<void(const QString &)> &problem)
+{
+    QList<Subnet> networks;
+    for (const QString &item : ConfigItems(value)) {
+        const Subnet subnet = QHostAddress::parseSubnet(item);
+        if (subnet.first.protocol() != QAbstractSocket::IPv4Protocol || !item.contains(u'/'))
+            problem(QStringLiteral("Netz: %1 is no IPv4 network (a.b.c.d/n)").arg(item));
+        else if (subnet.second == 0)
+            problem(QStringLiteral("Netz: %1 would be every address").arg(item));
+        else
+            networks << subnet;
+    }
+    return networks;
+}
+
+std::optional<int> ResetMinutesOf(const QString &value)
+{
+    const std::optional<int> minutes = IniFile::parseInteger(value);
+    return minutes && *minutes >= 0 && *minutes <= MaxResetMinutes ? minutes : std::nullopt;
 }
 
 class RoomReader
@@ -126,15 +149,7 @@ private:
 
     void readNetworks(const QString &value)
     {
-        for (const QString &item : ConfigItems(value)) {
-            const Subnet subnet = QHostAddress::parseSubnet(item);
-            if (subnet.first.protocol() != QAbstractSocket::IPv4Protocol || !item.contains(u'/'))
-                problem(QStringLiteral("Netz: %1 is no IPv4 network (a.b.c.d/n)").arg(item));
-            else if (subnet.second == 0)
-                problem(QStringLiteral("Netz: %1 would be every address").arg(item));
-            else
-                m_room.networks << subnet;
-        }
+        m_room.networks += NetworksOf(value, [this](const QString &text) { problem(text); });
     }
 
     void readPrinters(const QString &value)
@@ -149,8 +164,7 @@ private:
 
     void readReset(const QString &value)
     {
-        const std::optional<int> minutes = IniFile::parseInteger(value);
-        if (minutes && *minutes >= 0 && *minutes <= MaxResetMinutes)
+        if (const std::optional<int> minutes = ResetMinutesOf(value))
             m_room.resetMinutes = *minutes;
         else
             problem(QStringLiteral("Reset=%1: not between 0 and %2 minutes").arg(value).arg(MaxResetMinutes));
@@ -186,6 +200,49 @@ private:
     QString m_key;
     RoomConfig m_room;
 };
+
+// A [WLAN name] section.
+WlanGroupConfig ReadWlanGroup(const ConfigFile &file, ConfigReader &reader, const QString &section)
+{
+    QString currentKey;
+    // At the line of the key being read, or at the section's header.
+    auto problem = [&](const QString &text) {
+        if (currentKey.isEmpty())
+            reader.sectionFault(section, text);
+        else
+            reader.fault(section, currentKey, text);
+    };
+    reader.acceptSection(section);
+    WlanGroupConfig group;
+    group.name = section.mid(qsizetype(qstrlen(WlanSectionPrefix))).trimmed();
+    // The consoles read the groups as a comma list that also splits at blanks.
+    if (!isPlainName(group.name))
+        problem(QStringLiteral("the group name may hold letters, digits, \".\", \"-\" and \"_\" only"));
+    for (const QString &key : file.keys(section)) {
+        currentKey = key;
+        const QString value = reader.value(section, key).value_or(QString());
+        const QString k = key.toLower();
+        if (k == u"netz") {
+            group.networks += NetworksOf(value, problem);
+        } else if (k == u"standard") {
+            if (const std::optional<bool> open = ParseOnOff(value))
+                group.open = *open;
+            else
+                problem(QStringLiteral("Standard=%1: neither an nor aus").arg(value));
+        } else if (k == u"reset") {
+            if (const std::optional<int> minutes = ResetMinutesOf(value))
+                group.resetMinutes = *minutes;
+            else
+                problem(QStringLiteral("Reset=%1: not between 0 and %2 minutes").arg(value).arg(MaxResetMinutes));
+        } else {
+            problem(QStringLiteral("unbekannter Schlüssel %1").arg(key));
+        }
+    }
+    currentKey.clear();
+    if (group.networks.isEmpty())
+        problem(QStringLiteral("Netz: a WLAN group needs its networks"));
+    return group;
+}
 
 bool overlaps(const Subnet &a, const Subnet &b)
 {
@@ -229,9 +286,18 @@ RoomsReading ReadRoomsConfig(const ConfigFile &file)
 {
     RoomsReading reading;
     ConfigReader reader(file);
-    for (const QString &section : file.sections())
-        reading.rooms << RoomReader(file, reader, section).read();
+    for (const QString &section : file.sections()) {
+        if (section.startsWith(QLatin1String(WlanSectionPrefix), Qt::CaseInsensitive))
+            reading.wlanGroups << ReadWlanGroup(file, reader, section);
+        else
+            reading.rooms << RoomReader(file, reader, section).read();
+    }
     reading.problems = reader.faults();
     checkAcrossRooms(reading.rooms, reading.problems);
+    // The groups share one set of the firewall, which takes no overlapping networks.
+    QList<RoomConfig> groupsAsRooms;
+    for (const WlanGroupConfig &group : std::as_const(reading.wlanGroups))
+        groupsAsRooms << RoomConfig{QLatin1String(WlanSectionPrefix) + group.name, false, {}, {}, group.networks, {}, 0, {}};
+    checkAcrossRooms(groupsAsRooms, reading.problems);
     return reading;
 }

@@ -37,6 +37,34 @@ void readGroupName(ConfigReader &read, const QString &key, QString &target)
         read.fault(Section, key, QStringLiteral("%1: kein Gruppenname").arg(KeyText(key, *text)));
 }
 
+// A path, or "aus" for none (the file service may be switched off).
+void readPathOrOff(ConfigReader &read, const QString &key, QString &target)
+{
+    const std::optional<QString> text = read.value(Section, key);
+    if (!text)
+        return;
+    if (ParseOnOff(*text) == false)
+        target.clear();
+    else if (text->startsWith(u'/'))
+        target = *text;
+    else
+        read.fault(Section, key, QStringLiteral("%1: weder ein absoluter Pfad noch aus").arg(KeyText(key, *text)));
+}
+
+// An octal mask as umask(1) writes it: "077", "0027".
+void readMask(ConfigReader &read, const QString &key, int &target)
+{
+    const std::optional<QString> text = read.value(Section, key);
+    if (!text)
+        return;
+    bool ok = false;
+    const int mask = text->toInt(&ok, 8);
+    if (ok && mask >= 0 && mask <= 0777 && !text->isEmpty() && !text->startsWith(u'-'))
+        target = mask;
+    else
+        read.fault(Section, key, QStringLiteral("%1: keine oktale Maske wie 077").arg(KeyText(key, *text)));
+}
+
 } // namespace
 
 ServerConfigReading ReadServerConfig(const ConfigFile &file)
@@ -79,6 +107,14 @@ ServerConfigReading ReadServerConfig(const ConfigFile &file)
     read.integer(Section, QStringLiteral("FehlversucheProQuelle"), 0, 1000, c.failedLoginsPerSource);
     read.integer(Section, QStringLiteral("VerbindungenProQuelle"), 1, 64, c.connectionsPerSource);
     read.integer(Section, QStringLiteral("LoginAbfrageSekunden"), 5, 3600, c.loginPollSeconds);
+    readPathOrOff(read, QStringLiteral("Dateidienst"), c.files.service);
+    read.path(Section, QStringLiteral("Homes"), c.files.homes);
+    if (c.files.homes.size() > 1 && c.files.homes.endsWith(u'/'))
+        c.files.homes.chop(1);
+    read.integer(Section, QStringLiteral("DateienMaxMB"), 1, 1024 * 1024, c.files.maxMegabytes);
+    read.integer(Section, QStringLiteral("DateienMaxAnzahl"), 1, 10000000, c.files.maxFiles);
+    read.integer(Section, QStringLiteral("DateienMaxTiefe"), 1, 256, c.files.maxDepth);
+    readMask(read, QStringLiteral("DateienUmask"), c.files.umask);
     reading.problems = read.faults();
     return reading;
 }

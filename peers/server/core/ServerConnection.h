@@ -34,6 +34,7 @@ private:
     void onReadyRead();
     void handle(const QByteArray &object);
     void deliver(const ServerDispatch::Outcome &outcome);
+    void reply(const QByteArray &text);
     void junk(const QString &what, const QByteArray &bytes);
     void drop(const QString &why);
 

@@ -7,6 +7,7 @@
 #include "peers/server/backends/AgentRequests.h"
 #include "peers/server/backends/CupsPrinters.h"
 #include "peers/server/backends/FileSecrets.h"
+#include "peers/server/backends/FileService.h"
 #include "peers/server/backends/NftFirewall.h"
 #include "peers/server/backends/NftSwitches.h"
 #include "peers/server/backends/PamAccounts.h"
@@ -24,7 +25,8 @@
 class ServerService
 {
 public:
-    ServerService(ServerConfig config, QList<RoomConfig> rooms, int minuteMs, const ServerJournal &journal);
+    ServerService(ServerConfig config, QList<RoomConfig> rooms, QList<WlanGroupConfig> wlanGroups, int minuteMs,
+                  const ServerJournal &journal);
     ~ServerService();
 
     // Loads what the start needs before it changes anything: the certificate and its key, the
@@ -42,6 +44,7 @@ private:
     ServerConfig m_config;
     const ServerJournal &m_journal;
     ConfiguredRooms m_rooms;
+    QList<WlanGroupConfig> m_wlanGroups;
     RoomStateStore m_store;
     NftFirewall m_firewall;
     NftSwitches m_switches;
@@ -52,6 +55,7 @@ private:
     AgentLimits m_limits;
     AgentRelay m_relay;
     AgentPresence m_presence;
+    std::unique_ptr<FileService> m_files; // none: the exchange is off (Dateidienst = aus)
     ServerDispatch m_dispatch;
     QSslConfiguration m_tls;
     std::unique_ptr<ServerListener> m_listener;

@@ -78,15 +78,16 @@ int main(int argc, char **argv)
     if (!configGood || !roomsGood)
         return 2;
 
-    ServerService service(config.config, rooms.rooms, minuteMs, journal);
+    ServerService service(config.config, rooms.rooms, rooms.wlanGroups, minuteMs, journal);
     if (const Status prepared = service.prepare(); !prepared) {
         report(journal, prepared.reasons());
         return 2;
     }
     if (parser.isSet(checkOption)) {
-        journal.note(QStringLiteral("minipt-server: %1 und %2 sind in Ordnung; %3 Räume")
+        journal.note(QStringLiteral("minipt-server: %1 und %2 sind in Ordnung; %3 Räume, %4 WLAN-Gruppen")
                          .arg(configPath, config.config.roomsFile)
-                         .arg(rooms.rooms.size()));
+                         .arg(rooms.rooms.size())
+                         .arg(rooms.wlanGroups.size()));
         return 0;
     }
     if (const Status started = service.start(); !started) {
