@@ -1,27 +1,21 @@
-// What the service hands x11vnc: the session's display as its helper names it, the cookie in an
-// Xauthority file, AllowFrom as x11vnc's allow file, the password file it accepts, and the
-// supervision when x11vnc cannot run.
-#include "FakeDesk.h"
+// What the service hands x11vnc: the active session's display as logind names it, AllowFrom as
+// x11vnc's allow file, the password file it accepts, the supervision when x11vnc cannot run, and
+// the reason it gives when it fails.
 #include "support/CaseName.h"
 
 #include "common/IniFile.h"
 #include "peers/agent/core/AgentConfig.h"
 #include "peers/agent/core/AgentJournal.h"
 #include "peers/agent/core/SessionDisplay.h"
-#include "peers/agent/core/SessionHub.h"
-#include "peers/agent/core/SessionMessage.h"
 #include "peers/agent/core/VncAllowList.h"
 #include "peers/agent/core/VncArguments.h"
 #include "peers/agent/core/VncSupervisor.h"
-#include "peers/agent/core/XAuthorityFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <X11/Xauth.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -34,36 +28,31 @@ namespace {
 struct DisplayCase
 {
     const char *name;
-    QByteArray payload;
-    std::optional<SessionDisplay> expected;
+    QString display;
+    std::optional<int> expected;
 };
 
-class SessionDisplayTable : public ::testing::TestWithParam<DisplayCase>
+class DisplayNameTable : public ::testing::TestWithParam<DisplayCase>
 {
 };
 
-TEST_P(SessionDisplayTable, TakesOnlyANumberAndACookie)
+TEST_P(DisplayNameTable, TakesOnlyALocalDisplayNumber)
 {
     const DisplayCase &c = GetParam();
-    EXPECT_EQ(ParseSessionDisplay(c.payload), c.expected) << c.payload.toStdString();
-    if (c.expected) {
-        EXPECT_EQ(ParseSessionDisplay(EncodeSessionDisplay(*c.expected)), c.expected);
-    }
+    EXPECT_EQ(LocalDisplayNumber(c.display), c.expected) << c.display.toStdString();
 }
 
-const QByteArray Cookie = QByteArray::fromHex("00112233445566778899aabbccddeeff");
-
 INSTANTIATE_TEST_SUITE_P(
-    Payloads, SessionDisplayTable,
-    ::testing::Values(DisplayCase{"no_cookie", "0", SessionDisplay{0, {}}},
-                      DisplayCase{"cookie", "12 00112233445566778899AABBCCDDEEFF", SessionDisplay{12, Cookie}},
-                      DisplayCase{"empty", "", std::nullopt}, DisplayCase{"screen_suffix", ":0", std::nullopt},
-                      DisplayCase{"x11vnc_keyword", "WAIT:cmd=FINDDISPLAY", std::nullopt},
-                      DisplayCase{"negative", "-1", std::nullopt}, DisplayCase{"five_digits", "10000", std::nullopt},
-                      DisplayCase{"short_cookie", "0 0011", std::nullopt},
-                      DisplayCase{"cookie_not_hex", "0 zz112233445566778899aabbccddeeff", std::nullopt},
-                      DisplayCase{"option_behind", "0 00112233445566778899aabbccddeeff -shell", std::nullopt},
-                      DisplayCase{"two_blanks", "0  00112233445566778899aabbccddeeff", std::nullopt}),
+    Names, DisplayNameTable,
+    ::testing::Values(DisplayCase{"plain", QStringLiteral(":0"), 0}, DisplayCase{"with_screen", QStringLiteral(":1.0"), 1},
+                      DisplayCase{"unix", QStringLiteral("unix:2"), 2}, DisplayCase{"largest", QStringLiteral(":9999"), 9999},
+                      DisplayCase{"empty", QString(), std::nullopt},
+                      DisplayCase{"other_host", QStringLiteral("pc7:0"), std::nullopt},
+                      DisplayCase{"x11vnc_keyword", QStringLiteral("WAIT:cmd=FINDDISPLAY"), std::nullopt},
+                      DisplayCase{"negative", QStringLiteral(":-1"), std::nullopt},
+                      DisplayCase{"five_digits", QStringLiteral(":10000"), std::nullopt},
+                      DisplayCase{"empty_screen", QStringLiteral(":0."), std::nullopt},
+                      DisplayCase{"option_behind", QStringLiteral(":0 -shell"), std::nullopt}),
     CaseName());
 
 struct AllowCase
@@ -107,51 +96,65 @@ TEST(VncAllowFile, EveryAddressAndOnlyOneLinePerPrefixForTheWholeInternet)
     EXPECT_EQ(lines.last(), "255.");
 }
 
-TEST(VncArguments, EachValueIsOneArgumentAndTheCookieIsNeverOnTheCommandLine)
+TEST(VncArguments, EachValueIsOneArgumentAndSharedMemoryIsLeftOutWhereTheServerRefusesIt)
 {
     VncSettings settings{QHostAddress(QStringLiteral("10.1.2.3")), 5901, QStringLiteral("/etc/minipt-agent/vnc pass")};
-    const QStringList withCookie =
-        VncArguments(settings, SessionDisplay{3, Cookie}, VncFiles{QStringLiteral("/tmp/a/X"), QStringLiteral("/tmp/a/allow")});
+    const QStringList arguments = VncArguments(settings, SessionDisplay{3, true}, VncFiles{QStringLiteral("/tmp/a/allow")});
     const auto after = [&](const QStringList &list, const char *option) {
         const qsizetype at = list.indexOf(QLatin1String(option));
         return at >= 0 && at + 1 < list.size() ? list[at + 1] : QStringLiteral("(missing)");
     };
-    EXPECT_EQ(after(withCookie, "-display"), ":3");
-    EXPECT_EQ(after(withCookie, "-auth"), "/tmp/a/X");
-    EXPECT_EQ(after(withCookie, "-rfbport"), "5901");
-    EXPECT_EQ(after(withCookie, "-listen"), "10.1.2.3");
-    EXPECT_EQ(after(withCookie, "-allow"), "/tmp/a/allow");
-    EXPECT_EQ(after(withCookie, "-rfbauth"), "/etc/minipt-agent/vnc pass");
+    EXPECT_EQ(after(arguments, "-display"), ":3");
+    EXPECT_EQ(after(arguments, "-rfbport"), "5901");
+    EXPECT_EQ(after(arguments, "-listen"), "10.1.2.3");
+    EXPECT_EQ(after(arguments, "-allow"), "/tmp/a/allow");
+    EXPECT_EQ(after(arguments, "-rfbauth"), "/etc/minipt-agent/vnc pass");
     for (const char *option : {"-forever", "-nocmds", "-noremote", "-norc"})
-        EXPECT_TRUE(withCookie.contains(QLatin1String(option))) << option;
-    for (const QString &argument : withCookie)
-        EXPECT_FALSE(argument.contains(QString::fromLatin1(Cookie.toHex()), Qt::CaseInsensitive));
+        EXPECT_TRUE(arguments.contains(QLatin1String(option))) << option;
+    // No cookie of the session is ever used: the display manager grants the agent's account.
+    EXPECT_FALSE(arguments.contains(QStringLiteral("-auth")));
+    EXPECT_FALSE(arguments.contains(QStringLiteral("-noshm")));
+    EXPECT_FALSE(arguments.contains(QString()));
 
-    const QStringList without = VncArguments(settings, SessionDisplay{0, {}}, VncFiles{{}, QStringLiteral("/a")});
-    EXPECT_FALSE(without.contains(QStringLiteral("-auth")));
-    EXPECT_FALSE(without.contains(QString()));
+    // A rootless Xorg runs as the student and refuses the agent's shared memory.
+    const QStringList rootless = VncArguments(settings, SessionDisplay{0, false}, VncFiles{QStringLiteral("/a")});
+    EXPECT_TRUE(rootless.contains(QStringLiteral("-noshm")));
 }
 
-// The entry as libXau reads it, which is what x11vnc's Xlib does with the file.
-TEST(XAuthorityFile, LibXauReadsTheCookieForTheDisplayFromAnyHost)
+struct ReasonCase
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Xauthority"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(XAuthorityEntry(42, Cookie));
-    file.close();
-    FILE *stream = std::fopen(QFile::encodeName(path).constData(), "rb");
-    ASSERT_TRUE(stream);
-    Xauth *entry = XauReadAuth(stream);
-    std::fclose(stream);
-    ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->family, 0xffff);
-    EXPECT_EQ(QByteArray(entry->number, entry->number_length), "42");
-    EXPECT_EQ(QByteArray(entry->name, entry->name_length), "MIT-MAGIC-COOKIE-1");
-    EXPECT_EQ(QByteArray(entry->data, entry->data_length), Cookie);
-    XauDisposeAuth(entry);
+    const char *name;
+    QByteArray output;
+    QByteArray reason;
+};
+
+class VncFailureReasonTable : public ::testing::TestWithParam<ReasonCase>
+{
+};
+
+TEST_P(VncFailureReasonTable, NamesTheFailureNotTheTidyingUpAfterIt)
+{
+    EXPECT_EQ(VncFailureReason(GetParam().output), GetParam().reason);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, VncFailureReasonTable,
+    ::testing::Values(
+        ReasonCase{"port_taken",
+                   "18/12/2026 07:00:00 Listening for VNC connections on TCP port 4711\n"
+                   "18/12/2026 07:00:00 listen_tcp: bind: Address already in use\n"
+                   "18/12/2026 07:00:00 deleted 40 tile_row polling images.\n"
+                   "  https://example.invalid/faq\n",
+                   "18/12/2026 07:00:00 listen_tcp: bind: Address already in use"},
+        ReasonCase{"shm_refused",
+                   "X Error of failed request:  BadAccess (attempt to access private resource denied)\n"
+                   "  Major opcode of failed request:  130 (MIT-SHM)\n"
+                   "  Minor opcode of failed request:  1 (X_ShmAttach)\n"
+                   "deleted 40 tile_row polling images.\n",
+                   "X Error of failed request:  BadAccess (attempt to access private resource denied)"},
+        ReasonCase{"no_marker", "first\nthe last words\n", "the last words"},
+        ReasonCase{"nothing", "", ""}),
+    CaseName());
 
 struct PasswordFileCase
 {
@@ -270,7 +273,7 @@ TEST(VncSupervisor, WithoutX11vncItSaysSoOnceAndKeepsTryingWithLongerPauses)
 {
     SupervisorRig rig;
     rig.vnc.program = rig.dir.filePath(QStringLiteral("no-such-x11vnc"));
-    rig.vnc.serve(SessionDisplay{0, {}});
+    rig.vnc.serve(SessionDisplay{0});
     // Tries at once, after 1 s and after 2 s more: three failures, said once.
     QTest::qWait(VncSupervisor::FirstRestartMs * 3 + 500);
     EXPECT_EQ(rig.lines.filter(QStringLiteral("cannot be started")).size(), 1) << rig.journalText().toStdString();
@@ -281,7 +284,7 @@ TEST(VncSupervisor, WithoutX11vncItSaysSoOnceAndKeepsTryingWithLongerPauses)
 TEST(VncSupervisor, ADeadX11vncComesBackAfterAPauseThatGrowsWhileItKeepsDying)
 {
     SupervisorRig rig;
-    rig.vnc.serve(SessionDisplay{0, {}});
+    rig.vnc.serve(SessionDisplay{0});
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.starts(QStringLiteral(":0")) == 1; }, 5000));
     for (const int pauseMs : {VncSupervisor::FirstRestartMs, 2 * VncSupervisor::FirstRestartMs}) {
         const int before = rig.starts(QStringLiteral(":0"));
@@ -298,16 +301,16 @@ TEST(VncSupervisor, ADeadX11vncComesBackAfterAPauseThatGrowsWhileItKeepsDying)
 TEST(VncSupervisor, AnotherDisplayReplacesTheRunningX11vncAtOnceAndStopEndsIt)
 {
     SupervisorRig rig;
-    rig.vnc.serve(SessionDisplay{0, {}});
+    rig.vnc.serve(SessionDisplay{0});
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.vnc.processId() != 0; }, 5000));
     const qint64 first = rig.vnc.processId();
     // The same display again changes nothing.
-    rig.vnc.serve(SessionDisplay{0, {}});
+    rig.vnc.serve(SessionDisplay{0});
     EXPECT_EQ(rig.vnc.processId(), first);
 
     QElapsedTimer clock;
     clock.start();
-    rig.vnc.serve(SessionDisplay{1, Cookie});
+    rig.vnc.serve(SessionDisplay{1});
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.starts(QStringLiteral(":1")) == 1; }, 5000)) << rig.journalText().toStdString();
     EXPECT_LT(clock.elapsed(), VncSupervisor::FirstRestartMs);
     EXPECT_NE(::kill(pid_t(first), 0), 0) << "the first one still runs";
@@ -321,35 +324,6 @@ TEST(VncSupervisor, AnotherDisplayReplacesTheRunningX11vncAtOnceAndStopEndsIt)
     QTest::qWait(VncSupervisor::FirstRestartMs + 300);
     EXPECT_EQ(rig.vnc.processId(), 0);
     EXPECT_EQ(rig.starts(QStringLiteral(":1")), 1);
-}
-
-// A helper that floods the service with changing displays: x11vnc is not restarted for each,
-// and the one that runs in the end serves the last display named.
-TEST(VncSupervisor, AFloodOfDisplaysFromTheSessionStartsOnlyAFewX11vnc)
-{
-    SupervisorRig rig;
-    FakeSeat seat;
-    seat.activeProcesses << quint32(getpid());
-    SessionHub hub(seat, rig.journal);
-    ASSERT_TRUE(hub.listen(rig.dir.filePath(QStringLiteral("session.socket"))));
-    QObject::connect(&hub, &SessionHub::displayOffered, &rig.vnc, &VncSupervisor::serve);
-    QObject::connect(&hub, &SessionHub::displayWithdrawn, &rig.vnc, &VncSupervisor::stop);
-
-    QLocalSocket helper;
-    helper.connectToServer(rig.dir.filePath(QStringLiteral("session.socket")));
-    ASSERT_TRUE(helper.waitForConnected(5000));
-    QByteArray flood;
-    for (int i = 0; i < 200; ++i)
-        flood += EncodeSessionMessage({SessionVerb::Display, QByteArray::number(i % 2)});
-    flood += EncodeSessionMessage({SessionVerb::Display, "7"});
-    helper.write(flood);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.starts(QStringLiteral(":7")) == 1; }, 10000)) << rig.journalText().toStdString();
-    const int starts = int(rig.lines.filter(QStringLiteral("x11vnc started")).size());
-    EXPECT_LE(starts, 4) << rig.journalText().toStdString();
-    EXPECT_EQ(::kill(pid_t(rig.vnc.processId()), 0), 0);
-
-    helper.abort();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.vnc.processId() == 0; }, 5000));
 }
 
 } // namespace
