@@ -1,6 +1,6 @@
-// VNC of a real agent: minipt-agent and minipt-agent-session on a private Xvfb that admits only
-// clients with its cookie, logind faked on a private bus, and x11vnc started by the service on a
-// loopback port. The console's own VNC client connects with the password and sees the desktop;
+// VNC of a real agent: minipt-agent on a private Xvfb that admits only clients with its cookie
+// and the account the display manager's script granted, logind faked on a private bus, and
+// x11vnc started by the service on a loopback port. The console's own VNC client connects with the password and sees the desktop;
 // a wrong password is refused; a killed x11vnc comes back; the session's end takes it away.
 #include "pcs/VncClient.h"
 #include "support/AgentPrograms.h"
@@ -148,7 +148,7 @@ TEST_F(AgentVnc, AKilledX11vncComesBackAndTheEndOfTheSessionEndsIt)
     EXPECT_TRUE(agent.journal().join(u'\n').contains(u"x11vnc was killed"));
     EXPECT_TRUE(connectsWithin(20000)) << why.toStdString();
 
-    agent.endHelper();
+    ASSERT_TRUE(agent.endSession());
     EXPECT_TRUE(QTest::qWaitFor([&] { return agent.journal().join(u'\n').contains(u"x11vnc stopped"); }, 10000))
         << agent.journal().join(u'\n').toStdString();
     EXPECT_EQ(connectOnce(VncPassword), VncClient::OpenResult::Failed);
