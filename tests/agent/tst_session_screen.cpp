@@ -87,17 +87,29 @@ struct ScreenRig
     AgentJournal journal{[this](const QString &line) { journalLines << line; }};
 };
 
-TEST(SessionScreen, EachPollGetsAPictureTakenForItUnlessTheLastIsYoungerThanASecond)
+// The first poll waits for a capture; while polls keep coming, a picture younger than a second is
+// ready for each (so a changing screen never shows the same picture to two polls a second and a
+// half apart); once they stop, nothing more is captured.
+TEST(SessionScreen, PollsGetPicturesYoungerThanASecondAndNothingIsCapturedOnceTheyStop)
 {
     ScreenRig rig;
     auto screen = rig.startScreen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->present(); }, 5000)) << rig.journalText();
+    const auto wants = [&] { return rig.heard().filter(QStringLiteral("WANT-SCREEN")).size(); };
     EXPECT_EQ(rig.ask(*screen), Jpeg);
     EXPECT_EQ(rig.ask(*screen), Jpeg);
-    EXPECT_EQ(rig.heard().filter(QStringLiteral("WANT-SCREEN")).size(), 1);
-    QTest::qWait(int(SessionScreen::FreshMs) + 100);
+    EXPECT_EQ(wants(), 1);
+    QTest::qWait(1500);
+    EXPECT_EQ(wants(), 2); // taken ahead of the next poll
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_EQ(rig.ask(*screen), Jpeg);
-    EXPECT_EQ(rig.heard().filter(QStringLiteral("WANT-SCREEN")).size(), 2);
+    EXPECT_LT(clock.elapsed(), 50);
+
+    QTest::qWait(int(SessionScreen::PolledWithinMs) + 1000);
+    const qsizetype quiet = wants();
+    QTest::qWait(2 * SessionScreen::RefreshMs);
+    EXPECT_EQ(wants(), quiet);
 }
 
 TEST(SessionScreen, APictureOlderThanAllowedIsNeverHandedOutAsNew)
