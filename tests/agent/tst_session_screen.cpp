@@ -230,4 +230,19 @@ TEST(SessionScreen, FollowsTheActiveSessionsDisplay)
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->processId() == 0; }, 5000));
 }
 
+// A runtime folder that cannot be written (gone, read-only): the lock works all the same, and the
+// journal says once that a restart would not know it.
+TEST(SessionScreen, ALockStateThatCannotBeKeptIsSaidOnce)
+{
+    ScreenRig rig;
+    SessionScreen screen(rig.seat, rig.journal, rig.dir.filePath(QStringLiteral("gone/lock.state")));
+    screen.program = rig.dir.filePath(QStringLiteral("screen"));
+    screen.start();
+    screen.setLock(LockMode::Plain);
+    screen.setLock(LockMode::None);
+    screen.setLock(LockMode::WithClock);
+    EXPECT_EQ(screen.lockState(), LockState::Held);
+    EXPECT_EQ(rig.journalLines.filter(QStringLiteral("cannot keep the lock state")).size(), 1) << rig.journalText();
+}
+
 } // namespace
