@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +45,7 @@ bool pupilIsAnotherAccount()
     return ::geteuid() == 0;
 }
 
+// setpriv's arguments that run `command` as the pupil (after "setpriv").
 QStringList asPupil(const QStringList &command)
 {
     if (!pupilIsAnotherAccount())
@@ -316,6 +318,44 @@ TEST_F(ScreenProcess, ARestartedServiceLocksAgainWhatWasLocked)
     // FREI after the restart lifts it.
     screen->setLock(LockMode::None);
     EXPECT_TRUE(QTest::qWaitFor([&] { return display.canGrabKeyboard(); }, 5000));
+}
+
+// An X server that runs as the student (a rootless Xorg) cannot attach the agent's shared memory:
+// the screen process says so (x11vnc then runs with -noshm) and captures without it.
+TEST(RootlessDisplay, AServerOfAnotherAccountGetsPicturesWithoutSharedMemory)
+{
+    if (!pupilIsAnotherAccount())
+        GTEST_SKIP() << "needs root to run the X server under another account";
+    PrivateDisplay display(QSize(320, 240), {}, QStringList{QStringLiteral("setpriv")} + asPupil({}));
+    ASSERT_TRUE(display.ready()) << "Xvfb (scripts/install-deps) is needed";
+    display.paintRoot(Desktop & 0xffffff);
+    FakeSeat seat;
+    seat.display = display.name;
+    QStringList lines;
+    AgentJournal journal{[&](const QString &line) { lines << line; }};
+    QTemporaryDir dir;
+    SessionScreen screen(seat, journal, dir.filePath(QStringLiteral("lock.state")));
+    screen.program = buildDir() + QStringLiteral("/minipt-agent-screen");
+    std::optional<SessionDisplay> ready;
+    QObject::connect(&screen, &SessionScreen::displayReady, [&](const SessionDisplay &d) { ready = d; });
+    screen.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.has_value(); }, 20000)) << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(ready->sharedMemory);
+    EXPECT_TRUE(lines.join(u'\n').contains(u"no shared memory")) << lines.join(u'\n').toStdString();
+    QByteArray jpeg;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            bool answered = false;
+            screen.askScreen(&screen, [&](const QByteArray &picture) {
+                jpeg = picture;
+                answered = true;
+            });
+            return QTest::qWaitFor([&] { return answered; }, 2000) && !jpeg.isEmpty();
+        },
+        10000));
+    const QImage picture = QImage::fromData(jpeg, "JPEG");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(near(picture.pixel(picture.width() / 2, picture.height() / 2), Desktop));
 }
 
 } // namespace
