@@ -43,10 +43,7 @@ ServerReplies::ServerReplies(Settings &settings, LoginValues &login, Log &log, S
     // the message and the new attempt.
     m_refusalPause->setSingleShot(true);
     m_refusalPause->setInterval(200);
-    connect(m_refusalPause, &QTimer::timeout, this, [this] {
-        Q_EMIT messageRequested(QStringLiteral("FEHLER!\r\rAuthentifizierung fehlgeschlagen!"));
-        Q_EMIT authRefused();
-    });
+    connect(m_refusalPause, &QTimer::timeout, this, &ServerReplies::authRefused);
 }
 
 void ServerReplies::logReply(const QByteArray &text, bool maskAnswerValue)

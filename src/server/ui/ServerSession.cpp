@@ -32,7 +32,7 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     , m_replies(replies)
     , m_logins(logins)
     , m_chooser(chooser)
-    , m_messages(new DeferredMessages(context.modal, this))
+    , m_messages(context.messages)
     , m_closingTimeout(new QTimer(this))
 {
     link.setOwnAddress(context.run.MyIP);
@@ -42,7 +42,7 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     });
 
     // Every message of the link follows a socket or reply handler: it is shown once that has returned.
-    auto showMessage = [messages = m_messages](const QString &text) { messages->show(text); };
+    auto showMessage = [&messages = m_messages](const QString &text) { messages.show(text); };
     connect(&link, &ServerLink::messageRequested, this, showMessage);
     connect(&replies, &ServerReplies::messageRequested, this, showMessage);
     connect(&link, &ServerLink::authTimedOut, this, [this, &menu, &link] {
@@ -66,7 +66,7 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     connect(&link, &ServerLink::requestNotSent, this, [this] {
         if (std::exchange(m_toldNotSent, true))
             return;
-        m_messages->show(QStringLiteral("FEHLER!\r\rKeine Verbindung zum Server!\r"
+        m_messages.show(QStringLiteral("FEHLER!\r\rKeine Verbindung zum Server!\r"
                                         "Der Befehl wurde nicht ausgeführt."));
     });
     connect(&link, &ServerLink::serverSilent, this,
@@ -77,13 +77,13 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
         m_replies.refreshRoomState();
     });
     connect(&replies, &ServerReplies::roomGone, this, [this](const QString &room) {
-        m_messages->showThen(QStringLiteral("FEHLER!\r\rAktueller Raum ist kein Computerraum!\r\r"
+        m_messages.showThen(QStringLiteral("FEHLER!\r\rAktueller Raum ist kein Computerraum!\r\r"
                                             "Der Server kennt den Raum %1 nicht mehr. Bitte wählen Sie einen Raum aus.")
                                  .arg(room),
                              [this] { IT_RaumwechselnClick(); });
     });
     connect(&replies, &ServerReplies::commandRefused, this, [this](const QString &code) {
-        m_messages->show(QStringLiteral("FEHLER!\r\rDer Server hat den Befehl %1 nicht ausgeführt.\r"
+        m_messages.show(QStringLiteral("FEHLER!\r\rDer Server hat den Befehl %1 nicht ausgeführt.\r"
                                         "Angezeigt wird der Zustand, den der Server meldet.")
                              .arg(code));
         m_replies.refreshRoomState();
@@ -91,9 +91,13 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     connect(&replies, &ServerReplies::startupChainCompleted, this, [this] { m_toldNotSent = false; });
 
     connect(&replies, &ServerReplies::statusTextRequested, this, &ServerSession::SetStatusText);
+    // The login dialog opens only once the teacher has closed the message: open at the same time,
+    // the Enter meant for the message would send the dialog's empty password.
     connect(&replies, &ServerReplies::authRefused, this, [this] {
-        m_context.run.ForceLogin = true;
-        Q_EMIT loginAgainRequested();
+        m_messages.showThen(QStringLiteral("FEHLER!\r\rAuthentifizierung fehlgeschlagen!"), [this] {
+            m_context.run.ForceLogin = true;
+            Q_EMIT loginAgainRequested();
+        });
     });
     connect(&replies, &ServerReplies::roomKnown, this, [&menu] {
         menu.Menu_Raum->menuAction()->setEnabled(true);
