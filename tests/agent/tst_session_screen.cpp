@@ -24,6 +24,9 @@ namespace {
 // the file "silent" exists.
 constexpr const char *StandIn = R"sh(#!/bin/sh
 echo "READY $(printf shm | base64)"
+if [ -e "$STANDIN_DIR/chatty" ]; then
+  i=0; while [ $i -lt 50 ]; do echo "warning $i" >&2; i=$((i+1)); done
+fi
 while read -r verb payload; do
   echo "$verb $(printf '%s' "$payload" | base64 -d)" >> "$STANDIN_DIR/heard"
   if [ "$verb" = WANT-SCREEN ] && [ ! -e "$STANDIN_DIR/silent" ]; then
@@ -243,6 +246,21 @@ TEST(SessionScreen, ALockStateThatCannotBeKeptIsSaidOnce)
     screen.setLock(LockMode::WithClock);
     EXPECT_EQ(screen.lockState(), LockState::Held);
     EXPECT_EQ(rig.journalLines.filter(QStringLiteral("cannot keep the lock state")).size(), 1) << rig.journalText();
+}
+
+// What the process writes to standard error reaches the journal, but a flood of it (X errors of a
+// student's attacks, say) does not.
+TEST(SessionScreen, TheProcesssOwnOutputIsJournalledWithinALimit)
+{
+    ScreenRig rig;
+    QFile(rig.dir.filePath(QStringLiteral("chatty"))).open(QIODevice::WriteOnly);
+    auto screen = rig.startScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->present(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.journalLines.join(u'\n').contains(u"screen process: warning 9"); }, 5000))
+        << rig.journalText();
+    QTest::qWait(200);
+    EXPECT_EQ(rig.journalLines.filter(QStringLiteral("screen process: warning")).size(),
+              SessionScreen::OutputLinesPerMinute);
 }
 
 } // namespace
