@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,36 @@ TEST_F(AgentVnc, EachViewerGetsItsOwnX11vncAndThePortStaysTheAgentsAfterTheSessi
     EXPECT_TRUE(QTest::qWaitFor([&] { return connectOnce(VncPassword) == VncClient::OpenResult::Failed; }, 10000))
         << agent.journal().join(u'\n').toStdString();
     EXPECT_FALSE(pupil.listen(QHostAddress::LocalHost, vncPort));
+}
+
+// Whether process `pid` still runs (a zombie nobody has reaped yet does not).
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return !line.mid(line.lastIndexOf(')') + 2).startsWith('Z');
+}
+
+// The service ended by SIGTERM outside systemd takes its x11vnc and its screen process with it.
+TEST_F(AgentVnc, ASigtermToTheServiceEndsEveryProcessItStarted)
+{
+    AgentPrograms agent(logind, display, setup());
+    const QString problem = agent.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    const qint64 screen = agent.screenPid();
+    ASSERT_NE(screen, 0);
+    QTcpSocket viewer;
+    viewer.connectToHost(QHostAddress::LocalHost, vncPort);
+    ASSERT_TRUE(viewer.waitForConnected(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !x11vncProcesses(agent).isEmpty(); }, 10000))
+        << agent.journal().join(u'\n').toStdString();
+    const qint64 x11vnc = x11vncProcesses(agent).constLast();
+    ASSERT_TRUE(running(x11vnc));
+
+    ASSERT_TRUE(agent.terminateService());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !running(x11vnc) && !running(screen); }, 5000));
 }
 
 } // namespace

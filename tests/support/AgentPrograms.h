@@ -139,6 +139,12 @@ public:
     }
 
     qint64 servicePid() const { return m_service.processId(); }
+    // SIGTERM to the service, as an administrator's kill outside systemd sends it; whether it ended.
+    bool terminateService()
+    {
+        m_service.terminate();
+        return m_service.waitForFinished(10000);
+    }
     qint64 helperPid() const { return m_helper.processId(); }
     // What the service wrote to its journal (standard error), line by line.
     const QStringList &journal() const { return m_journal; }
