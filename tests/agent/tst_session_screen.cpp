@@ -263,4 +263,20 @@ TEST(SessionScreen, TheProcesssOwnOutputIsJournalledWithinALimit)
               SessionScreen::OutputLinesPerMinute);
 }
 
+// A process that reached its display and is killed again and again (its X connection, by a
+// student's loop) comes back at once each time, and the journal says so once, not each time.
+TEST(SessionScreen, AProcessKilledAgainAndAgainComesBackAtOnceAndIsJournalledOnce)
+{
+    ScreenRig rig;
+    auto screen = rig.startScreen();
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->present(); }, 5000)) << round;
+        const qint64 pid = screen->processId();
+        ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->processId() != pid && screen->processId() != 0; }, 1000))
+            << "not back at once in round " << round;
+    }
+    EXPECT_EQ(rig.journalLines.filter(QStringLiteral("screen process on display")).size(), 1) << rig.journalText();
+}
+
 } // namespace
