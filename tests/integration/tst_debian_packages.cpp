@@ -198,7 +198,8 @@ TEST_F(DebianPackages, ClassroomPackageHoldsTheSimulatorOnly)
 TEST_F(DebianPackages, AgentPackageHoldsTheServiceItsScreenProcessSessionHelperAndTheirSystemFiles)
 {
     EXPECT_EQ(files(agent),
-              (QStringList{"/etc/lightdm/lightdm.conf.d/50-minipt-agent.conf", "/etc/minipt-agent/agent.conf",
+              (QStringList{"/etc/X11/Xsession.d/95minipt-agent", "/etc/lightdm/lightdm.conf.d/50-minipt-agent.conf",
+                           "/etc/minipt-agent/agent.conf",
                            "/etc/xdg/autostart/minipt-agent-session.desktop", "/lib/systemd/system/minipt-agent.service",
                            "/lib/systemd/system/minipt-agent-vnc.socket", "/lib/systemd/system/minipt-agent.socket",
                            "/usr/bin/minipt-agent-session",
