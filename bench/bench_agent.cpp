@@ -1,7 +1,7 @@
-// minipt-agent, its screen process and the session helper as a lab PC runs them — logind faked on a private bus, the
-// desktop on Xvfb — and one table of what the console waits for and what the PC pays: GINF and
-// GSCR reply times, capture + encode per picture at 1920×1080 and 3840×2160, each program's CPU
-// while the console polls and while nobody does, and their memory.
+// minipt-agent, its screen process and the session helper as a lab PC runs them — logind faked on
+// a private bus, the desktop on Xvfb — and one table of what the console waits for and what the PC
+// pays: GINF and GSCR reply times, capture + encode per picture at 1920×1080 and 3840×2160, each
+// program's CPU while the console polls and while nobody does, and their memory.
 //
 //   build/bench/bench_agent [--rounds N] [--poll-seconds N] [--idle-seconds N]
 //
