@@ -353,7 +353,8 @@ void ServerReplies::handleCommandReply(const myTJSONData &reply, const QByteArra
     m_link.stopReceiveTimeout();
     logReply(text);
     const QString answer = reply.GetAntwort();
-    if (answer == QLatin1String("OK"))
+    // "OK: ..." tells what was done (a hand-out: to whom, how many files) and is a yes all the same.
+    if (answer == QLatin1String("OK") || answer.startsWith(QLatin1String("OK: ")))
         Q_EMIT commandConfirmed(m_link.pendingName());
     else
         Q_EMIT commandRefused(m_link.pendingName(), answer);

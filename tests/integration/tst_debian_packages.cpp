@@ -236,8 +236,9 @@ TEST_F(DebianPackages, ServerPackageHoldsTheDaemonItsUnitPamStackAndConffiles)
 {
     EXPECT_EQ(files(server),
               (QStringList{"/etc/minipt-server/minipt-server.conf", "/etc/minipt-server/rooms.conf", "/etc/pam.d/minipt-server",
+                           "/lib/systemd/system/minipt-server-dateien.socket", "/lib/systemd/system/minipt-server-dateien@.service",
                            "/lib/systemd/system/minipt-server.service", "/usr/lib/sysusers.d/minipt-server.conf",
-                           "/usr/sbin/minipt-server", "/usr/share/doc/minipt-server/changelog.gz",
+                           "/usr/sbin/minipt-server", "/usr/sbin/minipt-server-dateien", "/usr/share/doc/minipt-server/changelog.gz",
                            "/usr/share/doc/minipt-server/copyright", "/usr/share/man/man5/minipt-rooms.conf.5.gz",
                            "/usr/share/man/man8/minipt-server.8.gz"}));
     EXPECT_EQ(field(server, "Source"), u"minipt");
