@@ -4,8 +4,9 @@
 // connection over IPv4 and IPv6 in a school of 500 rooms (and the answer with 30 000 flows tracked),
 // until a flushed ruleset holds again, the start of that school (40 PCs a room, none routed) and
 // its memory, how long one round of asking 41 PCs who is logged in takes (the simulator's agents
-// on loopback, three of them slow, one silent), and the file service handing out and collecting
-// 200 files of 100 KB for 30 pupils (real accounts; needs root or a user namespace that maps them).
+// on loopback, three of them slow, one silent), what other consoles wait for GCLR while one login
+// hangs 10 s in PAM, and the file service handing out and collecting 200 files of 100 KB for 30
+// pupils (real accounts; needs root or a user namespace that maps them).
 //
 //   build/bench/bench_server [--seconds N]
 //
@@ -450,6 +451,57 @@ void daemonRows(int seconds)
     ruleRows(daemon);
 }
 
+// GCLR round trips of other consoles while one console's login waits 10 s in PAM (a slow
+// directory server): the daemon's thread must go on serving them.
+void slowLoginRows()
+{
+    DaemonRig daemon(daemonRooms());
+    daemon.delayLogins(10);
+    if (!daemon.start()) {
+        row("GCLR of other consoles during a 10 s PAM login", QStringLiteral("skipped: did not start"), "-");
+        return;
+    }
+    std::unique_ptr<Console> login = daemon.console();
+    login->send(request(QStringLiteral("GRST")));
+    QElapsedTimer loginClock;
+    loginClock.start();
+    // Plain sockets: the event loop wakes at the answer, so the figure is the daemon's, not a poll's.
+    struct Other
+    {
+        std::unique_ptr<QTcpSocket> socket;
+        JsonObjectFramer framer;
+    };
+    std::vector<std::unique_ptr<Other>> others;
+    for (int i = 0; i < 4; ++i) {
+        auto other = std::make_unique<Other>();
+        other->socket = daemon.openSocket(false);
+        others.push_back(std::move(other));
+    }
+    const QByteArray gclr = request(QStringLiteral("GCLR"));
+    std::vector<double> latencies;
+    bool loginAnswered = false;
+    while (loginClock.elapsed() < 9000) {
+        for (auto &other : others) {
+            QElapsedTimer clock;
+            clock.start();
+            other->socket->write(gclr);
+            const bool answered = waitUntil(
+                [&] {
+                    other->framer.append(other->socket->readAll());
+                    return other->framer.next().has_value();
+                },
+                12000);
+            if (answered)
+                latencies.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        runFor(20);
+    }
+    loginAnswered = login->nextAntwort(15000).has_value();
+    row("GCLR of 4 other consoles during a 10 s PAM login", milliseconds(latencies), "<= 10 ms median");
+    row("GCLR answered to them in those 9 s", QString::number(latencies.size()), "-");
+    row("that login answered after", loginAnswered ? QStringLiteral("%1 s").arg(double(loginClock.elapsed()) / 1000.0, 0, 'f', 1) : QStringLiteral("never"), "-");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -495,6 +547,7 @@ int main(int argc, char **argv)
     fileRows();
     if (ownNetwork) {
         daemonRows(seconds);
+        slowLoginRows();
     } else {
         row("daemon (requests/s, INOF -> rule)", QStringLiteral("skipped: no network namespace"), "-");
     }

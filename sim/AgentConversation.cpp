@@ -97,6 +97,14 @@ void AgentConversation::handle(const QByteArray &text)
     handleRequest(command, *request);
 }
 
+QString AgentConversation::lockState() const
+{
+    // As a real agent says it: off, holding, or broken by the student at some moment.
+    if (pc().lock == ScreenLock::None)
+        return QStringLiteral("aus");
+    return m_agent.faults().testFlag(Fault::LockBypassed) ? QStringLiteral("umgangen") : QStringLiteral("ok");
+}
+
 void AgentConversation::reply(const QByteArray &text)
 {
     const Faults faults = m_agent.faults();
@@ -150,7 +158,8 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
 
     if (code == AgentCommand::GINF) {
         m_stage = Stage::Done;
-        reply(WriteServerMessage({{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg}}));
+        reply(WriteServerMessage(
+            {{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg}, {QStringLiteral("SPERRE"), lockState()}}));
         log(QStringLiteral("GINF: %1").arg(user.isEmpty() ? QStringLiteral("-") : user));
     } else if (code == AgentCommand::GSCR) {
         m_stage = Stage::AwaitStarte;
@@ -199,6 +208,7 @@ void AgentConversation::announcePicture(const QByteArray &jpeg)
     }
     reply(WriteServerMessage({{QStringLiteral("BENUTZER"), user},
                         {QStringLiteral("REG"), pc().registered ? QStringLiteral("reg") : QString()},
+                        {QStringLiteral("SPERRE"), lockState()},
                         {QStringLiteral("DATEI"), QString::number(announced)}}));
     log(QStringLiteral("GSCR: %1, DATEI %2").arg(user.isEmpty() ? QStringLiteral("-") : user).arg(announced));
 }

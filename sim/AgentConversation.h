@@ -33,6 +33,7 @@ private:
     void handle(const QByteArray &text);
     void handleRequest(const QString &command, const QJsonObject &request);
     void reply(const QByteArray &text);
+    QString lockState() const;
     // The GSCR reply for this picture; the picture itself follows "STARTE".
     void announcePicture(const QByteArray &jpeg);
     // Writes `head`, then `filler` bytes for as long as the connection takes them.

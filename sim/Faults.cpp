@@ -6,7 +6,7 @@
 namespace sim {
 namespace {
 
-const std::array<std::pair<Fault, const char *>, 15> names{{
+const std::array<std::pair<Fault, const char *>, 16> names{{
     {Fault::NoAnswer, "no-answer"},
     {Fault::Pieces, "pieces"},
     {Fault::Slow, "slow"},
@@ -22,6 +22,7 @@ const std::array<std::pair<Fault, const char *>, 15> names{{
     {Fault::Unreachable, "unreachable"},
     {Fault::RefuseSwitch, "refuse-switch"},
     {Fault::DoubleReply, "double-reply"},
+    {Fault::LockBypassed, "lock-bypassed"},
 }};
 
 } // namespace

@@ -28,13 +28,14 @@ enum class Fault {
     Unreachable = 0x1000, // take no connection at all: attempts hang, as with a PC that is switched off
     RefuseSwitch = 0x2000, // the server answers every switch (INON … DROF, WLON, WLOF) with NO and changes nothing
     DoubleReply = 0x4000,  // the server writes every reply twice
+    LockBypassed = 0x8000, // a locked agent reports its lock as broken by the student ("SPERRE" "umgangen")
 };
 Q_DECLARE_FLAGS(Faults, Fault)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Faults)
 
 // Names used on the command line: no-answer, pieces, slow, invalid-json, datei-larger,
 // datei-smaller, corrupt-jpeg, refuse, close, split-reply, flood, endless-object, unreachable,
-// refuse-switch, double-reply.
+// refuse-switch, double-reply, lock-bypassed.
 QStringList faultNames();
 std::optional<Faults> parseFaults(const QString &commaList);
 QString formatFaults(Faults faults);

@@ -11,7 +11,7 @@ namespace {
 // two-write replies, refused switches and doubled replies the server's.
 constexpr std::array agentChoices{Fault::NoAnswer, Fault::Pieces, Fault::Slow, Fault::InvalidJson,
                                   Fault::DateiLarger, Fault::DateiSmaller, Fault::CorruptJpeg, Fault::Refuse,
-                                  Fault::Flood, Fault::EndlessObject, Fault::Unreachable};
+                                  Fault::Flood, Fault::EndlessObject, Fault::Unreachable, Fault::LockBypassed};
 constexpr std::array serverChoices{Fault::NoAnswer, Fault::Pieces, Fault::Slow, Fault::InvalidJson,
                                    Fault::Refuse, Fault::CloseConnection, Fault::SplitReply,
                                    Fault::RefuseSwitch, Fault::DoubleReply};

@@ -184,12 +184,12 @@ void ServerDaemon::onData(QTcpSocket *socket, Connection *state, const QString &
             continue;
         }
         const QString command = ServerMember(*request, QStringLiteral("BEFEHL"));
-        const ServerDispatch::Outcome outcome =
-            m_faults.testFlag(Fault::RefuseSwitch) && isSwitch(command)
-                ? ServerDispatch::Outcome{ServerCommandFromText(command),
-                                          WriteAntwort(QStringLiteral("NO")),
-                                          QStringLiteral("%1 refused (fault refuse-switch)").arg(command), false, {}}
-                : m_dispatch.answer(*request, state->session);
+        ServerDispatch::Outcome outcome;
+        if (m_faults.testFlag(Fault::RefuseSwitch) && isSwitch(command))
+            outcome = ServerDispatch::Outcome{ServerCommandFromText(command), WriteAntwort(QStringLiteral("NO")),
+                                              QStringLiteral("%1 refused (fault refuse-switch)").arg(command), false, {}};
+        else // the simulated school's accounts answer at once
+            m_dispatch.answer(*request, state->session, state, [&outcome](const ServerDispatch::Outcome &answered) { outcome = answered; });
         Q_EMIT logLine(QStringLiteral("%1: %2").arg(listener, outcome.summary));
 
         // The simulated file jobs are done at once (WorldSchool::start).

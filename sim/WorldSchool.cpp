@@ -95,12 +95,17 @@ bool WorldSchool::set(const QString &room, RoomSwitch which, bool on)
     return true;
 }
 
-PrinterState WorldSchool::state(const QString &room) const
+PrinterState WorldSchool::printerState(const QString &room) const
 {
     const RoomState *state = m_world.room(room);
     if (!state || !state->hasPrinters)
         return PrinterState::None;
     return state->locks.printers ? PrinterState::Accepting : PrinterState::Rejecting;
+}
+
+void WorldSchool::state(const QString &room, std::function<void(PrinterState)> reply)
+{
+    reply(printerState(room));
 }
 
 QStringList WorldSchool::queues(const QString &room) const
@@ -112,15 +117,18 @@ QStringList WorldSchool::queues(const QString &room) const
     return {base + QStringLiteral("-laser"), base + QStringLiteral("-farbe")};
 }
 
-bool WorldSchool::setAccepting(const QString &room, bool accepting)
+void WorldSchool::setAccepting(const QString &room, bool accepting, std::function<void(PrinterSwitch)> reply)
 {
+    const PrinterState before = printerState(room);
     const int r = m_world.roomIndex(room);
-    if (r < 0)
-        return false;
+    if (r < 0 || before == PrinterState::None) {
+        reply({});
+        return;
+    }
     RoomLocks locks = m_world.rooms()[std::size_t(r)].locks;
     locks.printers = accepting;
     m_world.setLocks(r, locks);
-    return true;
+    reply({before, true, printerState(room)});
 }
 
 void WorldSchool::restoreDefaults(const QString &room)
@@ -130,9 +138,9 @@ void WorldSchool::restoreDefaults(const QString &room)
         m_world.resetRoom(r);
 }
 
-bool WorldSchool::verify(const QString &user, const QString &password)
+void WorldSchool::verify(const QString &user, const QString &password, Verdict verdict)
 {
-    return m_world.checkPassword(user, password);
+    verdict(m_world.checkPassword(user, password), true);
 }
 
 std::optional<QString> WorldSchool::agentPassword() const

@@ -43,15 +43,15 @@ public:
     bool set(const QString &room, RoomSwitch which, bool on) override;
 
     // RoomPrinters
-    PrinterState state(const QString &room) const override;
+    void state(const QString &room, std::function<void(PrinterState)> reply) override;
     QStringList queues(const QString &room) const override;
-    bool setAccepting(const QString &room, bool accepting) override;
+    void setAccepting(const QString &room, bool accepting, std::function<void(PrinterSwitch)> reply) override;
 
     // Both: the switches' reset is the whole room's, printers included.
     void restoreDefaults(const QString &room) override;
 
     // TeacherAccounts
-    bool verify(const QString &user, const QString &password) override;
+    void verify(const QString &user, const QString &password, Verdict verdict) override;
 
     // ServerSecrets
     std::optional<QString> agentPassword() const override;
@@ -69,6 +69,8 @@ public:
     void start(const FileJob &job, std::function<void(const QString &, const QString &)> done) override;
 
 private:
+    PrinterState printerState(const QString &room) const;
+
     World &m_world;
     const ClassroomOptions &m_options;
     std::vector<PcEntry> m_entries; // by PC index; a PC keeps its name and addresses

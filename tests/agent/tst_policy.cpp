@@ -1,5 +1,5 @@
 // What the agent does with each request, and how agent.conf sets it.
-#include "common/IniFile.h"
+#include "common/ConfigFile.h"
 #include "peers/agent/core/AgentConfig.h"
 #include "peers/agent/core/AgentPolicy.h"
 
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AgentConfigFile, AnEmptyFileGivesTheSafeDefaults)
 {
-    const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes({}));
+    const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes({}));
     EXPECT_TRUE(reading.problems.isEmpty());
     EXPECT_EQ(reading.config.port, 9731);
     EXPECT_EQ(reading.config.command, CommandMode::Off);
@@ -73,7 +73,7 @@ TEST(AgentConfigFile, AnEmptyFileGivesTheSafeDefaults)
 
 TEST(AgentConfigFile, ReadsEveryKey)
 {
-    const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes(
+    const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes(
         "[Agent]\nListen=127.0.0.1\nPort=4000\nPasswortDatei=/tmp/x.md5\nAllowFrom=10.1.0.0/16, 192.168.5.7\n"
         "Befehl=url\nPower=aus\nBildschirm=nein\nVNCPassDatei=/etc/x11vnc.pass\n"));
     ASSERT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
@@ -89,6 +89,20 @@ TEST(AgentConfigFile, ReadsEveryKey)
     EXPECT_FALSE(c.power);
     EXPECT_FALSE(c.screen);
     EXPECT_EQ(c.vncPasswordFile, "/etc/x11vnc.pass");
+    EXPECT_FALSE(c.powerForced);
+}
+
+// Power=erzwingen: LOUT, REBO and POFF on, and a shutdown inhibitor overridden; an and aus never.
+TEST(AgentConfigFile, PowerErzwingenAlsoOverridesAShutdownInhibitor)
+{
+    const std::tuple<const char *, bool, bool> cases[] = {
+        {"Power=erzwingen", true, true}, {"Power=Erzwingen", true, true}, {"Power=an", true, false}, {"Power=aus", false, false}};
+    for (const auto &[line, power, forced] : cases) {
+        const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes(QByteArray("[Agent]\n") + line));
+        EXPECT_TRUE(reading.problems.isEmpty()) << line;
+        EXPECT_EQ(reading.config.power, power) << line;
+        EXPECT_EQ(reading.config.powerForced, forced) << line;
+    }
 }
 
 // The shipped agent.conf shows each key with the value in use when it is left out.
@@ -103,7 +117,7 @@ TEST(AgentConfigFile, TheShippedFileWithEveryKeyUncommentedGivesTheDefaults)
         keys += key ? 1 : 0;
         uncommented += (key ? line.mid(1) : line) + '\n';
     }
-    const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes(uncommented));
+    const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes(uncommented));
     EXPECT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
     EXPECT_GE(keys, 11);
     const AgentConfig defaults;
@@ -125,7 +139,7 @@ TEST(AgentConfigFile, AValueThatCannotBeUsedStopsTheStartInsteadOfBeingGuessed)
 {
     for (const char *line : {"AllowFrom=10.0.0.0/33", "AllowFrom=schule.example", "Port=0", "Port=70000",
                              "Befehl=vielleicht", "Power=gern", "Listen=::1"}) {
-        const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes(QByteArray("[Agent]\n") + line));
+        const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes(QByteArray("[Agent]\n") + line));
         EXPECT_EQ(reading.problems.size(), 1) << line;
     }
 }

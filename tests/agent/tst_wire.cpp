@@ -55,10 +55,31 @@ TEST(AgentWire, GscrHandsOutTheCachedPictureAfterStarte)
     EXPECT_EQ(JsonMemberText(*result.reply, QLatin1String("DATEI")), "300000");
     EXPECT_EQ(result.picture, rig.desk.screen);
 
+    EXPECT_FALSE(result.reply->contains(QStringLiteral("BILD")));
+
+    // No picture young enough: said as such, never an old one.
     rig.desk.screen.clear();
     const AgentRig::Result none = rig.exchange(QStringLiteral("GSCR"));
     EXPECT_EQ(none.outcome, Outcome::Answered);
     EXPECT_EQ(JsonMemberText(*none.reply, QLatin1String("DATEI")), "0");
+    EXPECT_EQ(JsonMemberText(*none.reply, QLatin1String("BILD")), "fehlt");
+}
+
+// What the console is told of the lock, in GINF and in GSCR alike.
+TEST(AgentWire, GinfAndGscrTellTheLocksStateAsItIs)
+{
+    AgentRig rig(loopbackConfig());
+    rig.desk.screen = "\xff\xd8\xff jpeg \xff\xd9";
+    const std::pair<LockState, const char *> states[] = {
+        {LockState::Off, "aus"}, {LockState::Held, "ok"}, {LockState::Broken, "umgangen"}};
+    for (const auto &[state, text] : states) {
+        rig.desk.state = state;
+        for (const char *command : {"GINF", "GSCR"}) {
+            const AgentRig::Result result = rig.exchange(QString::fromLatin1(command));
+            ASSERT_TRUE(result.reply) << command;
+            EXPECT_EQ(JsonMemberText(*result.reply, QLatin1String("SPERRE")), QLatin1String(text)) << command;
+        }
+    }
 }
 
 TEST(AgentWire, GscrWithTheScreenSwitchedOffAnswersWithoutAPicture)
@@ -261,6 +282,21 @@ TEST(AgentWire, RefusalsOfOneSourceAreJournalledOnceAMinute)
     const auto refused = std::count_if(rig.journalLines.begin(), rig.journalLines.end(),
                                        [](const QString &line) { return line.contains(u"wrong or missing PASS"); });
     EXPECT_EQ(refused, 1);
+}
+
+// Before the password is checked the request is a stranger's: a line break in its command must
+// not start a journal line of the stranger's own making.
+TEST(AgentWire, AStrangersCommandCannotForgeAJournalLine)
+{
+    AgentRig rig(loopbackConfig());
+    RawPeer peer(rig);
+    peer.socket.write("{\"BEFEHL\" : \"X\\n<3>forged\\r\\u2028\"}\r");
+    ASSERT_TRUE(peer.closedByAgent());
+    const QStringList forged = rig.journalLines.filter(QStringLiteral("forged"));
+    ASSERT_EQ(forged.size(), 1) << rig.journalLines.join(u'|').toStdString();
+    EXPECT_TRUE(forged.first().startsWith(u"<4>127.0.0.1: refused, unknown command")) << forged.first().toStdString();
+    EXPECT_FALSE(forged.first().contains(u'\n') || forged.first().contains(u'\r') || forged.first().contains(QChar(0x2028)))
+        << forged.first().toStdString();
 }
 
 TEST(AgentWire, AMissingOrBrokenHashFileLetsNobodyIn)

@@ -77,7 +77,16 @@ public:
             return false;
         QDir(m_dir.path()).mkpath(QStringLiteral("pam.d"));
         const QByteArray stack = "required " + matrix.toUtf8() + " passdb=" + path(QStringLiteral("passdb")).toUtf8() + '\n';
-        return write(QStringLiteral("pam.d/minipt-server"), "auth " + stack + "account " + stack)
+        QByteArray slow;
+        if (m_loginDelaySeconds > 0) {
+            const QString exec = MultiarchFile(QStringLiteral("security/pam_exec.so"));
+            if (exec.isEmpty()) {
+                ADD_FAILURE() << "pam_exec.so (libpam-modules) is needed for a slow login";
+                return false;
+            }
+            slow = "auth required " + exec.toUtf8() + " quiet /bin/sleep " + QByteArray::number(m_loginDelaySeconds) + '\n';
+        }
+        return write(QStringLiteral("pam.d/minipt-server"), slow + "auth " + stack + "account " + stack)
                && write(QStringLiteral("passdb"), "lehrer:geheim:minipt-server\nschueler:schule:minipt-server\n")
                && write(QStringLiteral("passwd"), m_passwd) && write(QStringLiteral("group"), m_group)
                && write(QStringLiteral("zw-passwort"), "zwAgent7\n") && write(QStringLiteral("vnc-passwort"), "nvcSceert\n")
@@ -87,6 +96,17 @@ public:
 
     bool start(int minuteMs = 60000)
     {
+        if (!launch(minuteMs))
+            return false;
+        const bool listening = QTest::qWaitFor(
+            [&] { return m_stderr.contains("listening on") || m_process.state() == QProcess::NotRunning; }, 15000);
+        EXPECT_TRUE(listening && m_process.state() == QProcess::Running) << m_stderr.toStdString();
+        return listening && m_process.state() == QProcess::Running;
+    }
+
+    // Starts the daemon and returns at once, whatever becomes of it.
+    bool launch(int minuteMs = 60000)
+    {
         if (!prepare())
             return false;
         m_stderr.clear();
@@ -94,10 +114,17 @@ public:
         m_process.start(qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-server"),
                         {QStringLiteral("--config"), path(QStringLiteral("minipt-server.conf")),
                          QStringLiteral("--minute-ms"), QString::number(minuteMs)});
-        const bool listening = QTest::qWaitFor(
-            [&] { return m_stderr.contains("listening on") || m_process.state() == QProcess::NotRunning; }, 15000);
-        EXPECT_TRUE(listening && m_process.state() == QProcess::Running) << m_stderr.toStdString();
-        return listening && m_process.state() == QProcess::Running;
+        return m_process.waitForStarted(5000);
+    }
+
+    // After the end of the process: its exit code; -1 while it runs or after a crash.
+    int exitCode() const
+    {
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+    bool waitForEnd(int timeoutMs = 15000)
+    {
+        return QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
     }
 
     void stop() { stopProcess(m_process); }
@@ -150,6 +177,8 @@ public:
     qint64 processId() const { return m_process.processId(); }
 
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
+    // Every login then waits this long in PAM, as with a slow directory server; before prepare().
+    void delayLogins(int seconds) { m_loginDelaySeconds = seconds; }
     QString journal() const { return QString::fromLocal8Bit(m_stderr); }
     bool waitForJournal(const QString &text, int timeoutMs = 5000)
     {
@@ -205,7 +234,9 @@ private:
     bool write(const QString &name, const QByteArray &content)
     {
         QFile file(path(name));
-        const bool written = file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+        // The daemon refuses password files other accounts may read.
+        const bool written = file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
+                             && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         EXPECT_TRUE(written) << name.toStdString();
         return written;
     }
@@ -219,9 +250,9 @@ private:
                + "\nLehrergruppe = kollegium\nAgentPasswortDatei = " + path(QStringLiteral("zw-passwort")).toUtf8()
                + "\nVNCPasswortDatei = " + path(QStringLiteral("vnc-passwort")).toUtf8()
                + "\nAgentPort = 19733\nLoginAbfrageSekunden = 3600\n" + m_more
-               // Unless a test says otherwise (the first occurrence counts), it speaks as a
-               // console that waits for the answers to its queries only.
-               + "Bestaetigungen = aus\n";
+               // Unless a test says otherwise, it speaks as a console that waits for the answers
+               // to its queries only (a key written twice stops the daemon).
+               + (m_more.contains("Bestaetigungen") ? QByteArray() : QByteArray("Bestaetigungen = aus\n"));
     }
 
     QTemporaryDir m_dir;
@@ -236,4 +267,5 @@ private:
     QString m_nssWrapper;
     QHash<QString, QString> m_environment;
     bool m_prepared = false;
+    int m_loginDelaySeconds = 0;
 };

@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+#include <vector>
+
 struct Relayed
 {
     QString address;
@@ -37,15 +40,23 @@ public:
     }
 
     // RoomPrinters
-    PrinterState state(const QString &room) const override { return printers.value(room, PrinterState::None); }
+    void state(const QString &room, std::function<void(PrinterState)> reply) override
+    {
+        reply(printers.value(room, PrinterState::None));
+    }
     QStringList queues(const QString &room) const override
     {
         return printers.contains(room) ? QStringList{room.toLower() + QStringLiteral("-laser")} : QStringList();
     }
-    bool setAccepting(const QString &room, bool accepting) override
+    void setAccepting(const QString &room, bool accepting, std::function<void(PrinterSwitch)> reply) override
     {
+        const PrinterState before = printers.value(room, PrinterState::None);
+        if (before == PrinterState::None) {
+            reply({});
+            return;
+        }
         printers[room] = accepting ? PrinterState::Accepting : PrinterState::Rejecting;
-        return true;
+        reply({before, true, printers[room]});
     }
     void restoreDefaults(const QString &room) override
     {
@@ -56,10 +67,14 @@ public:
     }
 
     // TeacherAccounts
-    bool verify(const QString &user, const QString &password) override
+    void verify(const QString &user, const QString &password, Verdict verdict) override
     {
         ++verifications;
-        return accounts.contains(user) && accounts.value(user) == password;
+        const bool accepted = accounts.contains(user) && accounts.value(user) == password;
+        if (holdVerdicts)
+            heldVerdicts.push_back([verdict, accepted](bool answered) { verdict(accepted, answered); });
+        else
+            verdict(accepted, true);
     }
 
     // ServerSecrets
@@ -82,6 +97,10 @@ public:
     QHash<QString, int> restored;
     QHash<QString, QString> accounts{{QStringLiteral("lehrer"), QStringLiteral("geheim")}};
     int verifications = 0;
+    // Held: the accounts take their time (a slow directory); each verdict waits until released
+    // with answered true, or given up on with false.
+    bool holdVerdicts = false;
+    std::vector<std::function<void(bool answered)>> heldVerdicts;
     std::optional<QString> agentSecret = QStringLiteral("zwAgent");
     std::optional<QString> vncSecret = QStringLiteral("nvcSceert");
     std::vector<Relayed> relayed;

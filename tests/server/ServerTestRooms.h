@@ -1,7 +1,7 @@
 #pragma once
 // A small school written as an administrator writes rooms.conf.
 
-#include "common/IniFile.h"
+#include "common/ConfigFile.h"
 #include "peers/server/core/ConfiguredRooms.h"
 #include "peers/server/core/RoomsConfig.h"
 
@@ -30,7 +30,7 @@ Lehrer = 10.9.9.9
 
 inline RoomsReading ReadRoomsText(const QByteArray &text)
 {
-    return ReadRoomsConfig(IniFile::fromBytes(text));
+    return ReadRoomsConfig(ConfigFile::fromBytes(text));
 }
 
 inline std::unique_ptr<ConfiguredRooms> SchoolDirectory(const char *text = SchoolRooms)

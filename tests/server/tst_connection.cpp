@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 class Connection : public ::testing::Test
@@ -36,8 +38,8 @@ protected:
         settings.connectionsPerSource = 3;
         settings.confirmEveryRequest = confirmEveryRequest;
         listener = std::make_unique<ServerListener>(dispatch, journal, settings);
-        QString error;
-        ASSERT_TRUE(listener->listen(&error)) << error.toStdString();
+        const Status listening = listener->listen();
+        ASSERT_TRUE(listening) << listening.reason().toStdString();
     }
     std::unique_ptr<Console> plain()
     {
@@ -107,6 +109,54 @@ TEST_F(Connection, BrokenJsonIsJournalledAndTheConnectionGoesOn)
     EXPECT_FALSE(journalHas(QStringLiteral("geheim"))) << lines.join(u'\n').toStdString();
 }
 
+// A login the accounts take their time over holds its own console's later requests (the replies
+// keep their order) and nobody else's.
+TEST_F(Connection, ASlowLoginHoldsOnlyItsOwnConsole)
+{
+    school.holdVerdicts = true;
+    auto waiting = plain();
+    auto other = plain();
+    waiting->send(request(QStringLiteral("AUTH")) + request(QStringLiteral("GCLR")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return school.heldVerdicts.size() == 1; }, 3000));
+    other->send(request(QStringLiteral("GCLR")));
+    EXPECT_EQ(other->nextAntwort(), u"R101,R102");
+    EXPECT_EQ(waiting->nextAntwort(200), std::nullopt) << "answered before the accounts did";
+    school.heldVerdicts.front()(true);
+    EXPECT_EQ(waiting->nextAntwort(), u"OK");
+    EXPECT_EQ(waiting->nextAntwort(), u"R101,R102");
+}
+
+TEST_F(Connection, AccountsThatDoNotAnswerRefuseTheLoginWithoutCountingItAsFailed)
+{
+    school.holdVerdicts = true;
+    auto console = plain();
+    for (int i = 0; i < 8; ++i) {
+        console->send(request(QStringLiteral("AUTH")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return school.heldVerdicts.size() == 1; }, 3000));
+        std::exchange(school.heldVerdicts, {}).front()(false);
+        EXPECT_EQ(console->nextAntwort(), ServerDispatch::AuthFailed);
+    }
+    EXPECT_TRUE(journalHas(QStringLiteral("did not answer in time")));
+    school.holdVerdicts = false;
+    console->send(request(QStringLiteral("AUTH")));
+    EXPECT_EQ(console->nextAntwort(), u"OK") << "time-outs of the accounts were counted against the teacher";
+}
+
+TEST_F(Connection, AConsoleThatLeavesDuringItsLoginIsNotAnsweredLater)
+{
+    school.holdVerdicts = true;
+    auto console = plain();
+    console->send(request(QStringLiteral("AUTH")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return school.heldVerdicts.size() == 1; }, 3000));
+    console.reset();
+    // The connection is gone once the listener has let go of it.
+    QTest::qWait(100);
+    school.heldVerdicts.front()(true);
+    auto next = plain();
+    next->send(request(QStringLiteral("GCLR")));
+    EXPECT_EQ(next->nextAntwort(), u"R101,R102");
+}
+
 TEST_F(Connection, AFloodOfJunkIsCountedNotCopied)
 {
     auto console = plain();
@@ -114,7 +164,8 @@ TEST_F(Connection, AFloodOfJunkIsCountedNotCopied)
         console->send("junk " + QByteArray::number(i) + " {\"a\" : 1 x}\n");
     console->send(request(QStringLiteral("GCLR")));
     EXPECT_EQ(console->nextAntwort(), u"R101,R102");
-    EXPECT_LE(lines.filter(QStringLiteral("ignored")).size(), ServerConnection::JournalledJunk + 1);
+    // One line for each kind ("not a JSON object", "broken JSON") in the minute.
+    EXPECT_LE(lines.filter(QStringLiteral("ignored")).size(), 2);
 }
 
 struct OversizedCase

@@ -3,6 +3,12 @@
 #include "CupsRig.h"
 #include "DaemonRig.h"
 
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <vector>
+
 namespace {
 
 constexpr const char *Rooms = R"([R101]
@@ -79,6 +85,36 @@ TEST_F(DaemonPrinters, TheRoomsOwnResetLetsItPrintAgain)
     EXPECT_EQ(ask(QStringLiteral("GDST"), QStringLiteral("R101")), u"REJECT");
     EXPECT_TRUE(QTest::qWaitFor([&] { return cups.prints(QStringLiteral("r101-laser")); }, 5000));
     EXPECT_EQ(ask(QStringLiteral("GDST"), QStringLiteral("R101")), u"ACCEPT");
+}
+
+// A print server that takes the connection and never answers: the consoles that do not ask about
+// printers are served meanwhile, and the one that does gets its answer at the time-out.
+TEST(DaemonPrintersHung, AHungPrintServerHoldsNoOtherConsole)
+{
+    QTemporaryDir dir;
+    QLocalServer hung;
+    std::vector<QLocalSocket *> held; // owned by the server; never answered
+    QObject::connect(&hung, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket *socket = hung.nextPendingConnection())
+            held.push_back(socket);
+    });
+    ASSERT_TRUE(hung.listen(dir.filePath(QStringLiteral("cups.sock"))));
+    DaemonRig daemon(Rooms, "Bestaetigungen = an\n");
+    daemon.setEnvironment(QStringLiteral("CUPS_SERVER"), hung.fullServerName());
+    ASSERT_TRUE(daemon.start());
+    auto asking = daemon.console();
+    auto other = daemon.console();
+    asking->send(request(QStringLiteral("GDST"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !held.empty(); }, 3000)) << "the daemon never asked the print server";
+    QElapsedTimer clock;
+    clock.start();
+    other->send(request(QStringLiteral("GCLR")));
+    EXPECT_EQ(other->nextAntwort(), u"R101,R102,R103");
+    EXPECT_LT(clock.elapsed(), 1000) << "a console waited for the print server";
+    EXPECT_EQ(asking->nextAntwort(8000), u"KEINE");
+    asking->send(request(QStringLiteral("DROF"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
+    EXPECT_EQ(asking->nextAntwort(8000), u"FEHLER") << "a switch nobody carried out was answered otherwise";
+    EXPECT_TRUE(daemon.waitForJournal(QStringLiteral("room R101: CUPS did not answer within 4 s")));
 }
 
 } // namespace

@@ -34,7 +34,20 @@ protected:
         ServerMembers request = members;
         if (!request.isEmpty() && request.first().second != u"GCLR")
             request += {{QStringLiteral("BENUTZER"), user}, {QStringLiteral("PASS"), password}};
-        return dispatch->answer(*ReadServerMessage(WriteServerMessage(request)), session);
+        return answerNow(*ReadServerMessage(WriteServerMessage(request)), session);
+    }
+    // The fake school's accounts answer at once, so the dispatch does too.
+    ServerDispatch::Outcome answerNow(const QJsonObject &request, ClientSession &session)
+    {
+        ServerDispatch::Outcome outcome;
+        bool answered = false;
+        QObject requester;
+        dispatch->answer(request, session, &requester, [&](const ServerDispatch::Outcome &given) {
+            outcome = given;
+            answered = true;
+        });
+        EXPECT_TRUE(answered);
+        return outcome;
     }
     ServerDispatch::Outcome ask(const QString &befehl, const ServerMembers &more = {})
     {
@@ -201,7 +214,7 @@ TEST_F(Dispatch, TokenModeTokensReplaceThePasswordForTheirUserOnly)
     ASSERT_EQ(token.size(), 32);
 
     auto withToken = [&](const QString &who, const QString &value) {
-        return antwort(dispatch->answer(*ReadServerMessage(WriteServerMessage(
+        return antwort(answerNow(*ReadServerMessage(WriteServerMessage(
                                             {{QStringLiteral("BEFEHL"), QStringLiteral("GRST")},
                                              {QStringLiteral("BENUTZER"), who},
                                              {QStringLiteral("TOKEN"), value}})),

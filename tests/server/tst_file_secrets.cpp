@@ -24,7 +24,7 @@ TEST(FileSecrets, AnUnreadableFileIsJournalledOncePerSpell)
         EXPECT_FALSE(secrets.agentPassword());
     EXPECT_FALSE(secrets.vncPassword());
     ASSERT_EQ(journal.size(), 2) << journal.join(u'\n').toStdString();
-    EXPECT_TRUE(journal[0].startsWith(agentFile)) << journal[0].toStdString();
+    EXPECT_TRUE(journal[0].startsWith(QStringLiteral("<4>") + agentFile)) << journal[0].toStdString();
 
     QFile file(agentFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"ipv4_and_ipv6_networks", "[R1]\nNetz = 10.0.0.0/24, fd00:1:101::/64\n", ""},
         FileCase{"named_interfaces", "[R1]\nNetz = 10.0.0.0/24\nSchnittstelle = eth1.101 br-r1\n", ""},
         FileCase{"computer_room_without_network", "[Aula]\n", "[Aula] Computerraum ohne Netz"},
-        FileCase{"unknown_key", "[R1]\nDrucker2 = x\n", "[R1] Drucker2: unbekannter Schlüssel"},
+        FileCase{"unknown_key", "[R1]\nDrucker2 = x\n", "[R1] unbekannter Schlüssel Drucker2"},
         FileCase{"pc_with_two_fields", "[R1]\nPCs = pc1,10.0.0.1\n", "ist nicht Name,Adresse,MAC"},
         FileCase{"pc_address_out_of_range", "[R1]\nPCs = pc1,10.0.0.256,00:11:22:33:44:55\n", "10.0.0.256 ist keine IPv4-Adresse"},
         FileCase{"pc_address_with_leading_zero", "[R1]\nPCs = pc1,10.0.0.01,00:11:22:33:44:55\n", "10.0.0.01 ist keine IPv4-Adresse"},
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"defaults_two_only", "[R1]\nStandard = on,off\n", "nicht dreimal on/off"},
         FileCase{"defaults_yes", "[R1]\nStandard = on,vielleicht,off\n", "nicht dreimal on/off"},
         FileCase{"room_name_with_comma", "[R1,R2]\n", "der Raumname darf nur"},
-        FileCase{"room_named_twice", "[R1]\n[r1]\n", "[r1] ist zweimal genannt"},
+        FileCase{"room_named_twice", "[R1]\n[r1]\n", "[r1] der Abschnitt steht schon in Zeile 1"},
         FileCase{"pc_in_two_rooms", "[R1]\nPCs = a,10.0.0.1,\n[R2]\nPCs = b,10.0.0.1,\n", "PC 10.0.0.1 steht schon in [R1]"},
         FileCase{"networks_overlap_across_rooms", "[R1]\nNetz = 10.1.0.0/16\n[R2]\nNetz = 10.1.2.0/24\n", "überschneidet 10.1.0.0/16 von [R1]"},
         FileCase{"ipv6_networks_overlap_across_rooms", "[R1]\nNetz = fd00:1::/48\n[R2]\nNetz = fd00:1:0:2::/64\n", "überschneidet fd00:1::/48 von [R1]"},
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"wlan_group_with_ipv6", "[WLAN Oberstufe]\nNetz = 10.40.0.0/22 fd40::/64\n", ""},
         FileCase{"wlan_group_without_networks", "[WLAN Oberstufe]\nStandard = an\n", "a WLAN group needs its networks"},
         FileCase{"wlan_group_name_with_a_blank", "[WLAN Ober stufe]\nNetz = 10.40.0.0/22\n", "the group name may hold"},
-        FileCase{"wlan_group_with_a_room_key", "[WLAN Oberstufe]\nNetz = 10.40.0.0/22\nPCs = a,10.40.0.1,\n", "PCs: no such key"},
+        FileCase{"wlan_group_with_a_room_key", "[WLAN Oberstufe]\nNetz = 10.40.0.0/22\nPCs = a,10.40.0.1,\n", "unbekannter Schlüssel PCs"},
         FileCase{"wlan_groups_overlap", "[WLAN A]\nNetz = 10.40.0.0/22\n[WLAN B]\nNetz = 10.40.1.0/24\n", "überschneidet"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -113,7 +113,7 @@ TEST(RoomsConfig, TakesAnInterfaceNamedTwiceOnce)
 
 TEST(ServerConfig, DefaultsAreTheSafeOnes)
 {
-    const ServerConfigReading reading = ReadServerConfig(IniFile());
+    const ServerConfigReading reading = ReadServerConfig(ConfigFile::fromBytes({}));
     EXPECT_TRUE(reading.problems.isEmpty());
     EXPECT_FALSE(reading.config.plainPort);
     EXPECT_FALSE(reading.config.commandsRelayed);
@@ -131,7 +131,7 @@ TEST(ServerConfig, DefaultsAreTheSafeOnes)
 TEST(ServerConfig, TheFileExchangeCanBeSwitchedOffAndItsFolderAndMaskSet)
 {
     const ServerConfigReading reading = ReadServerConfig(
-        IniFile::fromBytes("[Server]\nDateidienst = aus\nHomes = /srv/homes/\nDateienUmask = 0027\nDateienMaxAnzahl = 500\n"));
+        ConfigFile::fromBytes("[Server]\nDateidienst = aus\nHomes = /srv/homes/\nDateienUmask = 0027\nDateienMaxAnzahl = 500\n"));
     EXPECT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
     EXPECT_TRUE(reading.config.files.service.isEmpty());
     EXPECT_EQ(reading.config.files.homes, u"/srv/homes");
@@ -141,16 +141,16 @@ TEST(ServerConfig, TheFileExchangeCanBeSwitchedOffAndItsFolderAndMaskSet)
 
 TEST(ServerConfig, NamesEveryValueItCannotUse)
 {
-    const ServerConfigReading reading = ReadServerConfig(IniFile::fromBytes(
+    const ServerConfigReading reading = ReadServerConfig(ConfigFile::fromBytes(
         "[Server]\nTLSPort = 70000\nKlartext = vielleicht\nZustand = var/lib\nLehrergruppe = lehrer;rm\n"
         "Schulnetz = 10.0.0.0/8 schule\nListen = ::1\nFarbe = blau\nKlartext2 = an\nFilter = 127.0.0.53\n"
         "Homes = home\nDateienUmask = 099\nDateienMaxMB = 0\nDateienMaxTiefe = -1\nDateidienst = vielleicht\n"));
     const QString problems = reading.problems.join(u'\n');
-    for (const char *expected : {"TLSPort=70000", "Klartext=vielleicht", "Zustand=var/lib: not an absolute path",
-                                 "Lehrergruppe=lehrer;rm", "Schulnetz: schule", "Listen=::1", "Farbe: no such key", "Klartext2",
-                                 "Filter=127.0.0.53: no resolver", "Homes=home: not an absolute path", "DateienUmask=099: not an octal",
-                                 "DateienMaxMB=0", "DateienMaxTiefe=-1", "Dateidienst=vielleicht"})
-        EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << "\n" << problems.toStdString();
+    for (const char *expected : {"TLSPort=70000", "Klartext=vielleicht", "Zustand=var/lib: kein absoluter Pfad",
+                                 "Lehrergruppe=lehrer;rm", "Schulnetz: schule", "Listen=::1", "unbekannter Schlüssel Farbe", "Klartext2",
+                                 "Filter=127.0.0.53: dort kann kein Resolver", "Homes=home: kein absoluter Pfad",
+                                 "DateienUmask=099: keine oktale Maske", "DateienMaxMB=0", "DateienMaxTiefe=-1", "Dateidienst=vielleicht"})
+        EXPECT_TRUE(problems.contains(QString::fromUtf8(expected))) << expected << "\n" << problems.toStdString();
 }
 
 // The rooms' DNS is redirected to it as it passes the server: it must be a host they can reach.
@@ -161,7 +161,7 @@ TEST(ServerConfig, TakesAFilterResolverOnlyWhereTheRoomsCanReachIt)
                                                   {"fe80::1", 0}, {"fd00:20::54", 1}, {"10.20.0.54 fd00:20::54", 2},
                                                   {"10.20.0.54 10.20.0.55", 1}};
     for (const auto &[addresses, taken] : cases) {
-        const ServerConfigReading reading = ReadServerConfig(IniFile::fromBytes(QByteArray("[Server]\nFilter = ") + addresses + '\n'));
+        const ServerConfigReading reading = ReadServerConfig(ConfigFile::fromBytes(QByteArray("[Server]\nFilter = ") + addresses + '\n'));
         EXPECT_EQ(reading.config.filterResolvers.size(), taken) << addresses;
         EXPECT_EQ(reading.problems.isEmpty(), taken == QByteArray(addresses).count(' ') + 1) << addresses;
     }

@@ -48,7 +48,8 @@ AgentRelay::AgentRelay(const AgentRequestBuilder &requests, const AgentLimits &l
 bool AgentRelay::relay(const PcEntry &pc, PcAction action, const QString &text)
 {
     if (action == PcAction::Command && !m_commandsAllowed) {
-        m_journal.note(QStringLiteral("%1: command not passed on, BefehleWeiterleiten is off").arg(pc.address));
+        m_journal.limited(JournalPriority::Warning, QStringLiteral("relay-off|") + pc.address,
+                          QStringLiteral("%1: command not passed on, BefehleWeiterleiten is off").arg(pc.address));
         return false;
     }
     const QString command = AgentCommandText(agentCommandOf(action));
@@ -56,7 +57,8 @@ bool AgentRelay::relay(const PcEntry &pc, PcAction action, const QString &text)
                                        AgentExchange::Kind::Command, m_limits, m_requests, m_sink, QString(), this);
     connect(exchange, &AgentExchange::finished, exchange, [this, exchange, pc, command](AgentExchange::Outcome outcome) {
         if (outcome == AgentExchange::Outcome::NotReached)
-            m_journal.note(QStringLiteral("%1 (%2): %3 not delivered, the PC does not answer").arg(pc.name, pc.address, command));
+            m_journal.limited(JournalPriority::Warning, QStringLiteral("relay|") + pc.address,
+                              QStringLiteral("%1 (%2): %3 not delivered, the PC does not answer").arg(pc.name, pc.address, command));
         exchange->deleteLater();
     });
     exchange->start();

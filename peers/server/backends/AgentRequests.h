@@ -47,7 +47,13 @@ public:
     }
     void WriteLog(const QString &text) override
     {
-        if (m_journal)
+        if (!m_journal)
+            return;
+        // An exchange that fails says so for each PC and attempt; the same words repeat. Its
+        // other lines tell the course of a relay.
+        if (text.startsWith(QLatin1String("FEHLER")))
+            m_journal->limited(JournalPriority::Warning, text, text);
+        else
             m_journal->note(text);
     }
 

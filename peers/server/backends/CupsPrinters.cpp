@@ -42,28 +42,15 @@ bool setAcceptsJobs(const QString &queue, bool accepting)
     return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
 }
 
-} // namespace
-
-CupsPrinters::CupsPrinters(const ConfiguredRooms &rooms, const ServerJournal &journal)
-    : m_rooms(rooms)
-    , m_journal(journal)
-{
-}
-
-QStringList CupsPrinters::queues(const QString &room) const
-{
-    const RoomConfig *config = m_rooms.room(room);
-    return config ? config->printers : QStringList();
-}
-
-PrinterState CupsPrinters::state(const QString &room) const
+// Called on the CUPS thread: libcups keeps its connection and last error per thread.
+PrinterState readState(const QString &room, const QStringList &queues, QStringList &problems)
 {
     bool any = false;
     bool all = true;
-    for (const QString &queue : queues(room)) {
+    for (const QString &queue : queues) {
         const std::optional<bool> accepting = acceptsJobs(queue);
         if (!accepting) {
-            m_journal.note(QStringLiteral("room %1: printer %2: %3").arg(room, queue, QString::fromUtf8(cupsLastErrorString())));
+            problems << QStringLiteral("room %1: printer %2: %3").arg(room, queue, QString::fromUtf8(cupsLastErrorString()));
             continue;
         }
         any = true;
@@ -74,20 +61,89 @@ PrinterState CupsPrinters::state(const QString &room) const
     return all ? PrinterState::Accepting : PrinterState::Rejecting;
 }
 
-bool CupsPrinters::setAccepting(const QString &room, bool accepting)
+// The switch as one call: the state before, the change, the state after.
+CupsPrinters::Done switchQueues(const QString &room, const QStringList &queues, bool accepting, bool onlyIfRejecting)
 {
-    bool done = true;
-    for (const QString &queue : queues(room)) {
+    CupsPrinters::Done done;
+    done.result.before = readState(room, queues, done.problems);
+    if (done.result.before == PrinterState::None || (onlyIfRejecting && done.result.before != PrinterState::Rejecting)) {
+        done.result.after = done.result.before;
+        done.result.done = done.result.before != PrinterState::None;
+        return done;
+    }
+    done.result.done = true;
+    for (const QString &queue : queues) {
         if (!setAcceptsJobs(queue, accepting)) {
-            m_journal.note(QStringLiteral("room %1: printer %2: %3").arg(room, queue, QString::fromUtf8(cupsLastErrorString())));
-            done = false;
+            done.problems << QStringLiteral("room %1: printer %2: %3").arg(room, queue, QString::fromUtf8(cupsLastErrorString()));
+            done.result.done = false;
         }
     }
+    done.result.after = readState(room, queues, done.problems);
     return done;
+}
+
+} // namespace
+
+CupsPrinters::CupsPrinters(const ConfiguredRooms &rooms, const ServerJournal &journal, int timeoutMs)
+    : m_rooms(rooms)
+    , m_journal(journal)
+    , m_calls(1, timeoutMs)
+{
+}
+
+QStringList CupsPrinters::queues(const QString &room) const
+{
+    const RoomConfig *config = m_rooms.room(room);
+    return config ? config->printers : QStringList();
+}
+
+void CupsPrinters::run(const QString &room, std::function<Done()> call, std::function<void(const PrinterSwitch &)> reply)
+{
+    m_calls.run<Done>(std::move(call), [this, room, reply = std::move(reply)](std::optional<Done> done) {
+        if (!done) {
+            m_journal.limited(JournalPriority::Warning, QStringLiteral("cups|") + room,
+                              QStringLiteral("room %1: CUPS did not answer within %2 s").arg(room).arg(m_calls.timeoutMs() / 1000.0));
+            PrinterSwitch unknown;
+            unknown.reached = false;
+            reply(unknown);
+            return;
+        }
+        for (const QString &problem : std::as_const(done->problems))
+            m_journal.limited(JournalPriority::Warning, problem, problem);
+        reply(done->result);
+    });
+}
+
+void CupsPrinters::state(const QString &room, std::function<void(PrinterState)> reply)
+{
+    const QStringList names = queues(room);
+    if (names.isEmpty()) {
+        reply(PrinterState::None);
+        return;
+    }
+    run(
+        room,
+        [room, names] {
+            Done done;
+            done.result.before = done.result.after = readState(room, names, done.problems);
+            return done;
+        },
+        [reply = std::move(reply)](const PrinterSwitch &found) { reply(found.after); });
+}
+
+void CupsPrinters::setAccepting(const QString &room, bool accepting, std::function<void(PrinterSwitch)> reply)
+{
+    const QStringList names = queues(room);
+    if (names.isEmpty()) {
+        reply(PrinterSwitch{});
+        return;
+    }
+    run(room, [room, names, accepting] { return switchQueues(room, names, accepting, false); }, std::move(reply));
 }
 
 void CupsPrinters::restoreDefaults(const QString &room)
 {
-    if (state(room) == PrinterState::Rejecting)
-        setAccepting(room, true);
+    const QStringList names = queues(room);
+    if (!names.isEmpty())
+        run(room, [room, names] { return switchQueues(room, names, true, true); }, [](const PrinterSwitch &) {});
 }

@@ -25,11 +25,11 @@ std::optional<QString> FileSecrets::firstLine(const QString &path) const
     QFile file(chosen);
     if (!file.open(QIODevice::ReadOnly)) {
         const QString problem = QStringLiteral("%1: %2").arg(chosen, file.errorString());
-        if (std::exchange(m_problems[chosen], problem) != problem)
-            m_journal.note(problem);
+        if (m_problems.isNew(chosen, problem))
+            m_journal.warning(problem);
         return std::nullopt;
     }
-    m_problems.remove(chosen);
+    m_problems.over(chosen);
     const QByteArray content = file.read(LongestSecretFile);
     return QString::fromUtf8(TrimBlanksAndControls(content.left(content.indexOf('\n') < 0 ? content.size() : content.indexOf('\n'))));
 }

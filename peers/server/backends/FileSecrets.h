@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SaidOnce.h"
 #include "peers/server/core/ServerBackends.h"
 
 #include <QHash>
@@ -26,5 +27,5 @@ private:
     const ServerJournal &m_journal;
     // Why each file could not be read the last time: the GINF rounds read the agent password for
     // every PC, and a missing file is journalled once, not 41 times a round.
-    mutable QHash<QString, QString> m_problems;
+    mutable SaidOnce m_problems;
 };

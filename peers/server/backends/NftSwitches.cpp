@@ -91,11 +91,11 @@ void NftSwitches::findPaths()
                        .arg(paths.ownInterfaces.size())
                        .arg(first ? QString() : QStringLiteral(" (die Wege haben sich geändert)")));
     if (!paths.unrouted.isEmpty())
-        m_journal.note(QStringLiteral("warning: nftables: kein Netz von %1 wird über eine Schnittstelle geführt; diese Räume werden "
+        m_journal.warning(QStringLiteral("nftables: kein Netz von %1 wird über eine Schnittstelle geführt; diese Räume werden "
                                       "nur nach der Absenderadresse geschaltet")
                            .arg(someNames(paths.unrouted)));
     for (const QString &interface : paths.sharedWithUplink)
-        m_journal.note(QStringLiteral("warning: nftables: die Schnittstelle %1 trägt Räume und den Weg nach draußen; dort werden "
+        m_journal.warning(QStringLiteral("nftables: die Schnittstelle %1 trägt Räume und den Weg nach draußen; dort werden "
                                       "Absender nicht geprüft")
                            .arg(interface));
 }
@@ -103,7 +103,7 @@ void NftSwitches::findPaths()
 bool NftSwitches::start(QString *error)
 {
     if (!m_config.firewall) {
-        m_journal.note(QStringLiteral("warning: Firewall=aus: the internet, intranet and URL filter switches are recorded "
+        m_journal.warning(QStringLiteral("Firewall=aus: the internet, intranet and URL filter switches are recorded "
                                       "only; nftables is not touched and no room's network changes"));
         return true;
     }
@@ -193,7 +193,7 @@ bool NftSwitches::set(const QString &room, RoomSwitch which, bool on)
     case RoomSwitch::Intranet: wanted.intranet = on; break;
     case RoomSwitch::UrlFilter:
         if (m_config.filterResolvers.isEmpty()) {
-            m_journal.note(QStringLiteral("room %1: no URL filter, no resolver is named (Filter=)").arg(room));
+            m_journal.warning(QStringLiteral("room %1: no URL filter, no resolver is named (Filter=)").arg(room));
             return false;
         }
         wanted.urlFilter = on;
@@ -223,7 +223,7 @@ bool NftSwitches::apply(const QString &room, const SwitchStates &wanted)
     m_store.setStates(room, wanted);
     QString error;
     if (!m_store.save(&error))
-        m_journal.note(QStringLiteral("room %1: switched, but the state is not saved: %2").arg(room, error));
+        m_journal.error(QStringLiteral("room %1: switched, but the state is not saved: %2").arg(room, error));
     return true;
 }
 
@@ -237,7 +237,7 @@ bool NftSwitches::applyWlan(const QString &group, bool open)
     m_store.setWlanOpen(group, open);
     QString error;
     if (!m_store.save(&error))
-        m_journal.note(QStringLiteral("WLAN %1: switched, but the state is not saved: %2").arg(group, error));
+        m_journal.error(QStringLiteral("WLAN %1: switched, but the state is not saved: %2").arg(group, error));
     return true;
 }
 

@@ -55,12 +55,21 @@ void noDelay(int, unsigned, void *) {}
 
 } // namespace
 
-PamAccounts::PamAccounts(QString teachersGroup)
+PamAccounts::PamAccounts(QString teachersGroup, int timeoutMs)
     : m_teachersGroup(std::move(teachersGroup))
+    , m_calls(Conversations, timeoutMs)
 {
 }
 
-bool PamAccounts::verify(const QString &user, const QString &password)
+void PamAccounts::verify(const QString &user, const QString &password, Verdict verdict)
+{
+    m_calls.run<bool>([this, user, password] { return verifyNow(user, password); },
+                      [verdict = std::move(verdict)](std::optional<bool> accepted) {
+                          verdict(accepted.value_or(false), accepted.has_value());
+                      });
+}
+
+bool PamAccounts::verifyNow(const QString &user, const QString &password) const
 {
     if (user.isEmpty() || password.isEmpty() || !isTeacher(user))
         return false;

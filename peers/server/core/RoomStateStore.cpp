@@ -1,8 +1,8 @@
 #include "peers/server/core/RoomStateStore.h"
 
 #include "common/IniFile.h"
+#include "common/ConfigFile.h"
 #include "common/SafeFileWrite.h"
-#include "peers/server/core/ConfigText.h"
 #include "peers/server/core/RoomsConfig.h"
 
 namespace {

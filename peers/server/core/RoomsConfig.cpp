@@ -1,7 +1,7 @@
 #include "peers/server/core/RoomsConfig.h"
 
+#include "common/ConfigReader.h"
 #include "common/IniFile.h"
-#include "peers/server/core/ConfigText.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -68,10 +68,10 @@ std::optional<int> ResetMinutesOf(const QString &value)
 class RoomReader
 {
 public:
-    RoomReader(const IniFile &ini, const QString &section, QStringList &problems, QStringList &warnings)
-        : m_ini(ini)
+    RoomReader(const ConfigFile &file, ConfigReader &reader, const QString &section, QStringList &warnings)
+        : m_file(file)
+        , m_reader(reader)
         , m_section(section)
-        , m_problems(problems)
         , m_warnings(warnings)
     {
     }
@@ -79,16 +79,27 @@ public:
     RoomConfig read()
     {
         m_room.name = m_section;
+        m_reader.acceptSection(m_section);
         if (!isPlainName(m_section))
             problem(QStringLiteral("der Raumname darf nur Buchstaben, Ziffern, \".\", \"-\" und \"_\" enthalten"));
-        for (const QString &key : m_ini.keys(m_section))
-            readKey(key, WithoutNote(m_ini.value(m_section, key).value_or(QString())));
+        for (const QString &key : m_file.keys(m_section)) {
+            m_key = key;
+            readKey(key, m_reader.value(m_section, key).value_or(QString()));
+        }
+        m_key.clear();
         checkWhole();
         return m_room;
     }
 
 private:
-    void problem(const QString &text) { m_problems << QStringLiteral("[%1] %2").arg(m_section, text); }
+    // At the line of the key being read, or at the section's header.
+    void problem(const QString &text)
+    {
+        if (m_key.isEmpty())
+            m_reader.sectionFault(m_section, text);
+        else
+            m_reader.fault(m_section, m_key, text);
+    }
 
     void readKey(const QString &key, const QString &value)
     {
@@ -110,7 +121,7 @@ private:
         else if (k == u"schnittstelle")
             readInterfaces(value);
         else
-            problem(QStringLiteral("%1: unbekannter Schlüssel").arg(key));
+            problem(QStringLiteral("unbekannter Schlüssel %1").arg(key));
     }
 
     void readConsoles(const QString &value)
@@ -223,24 +234,34 @@ private:
             problem(QStringLiteral("Computerraum=%1: weder ja noch nein").arg(value));
     }
 
-    const IniFile &m_ini;
+    const ConfigFile &m_file;
+    ConfigReader &m_reader;
     QString m_section;
-    QStringList &m_problems;
     QStringList &m_warnings;
+    QString m_key;
     RoomConfig m_room;
 };
 
 // A [WLAN name] section.
-WlanGroupConfig ReadWlanGroup(const IniFile &ini, const QString &section, QStringList &problems)
+WlanGroupConfig ReadWlanGroup(const ConfigFile &file, ConfigReader &reader, const QString &section)
 {
-    auto problem = [&](const QString &text) { problems << QStringLiteral("[%1] %2").arg(section, text); };
+    QString currentKey;
+    // At the line of the key being read, or at the section's header.
+    auto problem = [&](const QString &text) {
+        if (currentKey.isEmpty())
+            reader.sectionFault(section, text);
+        else
+            reader.fault(section, currentKey, text);
+    };
+    reader.acceptSection(section);
     WlanGroupConfig group;
     group.name = section.mid(qsizetype(qstrlen(WlanSectionPrefix))).trimmed();
     // The consoles read the groups as a comma list that also splits at blanks.
     if (!isPlainName(group.name))
         problem(QStringLiteral("the group name may hold letters, digits, \".\", \"-\" and \"_\" only"));
-    for (const QString &key : ini.keys(section)) {
-        const QString value = WithoutNote(ini.value(section, key).value_or(QString()));
+    for (const QString &key : file.keys(section)) {
+        currentKey = key;
+        const QString value = reader.value(section, key).value_or(QString());
         const QString k = key.toLower();
         if (k == u"netz") {
             group.networks += NetworksOf(value, problem);
@@ -255,9 +276,10 @@ WlanGroupConfig ReadWlanGroup(const IniFile &ini, const QString &section, QStrin
             else
                 problem(QStringLiteral("Reset=%1: not between 0 and %2 minutes").arg(value).arg(MaxResetMinutes));
         } else {
-            problem(QStringLiteral("%1: no such key").arg(key));
+            problem(QStringLiteral("unbekannter Schlüssel %1").arg(key));
         }
     }
+    currentKey.clear();
     if (group.networks.isEmpty())
         problem(QStringLiteral("Netz: a WLAN group needs its networks"));
     return group;
@@ -268,16 +290,13 @@ bool overlaps(const Subnet &a, const Subnet &b)
     return a.first.isInSubnet(b) || b.first.isInSubnet(a);
 }
 
-// What no single section shows: names, PCs and networks that two rooms share. A PC in two
-// rooms would be switched with either; two rooms sharing a network could not be switched apart.
+// What no single section shows: PCs and networks that two rooms share (a room named twice is a
+// fault of the file's grammar). A PC in two rooms would be switched with either; two rooms
+// sharing a network could not be switched apart.
 void checkAcrossRooms(const QList<RoomConfig> &rooms, QStringList &problems)
 {
-    QSet<QString> names;
     QHash<QString, QString> pcRoom;
     for (const RoomConfig &room : rooms) {
-        if (names.contains(room.name.toLower()))
-            problems << QStringLiteral("[%1] ist zweimal genannt").arg(room.name);
-        names.insert(room.name.toLower());
         for (const PcEntry &pc : room.pcs) {
             const QString other = pcRoom.value(pc.address);
             if (!other.isEmpty())
@@ -321,15 +340,17 @@ bool IsInterfaceName(const QString &name)
     return interface.match(name).hasMatch() && name != u"." && name != u"..";
 }
 
-RoomsReading ReadRoomsConfig(const IniFile &ini)
+RoomsReading ReadRoomsConfig(const ConfigFile &file)
 {
     RoomsReading reading;
-    for (const QString &section : ini.sections()) {
+    ConfigReader reader(file);
+    for (const QString &section : file.sections()) {
         if (section.startsWith(QLatin1String(WlanSectionPrefix), Qt::CaseInsensitive))
-            reading.wlanGroups << ReadWlanGroup(ini, section, reading.problems);
+            reading.wlanGroups << ReadWlanGroup(file, reader, section);
         else
-            reading.rooms << RoomReader(ini, section, reading.problems, reading.warnings).read();
+            reading.rooms << RoomReader(file, reader, section, reading.warnings).read();
     }
+    reading.problems = reader.faults();
     checkAcrossRooms(reading.rooms, reading.problems);
     // The groups share one set of the firewall, which takes no overlapping networks.
     QList<RoomConfig> groupsAsRooms;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-class IniFile;
+class ConfigFile;
 
 using Subnet = QPair<QHostAddress, int>; // IPv4 or IPv6 network and prefix length
 
@@ -61,7 +61,7 @@ struct RoomsReading
     QStringList warnings;
 };
 
-RoomsReading ReadRoomsConfig(const IniFile &ini);
+RoomsReading ReadRoomsConfig(const ConfigFile &file);
 bool IsInterfaceName(const QString &name);
 // A WLAN group as a section that is no computer room: its networks are carried, never switched as a room.
 RoomConfig GroupAsSection(const WlanGroupConfig &group);

@@ -71,22 +71,38 @@ public:
 
 enum class PrinterState { None, Accepting, Rejecting };
 
+// What a printer switch found and left. A room without printers (before None) is left alone.
+struct PrinterSwitch
+{
+    PrinterState before = PrinterState::None;
+    bool done = false; // every queue took the change
+    PrinterState after = PrinterState::None;
+    bool reached = true; // false: the print server did not answer, nothing is known
+};
+
+// The state and the switch answer once each, at once or later on the caller's thread: the print
+// server may hang, and the daemon's one thread serves every console meanwhile.
 class RoomPrinters
 {
 public:
     virtual ~RoomPrinters() = default;
-    virtual PrinterState state(const QString &room) const = 0;
     virtual QStringList queues(const QString &room) const = 0;
-    virtual bool setAccepting(const QString &room, bool accepting) = 0;
+    virtual void state(const QString &room, std::function<void(PrinterState)> reply) = 0;
+    virtual void setAccepting(const QString &room, bool accepting, std::function<void(PrinterSwitch)> reply) = 0;
     virtual void restoreDefaults(const QString &room) = 0;
 };
 
 class TeacherAccounts
 {
 public:
+    // accepted: the password is the account's and the account is a teacher's. answered: the
+    // accounts gave a verdict at all (false: they did not answer in time).
+    using Verdict = std::function<void(bool accepted, bool answered)>;
+
     virtual ~TeacherAccounts() = default;
-    // Whether the password is the account's and the account is a teacher's.
-    virtual bool verify(const QString &user, const QString &password) = 0;
+    // Calls verdict once, at once or later on the caller's thread: PAM may wait on a directory
+    // server, and the daemon's one thread serves every console meanwhile.
+    virtual void verify(const QString &user, const QString &password, Verdict verdict) = 0;
 };
 
 // The passwords the consoles fetch, as they travel (ANTWORT of GZWP and GVTP); nothing when

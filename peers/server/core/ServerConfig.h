@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class IniFile;
+class ConfigFile;
 
 // /etc/minipt-server/minipt-server.conf, section [Server]. Every value has a default; the ones
 // that matter for safety default to the safe side: TLS only, passwords only over TLS.
@@ -69,9 +69,9 @@ struct ServerConfig
 struct ServerConfigReading
 {
     ServerConfig config;
-    QStringList problems; // the daemon does not start with any
+    QStringList problems; // each with its place in the file; the daemon does not start with any
 };
 
-ServerConfigReading ReadServerConfig(const IniFile &ini);
+ServerConfigReading ReadServerConfig(const ConfigFile &file);
 
 inline constexpr const char *DefaultServerConfigPath = "/etc/minipt-server/minipt-server.conf";

@@ -17,6 +17,7 @@ ServerConnection::ServerConnection(QTcpSocket *socket, bool encrypted, bool conf
     , m_confirmEveryRequest(confirmEveryRequest)
 {
     socket->setParent(this);
+    socket->setReadBufferSize(MaxObjectBytes + 64 * 1024);
     m_session.peer = socket->peerAddress();
     m_session.encrypted = encrypted;
     m_peerText = QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
@@ -34,10 +35,15 @@ ServerConnection::ServerConnection(QTcpSocket *socket, bool encrypted, bool conf
 
 void ServerConnection::onReadyRead()
 {
-    if (m_finished)
+    // While a request waits for its answer the bytes stay in the socket, whose buffer is bounded:
+    // a console that sends on without reading its answers is held back by TCP, not by memory.
+    if (m_finished || m_waiting)
         return;
     m_framer.append(m_socket->readAll());
-    while (auto frame = m_framer.next()) {
+    while (!m_waiting && !m_finished) {
+        const auto frame = m_framer.next();
+        if (!frame)
+            break;
         switch (frame->kind) {
         case JsonObjectFramer::Frame::Overflow:
             drop(QStringLiteral("a request over %1 bytes or nested deeper than %2").arg(MaxObjectBytes).arg(MaxNesting));
@@ -61,22 +67,38 @@ void ServerConnection::handle(const QByteArray &object)
         junk(QStringLiteral("broken JSON"), object);
         return;
     }
-    const ServerDispatch::Outcome outcome = m_dispatch.answer(*request, m_session);
+    m_waiting = true;
+    m_inDispatch = true;
+    m_dispatch.answer(*request, m_session, this, [this](const ServerDispatch::Outcome &outcome) {
+        m_waiting = false;
+        deliver(outcome);
+        // A late answer: the requests behind it are taken now (an early one returns to the loop).
+        if (!m_inDispatch)
+            onReadyRead();
+    });
+    m_inDispatch = false;
+}
+
+void ServerConnection::deliver(const ServerDispatch::Outcome &outcome)
+{
+    if (m_finished)
+        return;
     if (!outcome.summary.isEmpty())
-        m_journal.note(QStringLiteral("%1: %2").arg(m_peerText, outcome.summary));
+        m_journal.write(outcome.refused ? JournalPriority::Warning : JournalPriority::Info,
+                        QStringLiteral("%1: %2").arg(m_peerText, outcome.summary));
     const bool answered = outcome.awaited || m_confirmEveryRequest;
     if (const std::shared_ptr<PendingReply> later = outcome.later) {
         // Written when it comes, whatever was asked meanwhile: the console gives up waiting
         // for a long job after a while, and holding its next requests back would stall it.
-        auto deliver = [this, answered](const QByteArray &text, const QString &summary) {
+        auto deliverLater = [this, answered](const QByteArray &text, const QString &summary) {
             m_journal.note(QStringLiteral("%1: %2").arg(m_peerText, summary));
             if (answered && !m_finished)
                 reply(text);
         };
         if (later->isDone())
-            deliver(later->reply(), later->summary());
+            deliverLater(later->reply(), later->summary());
         else
-            connect(later.get(), &PendingReply::ready, this, deliver);
+            connect(later.get(), &PendingReply::ready, this, deliverLater);
         return;
     }
     if (answered)
@@ -96,17 +118,15 @@ void ServerConnection::reply(const QByteArray &text)
 
 void ServerConnection::junk(const QString &what, const QByteArray &bytes)
 {
-    ++m_junk;
-    if (m_junk <= JournalledJunk)
-        m_journal.note(QStringLiteral("%1: %2, ignored: %3")
-                           .arg(m_peerText, what, JunkForLog(QString::fromUtf8(MaskCredentials(bytes)), bytes.size())));
-    else if (m_junk == JournalledJunk + 1)
-        m_journal.note(QStringLiteral("%1: more broken requests follow; they are ignored without a line each").arg(m_peerText));
+    m_journal.limited(JournalPriority::Warning, QStringLiteral("junk|%1|%2").arg(m_session.peer.toString(), what),
+                      QStringLiteral("%1: %2, ignored: %3")
+                          .arg(m_peerText, what, JunkForLog(QString::fromUtf8(MaskCredentials(bytes)), bytes.size())));
 }
 
 void ServerConnection::drop(const QString &why)
 {
-    m_journal.note(QStringLiteral("%1: connection closed: %2").arg(m_peerText, why));
+    m_journal.limited(JournalPriority::Warning, QStringLiteral("dropped|") + m_session.peer.toString(),
+                      QStringLiteral("%1: connection closed: %2").arg(m_peerText, why));
     m_finished = true;
     m_socket->abort();
     Q_EMIT finished();

@@ -19,8 +19,6 @@ public:
     static constexpr qsizetype MaxObjectBytes = 1024 * 1024;
     static constexpr int MaxNesting = 32;
     static constexpr qsizetype MaxUnreadReplyBytes = 1024 * 1024;
-    // Broken requests journalled per connection; a flood of them is counted, not copied.
-    static constexpr int JournalledJunk = 3;
 
     // confirmEveryRequest: answer the requests no console waits for as well (ServerConfig.h).
     ServerConnection(QTcpSocket *socket, bool encrypted, bool confirmEveryRequest, ServerDispatch &dispatch,
@@ -35,6 +33,7 @@ Q_SIGNALS:
 private:
     void onReadyRead();
     void handle(const QByteArray &object);
+    void deliver(const ServerDispatch::Outcome &outcome);
     void reply(const QByteArray &text);
     void junk(const QString &what, const QByteArray &bytes);
     void drop(const QString &why);
@@ -46,6 +45,7 @@ private:
     ClientSession m_session;
     QString m_peerText;
     bool m_confirmEveryRequest;
-    int m_junk = 0;
     bool m_finished = false;
+    bool m_waiting = false; // a request is with the dispatch; the ones behind it wait
+    bool m_inDispatch = false;
 };

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QPointer>
 #include <QRandomGenerator>
 
 const QString ServerDispatch::AuthFailed = QStringLiteral("ERROR: authentication failed");
@@ -47,7 +48,6 @@ qint64 nowMs()
 
 struct SwitchRequest
 {
-    bool printers = false;
     RoomSwitch which = RoomSwitch::Internet;
     bool on = true;
 };
@@ -55,14 +55,12 @@ struct SwitchRequest
 SwitchRequest switchOf(ServerCommand command)
 {
     switch (command) {
-    case ServerCommand::INON: return {false, RoomSwitch::Internet, true};
-    case ServerCommand::INOF: return {false, RoomSwitch::Internet, false};
-    case ServerCommand::IRON: return {false, RoomSwitch::Intranet, true};
-    case ServerCommand::IROF: return {false, RoomSwitch::Intranet, false};
-    case ServerCommand::UFON: return {false, RoomSwitch::UrlFilter, true};
-    case ServerCommand::UFOF: return {false, RoomSwitch::UrlFilter, false};
-    case ServerCommand::DRON: return {true, RoomSwitch::Internet, true};
-    default: return {true, RoomSwitch::Internet, false}; // DROF
+    case ServerCommand::INON: return {RoomSwitch::Internet, true};
+    case ServerCommand::INOF: return {RoomSwitch::Internet, false};
+    case ServerCommand::IRON: return {RoomSwitch::Intranet, true};
+    case ServerCommand::IROF: return {RoomSwitch::Intranet, false};
+    case ServerCommand::UFON: return {RoomSwitch::UrlFilter, true};
+    default: return {RoomSwitch::UrlFilter, false}; // UFOF
     }
 }
 
@@ -120,30 +118,125 @@ void ServerDispatch::rememberPassword(ClientSession &session, const QString &use
     session.verifiedAtMs = nowMs();
 }
 
-ServerDispatch::Check ServerDispatch::authenticate(const QJsonObject &request, ClientSession &session)
+void ServerDispatch::authenticate(const QJsonObject &request, const ClientSession &session,
+                                  std::function<void(Check, bool asked)> then)
 {
     const QString user = ServerMember(request, BENUTZER);
     // The console sends the token in place of the password once it has one, but its lock
     // toggles always send the password; so a request passes with either, never with a bad token.
-    if (request.contains(TOKEN))
-        return m_tokens.check(user, ServerMember(request, TOKEN)) ? Check::Passed : Check::Refused;
-    const QString password = ServerMember(request, PASS);
-    if (passwordRemembered(session, user, password))
-        return Check::Passed;
-    if (!m_throttle.allows(session.peer))
-        return Check::Throttled;
-    if (!user.isEmpty() && m_backends.accounts.verify(user, password)) {
-        m_throttle.succeeded(session.peer);
-        rememberPassword(session, user, password);
-        return Check::Passed;
+    if (request.contains(TOKEN)) {
+        then(m_tokens.check(user, ServerMember(request, TOKEN)) ? Check::Passed : Check::Refused, false);
+        return;
     }
-    if (m_throttle.failed(session.peer))
-        Q_EMIT logLine(QStringLiteral("too many failed logins from %1: further attempts are refused unchecked for a while")
-                           .arg(session.peer.toString()));
-    return Check::Refused;
+    const QString password = ServerMember(request, PASS);
+    if (passwordRemembered(session, user, password)) {
+        then(Check::Passed, false);
+        return;
+    }
+    const QHostAddress peer = session.peer;
+    if (!m_throttle.allows(peer)) {
+        then(Check::Throttled, false);
+        return;
+    }
+    auto judge = [this, peer, then](bool accepted, bool answered) {
+        if (!answered) {
+            // Not the teacher's failure: it does not count against the source.
+            then(Check::Unanswered, false);
+        } else if (accepted) {
+            m_throttle.succeeded(peer);
+            then(Check::Passed, true);
+        } else {
+            if (m_throttle.failed(peer))
+                Q_EMIT logLine(QStringLiteral("too many failed logins from %1: further attempts are refused unchecked for a while")
+                                   .arg(peer.toString()));
+            then(Check::Refused, true);
+        }
+    };
+    if (user.isEmpty())
+        judge(false, true);
+    else
+        m_backends.accounts.verify(user, password, judge);
 }
 
-ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, ClientSession &session)
+void ServerDispatch::answer(const QJsonObject &request, ClientSession &session, QObject *requester, Reply reply)
+{
+    const QString commandText = ServerMember(request, BEFEHL);
+    const ServerCommand command = ServerCommandFromText(commandText);
+    if (command == ServerCommand::GCLR) {
+        reply(answerChecked(request, session));
+        return;
+    }
+    const QPointer<QObject> alive(requester);
+    authenticate(request, session, [this, alive, request, &session, reply, command, commandText](Check check, bool asked) {
+        // The connection may have gone while the accounts were asked; its session with it.
+        if (!alive)
+            return;
+        const QString user = ServerMember(request, BENUTZER);
+        auto refusal = [&](const QString &summary) {
+            return Outcome{command, WriteAntwort(AuthFailed), summary, AwaitsReply(command), !summary.isEmpty()};
+        };
+        switch (check) {
+        case Check::Passed:
+            if (asked)
+                rememberPassword(session, user, ServerMember(request, PASS));
+            if (command == ServerCommand::GDST || command == ServerCommand::DRON || command == ServerCommand::DROF)
+                answerPrinters(command, request, alive, reply);
+            else
+                reply(answerChecked(request, session));
+            return;
+        case Check::Refused:
+            reply(refusal(QStringLiteral("%1 from %2: wrong credentials, refused").arg(commandText, user)));
+            return;
+        case Check::Unanswered:
+            reply(refusal(QStringLiteral("%1 from %2: refused, the accounts (PAM) did not answer in time").arg(commandText, user)));
+            return;
+        case Check::Throttled:
+            reply(refusal(QString()));
+            return;
+        }
+    });
+}
+
+void ServerDispatch::answerPrinters(ServerCommand command, const QJsonObject &request, const QPointer<QObject> &alive,
+                                    const Reply &reply)
+{
+    const QString raum = ServerMember(request, RAUM);
+    const QString name = label(ServerCommandText(command), raum);
+    auto answer = [command, name, alive, reply](const QString &antwort) {
+        if (alive)
+            reply(Outcome{command, WriteAntwort(antwort), QStringLiteral("%1: %2").arg(name, antwort), AwaitsReply(command)});
+    };
+    if (m_backends.rooms.kind(raum) != RoomKind::ComputerRoom) {
+        answer(command == ServerCommand::GDST ? QStringLiteral("KEINE") : NO);
+        return;
+    }
+    if (command == ServerCommand::GDST) {
+        m_backends.printers.state(raum, [answer](PrinterState state) {
+            answer(state == PrinterState::None        ? QStringLiteral("KEINE")
+                   : state == PrinterState::Accepting ? QStringLiteral("ACCEPT")
+                                                      : QStringLiteral("REJECT"));
+        });
+        return;
+    }
+    m_backends.printers.setAccepting(raum, command == ServerCommand::DRON, [this, raum, answer](const PrinterSwitch &done) {
+        if (!done.reached) {
+            answer(QStringLiteral("FEHLER"));
+            return;
+        }
+        if (done.before == PrinterState::None) {
+            answer(QStringLiteral("KEINE"));
+            return;
+        }
+        // The room changed whether or not its console still waits.
+        if (done.after != done.before) {
+            m_resets.changed(raum, m_backends.rooms.resetMinutes(raum));
+            Q_EMIT roomChanged(raum);
+        }
+        answer(done.done ? OK : QStringLiteral("FEHLER"));
+    });
+}
+
+ServerDispatch::Outcome ServerDispatch::answerChecked(const QJsonObject &request, ClientSession &session)
 {
     const QString commandText = ServerMember(request, BEFEHL);
     const ServerCommand command = ServerCommandFromText(commandText);
@@ -153,16 +246,6 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     auto outcome = [&](const QString &antwort, const QString &summary) {
         return Outcome{command, WriteAntwort(antwort), summary, awaited, {}};
     };
-
-    if (command != ServerCommand::GCLR) {
-        switch (authenticate(request, session)) {
-        case Check::Passed: break;
-        case Check::Refused:
-            return outcome(AuthFailed, QStringLiteral("%1 from %2: wrong credentials, refused").arg(commandText, user));
-        case Check::Throttled:
-            return outcome(AuthFailed, QString());
-        }
-    }
 
     switch (command) {
     case ServerCommand::AUTH:
@@ -189,7 +272,6 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     }
     case ServerCommand::GROO:
     case ServerCommand::GLIN:
-    case ServerCommand::GDST:
     case ServerCommand::GIPS:
     case ServerCommand::GDRU:
         return answerRoomList(command, raum);
@@ -198,9 +280,7 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     case ServerCommand::IRON:
     case ServerCommand::IROF:
     case ServerCommand::UFON:
-    case ServerCommand::UFOF:
-    case ServerCommand::DRON:
-    case ServerCommand::DROF: {
+    case ServerCommand::UFOF: {
         const QString result = applySwitch(command, request);
         const QString rooms = QStringList{raum, ServerMember(request, RAUM2)}.join(u' ').trimmed();
         return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, rooms), result));
@@ -229,6 +309,9 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     case ServerCommand::EARA:
     case ServerCommand::EARC:
         return startFileJob(command, raum, user);
+    case ServerCommand::GDST:
+    case ServerCommand::DRON:
+    case ServerCommand::DROF: // answerPrinters() has them: the print server may keep them waiting
     case ServerCommand::Unknown:
         break;
     }
@@ -269,13 +352,6 @@ ServerDispatch::Outcome ServerDispatch::answerRoomList(ServerCommand command, co
     auto outcome = [&](const QString &antwort, const QString &summary) {
         return Outcome{command, WriteAntwort(antwort), summary, true, {}};
     };
-    if (command == ServerCommand::GDST) {
-        const PrinterState state = known ? m_backends.printers.state(raum) : PrinterState::None;
-        const QString text = state == PrinterState::None        ? QStringLiteral("KEINE")
-                             : state == PrinterState::Accepting ? QStringLiteral("ACCEPT")
-                                                                : QStringLiteral("REJECT");
-        return outcome(text, QStringLiteral("%1: %2").arg(label(name, raum), text));
-    }
     if (command == ServerCommand::GDRU) {
         const QStringList queues = known ? m_backends.printers.queues(raum) : QStringList();
         const QString text = queues.isEmpty() ? QStringLiteral("KEINE") : queues.join(u',');
@@ -316,28 +392,15 @@ QString ServerDispatch::roomStatus(ServerCommand command, const QString &request
 QString ServerDispatch::applySwitch(ServerCommand command, const QJsonObject &request)
 {
     const SwitchRequest wanted = switchOf(command);
-    QStringList names{ServerMember(request, RAUM)};
-    if (!wanted.printers)
-        names << ServerMember(request, RAUM2);
     bool any = false;
     bool failed = false;
-    for (const QString &name : names) {
+    for (const QString &name : {ServerMember(request, RAUM), ServerMember(request, RAUM2)}) {
         if (m_backends.rooms.kind(name) != RoomKind::ComputerRoom)
             continue;
         any = true;
-        bool changed = false;
-        if (wanted.printers) {
-            const PrinterState before = m_backends.printers.state(name);
-            if (before == PrinterState::None)
-                return QStringLiteral("KEINE");
-            failed |= !m_backends.printers.setAccepting(name, wanted.on);
-            changed = m_backends.printers.state(name) != before;
-        } else {
-            const SwitchStates before = m_backends.switches.states(name);
-            failed |= !m_backends.switches.set(name, wanted.which, wanted.on);
-            changed = m_backends.switches.states(name) != before;
-        }
-        if (changed) {
+        const SwitchStates before = m_backends.switches.states(name);
+        failed |= !m_backends.switches.set(name, wanted.which, wanted.on);
+        if (m_backends.switches.states(name) != before) {
             m_resets.changed(name, m_backends.rooms.resetMinutes(name));
             Q_EMIT roomChanged(name);
         }
@@ -441,6 +504,6 @@ ServerDispatch::Outcome ServerDispatch::startFileJob(ServerCommand command, cons
         pending->finish(WriteAntwort(antwort), QStringLiteral("%1: %2").arg(name, summary));
     });
     Outcome started{command, {}, QStringLiteral("%1: started for %2 users (%3)").arg(name).arg(job.users.size()).arg(job.users.join(u' ')),
-                    AwaitsReply(command), pending};
+                    AwaitsReply(command), false, pending};
     return started;
 }

@@ -10,9 +10,11 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // A reply that comes after the request has been answered for now (a file job takes its time).
@@ -79,13 +81,18 @@ public:
         QByteArray reply;  // empty: nothing to say
         QString summary;   // one line for the journal; empty: not worth one
         bool awaited = true; // whether the console waits for the reply (ServerCommand.h)
+        bool refused = false; // the summary tells of a refused login: a warning, not a request
         // Set when the reply comes later, in place of `reply`; `summary` then says what began.
         std::shared_ptr<PendingReply> later;
     };
 
+    using Reply = std::function<void(const Outcome &)>;
+
     ServerDispatch(ServerBackends backends, DispatchPolicy policy, QObject *parent = nullptr);
 
-    Outcome answer(const QJsonObject &request, ClientSession &session);
+    // Answers through reply: at once, or later on this thread when the accounts take their time.
+    // session belongs to requester; once requester is gone, nothing is answered.
+    void answer(const QJsonObject &request, ClientSession &session, QObject *requester, Reply reply);
     bool resetPending(const QString &room) const { return m_resets.pending(room); }
     ResetCountdown &resets() { return m_resets; }
     // A room's switches and printers, or a WLAN group ("WLAN name", the key of its countdown),
@@ -101,8 +108,13 @@ Q_SIGNALS:
     void roomChanged(const QString &room);
 
 private:
-    enum class Check { Passed, Refused, Throttled };
-    Check authenticate(const QJsonObject &request, ClientSession &session);
+    enum class Check { Passed, Refused, Throttled, Unanswered };
+    // then gets the check and whether the accounts were asked (a password worth remembering).
+    void authenticate(const QJsonObject &request, const ClientSession &session,
+                      std::function<void(Check, bool asked)> then);
+    Outcome answerChecked(const QJsonObject &request, ClientSession &session);
+    // GDST, DRON, DROF: the print server answers when it answers.
+    void answerPrinters(ServerCommand command, const QJsonObject &request, const QPointer<QObject> &alive, const Reply &reply);
     bool passwordRemembered(const ClientSession &session, const QString &user, const QString &password) const;
     void rememberPassword(ClientSession &session, const QString &user, const QString &password) const;
 

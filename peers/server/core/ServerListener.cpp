@@ -11,6 +11,7 @@ ServerListener::ServerListener(ServerDispatch &dispatch, const ServerJournal &jo
     , m_dispatch(dispatch)
     , m_journal(journal)
     , m_settings(std::move(settings))
+    , m_connections(m_settings.connectionsPerSource)
 {
     m_settings.tls.setProtocol(QSsl::TlsV1_2OrLater);
     m_tls.setSslConfiguration(m_settings.tls);
@@ -24,7 +25,9 @@ ServerListener::ServerListener(ServerDispatch &dispatch, const ServerJournal &jo
     connect(&m_tls, &QTcpServer::newConnection, this, acceptTls);
     connect(&m_tls, &QTcpServer::pendingConnectionAvailable, this, acceptTls);
     connect(&m_tls, &QSslServer::errorOccurred, this, [this](QSslSocket *socket, QAbstractSocket::SocketError) {
-        m_journal.note(QStringLiteral("%1: TLS connection failed: %2").arg(socket->peerAddress().toString(), socket->errorString()));
+        const QString peer = socket->peerAddress().toString();
+        m_journal.limited(JournalPriority::Warning, QStringLiteral("tls|") + peer,
+                          QStringLiteral("%1: TLS connection failed: %2").arg(peer, socket->errorString()));
     });
     connect(&m_plain, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_plain.nextPendingConnection())
@@ -32,38 +35,35 @@ ServerListener::ServerListener(ServerDispatch &dispatch, const ServerJournal &jo
     });
 }
 
-bool ServerListener::listen(QString *error)
+Status ServerListener::listen()
 {
-    if (!m_tls.listen(m_settings.address, m_settings.tlsPort)) {
-        *error = QStringLiteral("TLS port %1:%2: %3").arg(m_settings.address.toString()).arg(m_settings.tlsPort).arg(m_tls.errorString());
-        return false;
-    }
+    if (!m_tls.listen(m_settings.address, m_settings.tlsPort))
+        return Failure(QStringLiteral("TLS port %1:%2: %3").arg(m_settings.address.toString()).arg(m_settings.tlsPort).arg(m_tls.errorString()));
     if (m_settings.plainPort && !m_plain.listen(m_settings.address, *m_settings.plainPort)) {
-        *error = QStringLiteral("plain port %1:%2: %3").arg(m_settings.address.toString()).arg(*m_settings.plainPort).arg(m_plain.errorString());
+        const QString reason = QStringLiteral("plain port %1:%2: %3").arg(m_settings.address.toString()).arg(*m_settings.plainPort).arg(m_plain.errorString());
         m_tls.close();
-        return false;
+        return Failure(reason);
     }
-    return true;
+    return Succeeded();
 }
 
 void ServerListener::accept(QTcpSocket *socket, bool encrypted)
 {
-    const quint32 source = socket->peerAddress().toIPv4Address();
-    int &open = m_openPerSource[source];
-    if (open >= m_settings.connectionsPerSource) {
-        m_journal.note(QStringLiteral("%1: refused, it holds %2 connections already")
-                           .arg(socket->peerAddress().toString())
-                           .arg(open));
+    const QHostAddress source = socket->peerAddress();
+    if (!m_connections.take(source)) {
+        const QString peer = source.toString();
+        m_journal.limited(JournalPriority::Warning, QStringLiteral("connections|") + peer,
+                          QStringLiteral("%1: refused, it holds %2 connections already").arg(peer).arg(m_connections.held(source)));
         socket->abort();
         socket->deleteLater();
         return;
     }
-    ++open;
     auto *connection = new ServerConnection(socket, encrypted, m_settings.confirmEveryRequest, m_dispatch, m_journal, this);
-    m_journal.note(QStringLiteral("%1: connected%2").arg(connection->peerText(), encrypted ? QStringLiteral(" (TLS)") : QString()));
+    // A console connects once a lesson; a peer that connects again and again gets a line a minute.
+    m_journal.limited(JournalPriority::Info, QStringLiteral("connected|") + socket->peerAddress().toString(),
+                      QStringLiteral("%1: connected%2").arg(connection->peerText(), encrypted ? QStringLiteral(" (TLS)") : QString()));
     connect(connection, &ServerConnection::finished, this, [this, connection, source] {
-        if (--m_openPerSource[source] <= 0)
-            m_openPerSource.remove(source);
+        m_connections.release(source);
         connection->deleteLater();
     });
 }

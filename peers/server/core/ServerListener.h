@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/Result.h"
+#include "common/SourceConnections.h"
+
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -32,7 +35,7 @@ public:
     ServerListener(ServerDispatch &dispatch, const ServerJournal &journal, ListenerSettings settings,
                    QObject *parent = nullptr);
 
-    bool listen(QString *error);
+    Status listen();
     quint16 tlsPort() const { return m_tls.serverPort(); }
     quint16 plainPort() const { return m_plain.serverPort(); }
 
@@ -44,5 +47,5 @@ private:
     ListenerSettings m_settings;
     QSslServer m_tls;
     QTcpServer m_plain;
-    QHash<quint32, int> m_openPerSource;
+    SourceConnections m_connections;
 };

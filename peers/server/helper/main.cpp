@@ -4,7 +4,8 @@
 // Started by systemd for each connection of the daemon (minipt-server-dateien.socket,
 // Accept=yes: the connection is its standard input and output), it reads one job, does it and
 // answers with the result. --listen serves a socket of its own instead (tests, the demo).
-#include "common/IniFile.h"
+#include "common/ConfigFile.h"
+#include "common/Journal.h"
 #include "peers/server/core/FileJob.h"
 #include "peers/server/core/ServerConfig.h"
 #include "peers/server/files/FileJobRunner.h"
@@ -24,11 +25,7 @@ namespace {
 
 constexpr qsizetype MaxJobBytes = 1024 * 1024;
 
-void writeLine(const QString &line)
-{
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
+const Journal journal;
 
 FileExchangeSettings settingsOf(const FileExchangeConfig &config)
 {
@@ -77,7 +74,7 @@ int listenOn(const QByteArray &path, const FileExchangeSettings &settings)
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= qsizetype(sizeof address.sun_path)) {
-        writeLine(QStringLiteral("minipt-server-dateien: the socket path is too long"));
+        journal.error(QStringLiteral("minipt-server-dateien: the socket path is too long"));
         return 2;
     }
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
@@ -87,11 +84,11 @@ int listenOn(const QByteArray &path, const FileExchangeSettings &settings)
     const bool bound = ::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && ::listen(server, 16) == 0;
     ::umask(old);
     if (!bound) {
-        writeLine(QStringLiteral("minipt-server-dateien: %1: %2").arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(errno))));
+        journal.error(QStringLiteral("minipt-server-dateien: %1: %2").arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(errno))));
         return 1;
     }
     std::signal(SIGCHLD, SIG_IGN); // children are not waited for
-    writeLine(QStringLiteral("minipt-server-dateien: listening on %1").arg(QString::fromLocal8Bit(path)));
+    journal.note(QStringLiteral("minipt-server-dateien: listening on %1").arg(QString::fromLocal8Bit(path)));
     for (;;) {
         const int connection = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) {
@@ -127,21 +124,17 @@ int main(int argc, char **argv)
     parser.addOptions({configOption, listenOption});
     parser.process(app);
 
-    QString reason;
     const QString configPath = parser.value(configOption);
-    const std::optional<IniFile> ini = IniFile::read(configPath, &reason);
-    if (!ini) {
-        writeLine(QStringLiteral("minipt-server-dateien: %1: %2").arg(configPath, reason));
+    const Result<ConfigFile> file = ConfigFile::read(configPath);
+    const QStringList faults = file ? ReadServerConfig(*file).problems : file.reasons();
+    if (!faults.isEmpty()) {
+        for (const QString &fault : faults)
+            journal.error(QStringLiteral("minipt-server-dateien: %1").arg(fault));
         return 2;
     }
-    const ServerConfigReading config = ReadServerConfig(*ini);
-    if (!config.problems.isEmpty()) {
-        for (const QString &problem : config.problems)
-            writeLine(QStringLiteral("minipt-server-dateien: %1: %2").arg(configPath, problem));
-        return 2;
-    }
+    const ServerConfigReading config = ReadServerConfig(*file);
     if (::geteuid() != 0) {
-        writeLine(QStringLiteral("minipt-server-dateien: must run as root: it reads and writes with each user's rights"));
+        journal.error(QStringLiteral("minipt-server-dateien: must run as root: it reads and writes with each user's rights"));
         return 2;
     }
     ::umask(0); // the modes are given explicitly, from DateienUmask

@@ -1,6 +1,7 @@
 #include "peers/server/service/ServerService.h"
 
 #include "peers/server/core/CredentialFile.h"
+#include "peers/server/service/KeyPair.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -83,57 +84,65 @@ void ServerService::checkFirewall()
 
 ServerService::~ServerService() = default;
 
-bool ServerService::loadTls(QSslConfiguration &tls, QString *error) const
+Status ServerService::loadTls()
 {
+    if (const Status key = CheckCredentialFile(m_config.key); !key)
+        return key;
     QFile certificateFile(CredentialFile(m_config.certificate));
     QFile keyFile(CredentialFile(m_config.key));
-    if (!certificateFile.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(certificateFile.fileName(), certificateFile.errorString());
-        return false;
-    }
-    if (!keyFile.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(keyFile.fileName(), keyFile.errorString());
-        return false;
-    }
+    if (!certificateFile.open(QIODevice::ReadOnly))
+        return Failure(QStringLiteral("%1: %2").arg(certificateFile.fileName(), certificateFile.errorString()));
+    if (!keyFile.open(QIODevice::ReadOnly))
+        return Failure(QStringLiteral("%1: %2").arg(keyFile.fileName(), keyFile.errorString()));
     // The first certificate is the server's; the rest is its chain up to the school's CA.
     const QList<QSslCertificate> chain = QSslCertificate::fromData(certificateFile.readAll(), QSsl::Pem);
-    if (chain.isEmpty()) {
-        *error = QStringLiteral("%1: no PEM certificate").arg(certificateFile.fileName());
-        return false;
-    }
+    if (chain.isEmpty())
+        return Failure(QStringLiteral("%1: kein PEM-Zertifikat").arg(certificateFile.fileName()));
     const QByteArray keyPem = keyFile.readAll();
     QSslKey key(keyPem, QSsl::Rsa, QSsl::Pem);
     if (key.isNull())
         key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
-    if (key.isNull()) {
-        *error = QStringLiteral("%1: no PEM private key (RSA or EC)").arg(keyFile.fileName());
-        return false;
-    }
-    tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificateChain(chain);
-    tls.setPrivateKey(key);
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone); // consoles prove themselves with AUTH, not with certificates
-    return true;
+    if (key.isNull())
+        return Failure(QStringLiteral("%1: kein privater PEM-Schlüssel (RSA oder EC)").arg(keyFile.fileName()));
+    if (const Status pair = CheckKeyPair(chain.first(), keyPem); !pair)
+        return Failure(QStringLiteral("%1 und %2: %3").arg(certificateFile.fileName(), keyFile.fileName(), pair.reason()));
+    m_tls = QSslConfiguration::defaultConfiguration();
+    m_tls.setLocalCertificateChain(chain);
+    m_tls.setPrivateKey(key);
+    m_tls.setPeerVerifyMode(QSslSocket::VerifyNone); // consoles prove themselves with AUTH, not with certificates
+    return Succeeded();
 }
 
-bool ServerService::start(QString *error)
+Status ServerService::prepare()
 {
-    if (!QDir().mkpath(m_config.stateDir)) {
-        *error = QStringLiteral("%1: cannot create the state folder").arg(m_config.stateDir);
-        return false;
+    QStringList faults;
+    if (const Status tls = loadTls(); !tls)
+        faults << tls.reasons();
+    for (const QString &secret : {m_config.agentPasswordFile, m_config.vncPasswordFile}) {
+        if (const Status usable = CheckCredentialFile(secret); !usable)
+            faults << usable.reasons();
     }
     QHash<QString, bool> wlanDefaults;
     for (const WlanGroupConfig &group : std::as_const(m_wlanGroups))
         wlanDefaults.insert(group.name, group.open);
-    if (!m_store.load(defaultsOf(m_rooms), error, wlanDefaults))
-        return false;
-    if (!m_switches.start(error)) {
-        *error = QStringLiteral("nftables: %1").arg(*error);
-        return false;
-    }
+    QString error;
+    if (!m_store.load(defaultsOf(m_rooms), &error, wlanDefaults))
+        faults << error;
+    if (!faults.isEmpty())
+        return Failure(faults);
+    return Succeeded();
+}
+
+Status ServerService::start()
+{
+    QString error;
+    if (!QDir().mkpath(m_config.stateDir))
+        return Failure(QStringLiteral("%1: cannot create the state folder").arg(m_config.stateDir));
+    if (!m_switches.start(&error))
+        return Failure(QStringLiteral("nftables: %1").arg(error));
     if (m_config.firewall && !m_tableWatch.start())
-        m_journal.note(QStringLiteral("warning: nftables: die Änderungen der Firewall sind nicht zu hören; die Tabelle wird "
-                                      "jede Sekunde geprüft"));
+        m_journal.warning(QStringLiteral("nftables: die Änderungen der Firewall sind nicht zu hören; die Tabelle wird "
+                                         "jede Sekunde geprüft"));
     resumeResets();
 
     ListenerSettings settings;
@@ -143,20 +152,19 @@ bool ServerService::start(QString *error)
         settings.plainPort = m_config.port;
     settings.connectionsPerSource = m_config.connectionsPerSource;
     settings.confirmEveryRequest = m_config.confirmEveryRequest;
-    if (!loadTls(settings.tls, error))
-        return false;
+    settings.tls = m_tls;
     m_listener = std::make_unique<ServerListener>(m_dispatch, m_journal, settings);
-    if (!m_listener->listen(error))
-        return false;
+    if (const Status listening = m_listener->listen(); !listening)
+        return listening;
     if (m_config.plainPort)
-        m_journal.note(QStringLiteral("warning: the plain port %1 is open (Klartext=an); passwords cross the network unencrypted there")
-                           .arg(m_listener->plainPort()));
+        m_journal.warning(QStringLiteral("the plain port %1 is open (Klartext=an); passwords cross the network unencrypted there")
+                              .arg(m_listener->plainPort()));
     m_presence.start();
     m_journal.note(QStringLiteral("listening on %1, TLS port %2; %3 computer rooms")
                        .arg(m_config.listen.toString())
                        .arg(m_listener->tlsPort())
                        .arg(m_rooms.computerRooms().size()));
-    return true;
+    return Succeeded();
 }
 
 // A reset that fell due while the daemon was down is done now; one still ahead counts on.
@@ -198,5 +206,5 @@ void ServerService::rememberReset(const QString &room)
     m_store.setResetAt(room, at);
     QString error;
     if (!m_store.save(&error))
-        m_journal.note(QStringLiteral("room %1: the state is not saved: %2").arg(room, error));
+        m_journal.error(QStringLiteral("room %1: the state is not saved: %2").arg(room, error));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/AgentLimits.h"
+#include "common/Result.h"
 #include "peers/server/backends/AgentPresence.h"
 #include "peers/server/backends/AgentRelay.h"
 #include "peers/server/backends/AgentRequests.h"
@@ -29,13 +30,17 @@ public:
                   const ServerJournal &journal);
     ~ServerService();
 
-    // Rebuilds the firewall from the saved state, picks up pending resets, starts listening.
-    bool start(QString *error);
+    // Loads what the start needs before it changes anything: the certificate and its key, the
+    // password files, the saved state. --check ends after it, so it fails where the start would.
+    Status prepare();
+    // After prepare(): rebuilds the firewall from the saved state, picks up pending resets,
+    // starts listening.
+    Status start();
     // Checks the firewall against the kernel now (a reload of the system's firewall).
     void checkFirewall();
 
 private:
-    bool loadTls(QSslConfiguration &tls, QString *error) const;
+    Status loadTls();
     void resumeResets();
     void rememberReset(const QString &room);
 
@@ -57,5 +62,6 @@ private:
     AgentPresence m_presence;
     std::unique_ptr<FileService> m_files; // none: the exchange is off (Dateidienst = aus)
     ServerDispatch m_dispatch;
+    QSslConfiguration m_tls;
     std::unique_ptr<ServerListener> m_listener;
 };

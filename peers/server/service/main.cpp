@@ -1,5 +1,6 @@
 // minipt-server: the school's server daemon for the miniPT teacher's console.
-#include "common/IniFile.h"
+#include "common/ConfigFile.h"
+#include "common/ServiceNotify.h"
 #include "peers/server/backends/NftFirewall.h"
 #include "peers/server/backends/NftRuleset.h"
 #include "peers/server/core/RoomsConfig.h"
@@ -12,22 +13,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <cstdio>
-
 namespace {
 
-// Under systemd, standard error goes to the journal line by line.
-void writeLine(const QString &line)
+bool report(const ServerJournal &journal, const QStringList &faults)
 {
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
-bool report(const QString &file, const QStringList &problems)
-{
-    for (const QString &problem : problems)
-        writeLine(QStringLiteral("minipt-server: %1: %2").arg(file, problem));
-    return problems.isEmpty();
+    for (const QString &fault : faults)
+        journal.error(QStringLiteral("minipt-server: %1").arg(fault));
+    return faults.isEmpty();
 }
 
 } // namespace
@@ -57,12 +49,13 @@ int main(int argc, char **argv)
     parser.addOptions({configOption, checkOption, removeRulesOption, minuteOption});
     parser.process(app);
 
+    const ServerJournal journal;
     if (parser.isSet(removeRulesOption)) {
         QStringList errors;
         NftFirewall firewall;
         if (!firewall.run(NftRemoveBatch(), &errors)) {
             for (const QString &error : std::as_const(errors))
-                writeLine(QStringLiteral("minipt-server: the table inet minipt stays: %1").arg(error));
+                journal.error(QStringLiteral("minipt-server: the table inet minipt stays: %1").arg(error));
             return 1;
         }
         return 0;
@@ -71,49 +64,46 @@ int main(int argc, char **argv)
     bool minuteOk = false;
     const int minuteMs = parser.value(minuteOption).toInt(&minuteOk);
     if (!minuteOk || minuteMs < 1) {
-        writeLine(QStringLiteral("minipt-server: --minute-ms needs a positive number"));
+        journal.error(QStringLiteral("minipt-server: --minute-ms needs a positive number"));
         return 2;
     }
     const QString configPath = parser.value(configOption);
-    QString reason;
-    const std::optional<IniFile> configIni = IniFile::read(configPath, &reason);
-    if (!configIni) {
-        writeLine(QStringLiteral("minipt-server: %1: %2").arg(configPath, reason));
+    const Result<ConfigFile> configFile = ConfigFile::read(configPath);
+    if (!configFile) {
+        report(journal, configFile.reasons());
         return 2;
     }
-    const ServerConfigReading config = ReadServerConfig(*configIni);
-    // A school without its rooms file would start with no room and rebuild the rules empty:
-    // every closed room would open.
-    if (!QFileInfo(config.config.roomsFile).isFile()) {
-        writeLine(QStringLiteral("minipt-server: %1: die Raumdatei fehlt (Raeume = in %2)").arg(config.config.roomsFile, configPath));
-        return 2;
-    }
-    const std::optional<IniFile> roomsIni = IniFile::read(config.config.roomsFile, &reason);
-    if (!roomsIni) {
-        writeLine(QStringLiteral("minipt-server: %1: %2").arg(config.config.roomsFile, reason));
-        return 2;
-    }
-    const RoomsReading rooms = ReadRoomsConfig(*roomsIni);
-    const bool configGood = report(configPath, config.problems);
-    if (!report(config.config.roomsFile, rooms.problems) || !configGood)
+    const ServerConfigReading config = ReadServerConfig(*configFile);
+    // A rooms file that is missing is no school without rooms: every room would open.
+    const Result<ConfigFile> roomsFile = ConfigFile::read(config.config.roomsFile);
+    const RoomsReading rooms = roomsFile ? ReadRoomsConfig(*roomsFile) : RoomsReading{};
+    const bool configGood = report(journal, config.problems);
+    const bool roomsGood = report(journal, roomsFile ? rooms.problems : roomsFile.reasons());
+    if (!configGood || !roomsGood)
         return 2;
     for (const QString &warning : rooms.warnings)
-        writeLine(QStringLiteral("minipt-server: warning: %1: %2").arg(config.config.roomsFile, warning));
+        journal.warning(QStringLiteral("minipt-server: %1: %2").arg(config.config.roomsFile, warning));
+
+    ServerService service(config.config, rooms.rooms, rooms.wlanGroups, minuteMs, journal);
+    if (const Status prepared = service.prepare(); !prepared) {
+        report(journal, prepared.reasons());
+        return 2;
+    }
     if (parser.isSet(checkOption)) {
-        writeLine(QStringLiteral("minipt-server: %1 und %2 sind in Ordnung; %3 Räume, %4 WLAN-Gruppen")
-                      .arg(configPath, config.config.roomsFile)
-                      .arg(rooms.rooms.size())
-                      .arg(rooms.wlanGroups.size()));
+        journal.note(QStringLiteral("minipt-server: %1 und %2 sind in Ordnung; %3 Räume, %4 WLAN-Gruppen")
+                         .arg(configPath, config.config.roomsFile)
+                         .arg(rooms.rooms.size())
+                         .arg(rooms.wlanGroups.size()));
         return 0;
     }
-
-    const ServerJournal journal(writeLine);
-    ServerService service(config.config, rooms.rooms, rooms.wlanGroups, minuteMs, journal);
-    if (!service.start(&reason)) {
-        writeLine(QStringLiteral("minipt-server: %1").arg(reason));
+    if (const Status started = service.start(); !started) {
+        report(journal, started.reasons());
         return 1;
     }
     HangupSignal hangup;
     QObject::connect(&hangup, &HangupSignal::received, [&service] { service.checkFirewall(); });
+    // Only now may systemd count the daemon as started (Type=notify): it listens.
+    if (const Status told = NotifyServiceManager("READY=1"); !told)
+        journal.warning(told.reason());
     return app.exec();
 }
