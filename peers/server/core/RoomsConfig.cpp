@@ -1,6 +1,7 @@
 #include "peers/server/core/RoomsConfig.h"
 
 #include "common/IniFile.h"
+#include "common/Ipv4Network.h"
 #include "peers/server/core/ConfigText.h"
 
 #include <QRegularExpression>
@@ -116,13 +117,13 @@ private:
     void readNetworks(const QString &value)
     {
         for (const QString &item : ConfigItems(value)) {
-            const Subnet subnet = QHostAddress::parseSubnet(item);
-            if (subnet.first.protocol() != QAbstractSocket::IPv4Protocol || !item.contains(u'/'))
+            const std::optional<Ipv4Network> subnet = ParseIpv4Network(item, BareAddress::Refused);
+            if (!subnet)
                 problem(QStringLiteral("Netz: %1 is no IPv4 network (a.b.c.d/n)").arg(item));
-            else if (subnet.second == 0)
+            else if (subnet->second == 0)
                 problem(QStringLiteral("Netz: %1 would be every address").arg(item));
             else
-                m_room.networks << subnet;
+                m_room.networks << *subnet;
         }
     }
 

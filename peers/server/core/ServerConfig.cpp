@@ -1,6 +1,7 @@
 #include "peers/server/core/ServerConfig.h"
 
 #include "common/IniFile.h"
+#include "common/Ipv4Network.h"
 #include "peers/server/core/ConfigText.h"
 
 #include <QRegularExpression>
@@ -86,9 +87,8 @@ public:
             return;
         QList<Subnet> read;
         for (const QString &item : ConfigItems(*text)) {
-            const Subnet subnet = QHostAddress::parseSubnet(item.contains(u'/') ? item : item + QStringLiteral("/32"));
-            if (subnet.first.protocol() == QAbstractSocket::IPv4Protocol)
-                read << subnet;
+            if (const std::optional<Ipv4Network> subnet = ParseIpv4Network(item))
+                read << *subnet;
             else
                 m_problems << QStringLiteral("%1: %2 is no IPv4 network").arg(key, item);
         }
@@ -142,6 +142,7 @@ ServerConfigReading ReadServerConfig(const IniFile &ini)
     read.onOff(QStringLiteral("Tokenmodus"), c.tokenMode);
     read.integer(QStringLiteral("TokenMinuten"), 0, 24 * 60, [&](int n) { c.tokenMinutes = n; });
     read.path(QStringLiteral("AgentPasswortDatei"), c.agentPasswordFile);
+    read.path(QStringLiteral("VNCKlartextDatei"), c.vncPlainFile);
     read.path(QStringLiteral("VNCPasswortDatei"), c.vncPasswordFile);
     read.port(QStringLiteral("AgentPort"), c.agentPort);
     read.onOff(QStringLiteral("BefehleWeiterleiten"), c.commandsRelayed);

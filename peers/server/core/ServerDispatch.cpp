@@ -21,6 +21,12 @@ const QString PASS = QStringLiteral("PASS");
 const QString TOKEN = QStringLiteral("TOKEN");
 const QString OK = QStringLiteral("OK");
 const QString NO = QStringLiteral("NO");
+const QString GRUND = QStringLiteral("GRUND");
+
+QString notAComputerRoom(const QString &room)
+{
+    return room.isEmpty() ? QStringLiteral("kein Raum genannt") : QStringLiteral("%1 ist kein Computerraum").arg(room.left(40));
+}
 
 QString onOff(bool on)
 {
@@ -146,6 +152,13 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     auto outcome = [&](const QString &antwort, const QString &summary) {
         return Outcome{command, WriteAntwort(antwort), summary, awaited};
     };
+    // A refusal says why, for the teacher; consoles that know no GRUND read ANTWORT alone.
+    auto answered = [&](const Answer &a, const QString &summary) {
+        if (a.reason.isEmpty())
+            return outcome(a.antwort, summary);
+        return Outcome{command, WriteServerMessage({{QStringLiteral("ANTWORT"), a.antwort}, {GRUND, a.reason}}),
+                       summary + QStringLiteral(" (") + a.reason + u')', awaited};
+    };
 
     if (command != ServerCommand::GCLR) {
         switch (authenticate(request, session)) {
@@ -194,14 +207,15 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     case ServerCommand::UFOF:
     case ServerCommand::DRON:
     case ServerCommand::DROF: {
-        const QString result = applySwitch(command, request);
+        const Answer result = applySwitch(command, request);
         const QString rooms = QStringList{raum, ServerMember(request, RAUM2)}.join(u' ').trimmed();
-        return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, rooms), result));
+        return answered(result, QStringLiteral("%1: %2").arg(label(commandText, rooms), result.antwort));
     }
     case ServerCommand::WLON:
     case ServerCommand::WLOF: {
         const bool known = m_backends.wlan && m_backends.wlan->setBlocked(raum, command == ServerCommand::WLOF);
-        return outcome(known ? OK : NO, QStringLiteral("%1: %2").arg(label(commandText, raum), known ? u"OK" : u"unknown group"));
+        return answered({known ? OK : NO, known ? QString() : QStringLiteral("keine WLAN-Gruppe %1").arg(raum)},
+                        QStringLiteral("%1: %2").arg(label(commandText, raum), known ? u"OK" : u"unknown group"));
     }
     case ServerCommand::NAPC:
     case ServerCommand::EXPC:
@@ -211,26 +225,28 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     case ServerCommand::SLPC:
     case ServerCommand::SLPU:
     case ServerCommand::SUPC: {
-        const QString result = applyToPcs(command, request);
-        return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, raum), result));
+        const Answer result = applyToPcs(command, request);
+        return answered(result, QStringLiteral("%1: %2").arg(label(commandText, raum), result.antwort));
     }
     case ServerCommand::RWOL: {
-        const QString result = wakeRoom(raum);
-        return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, raum), result));
+        const Answer result = wakeRoom(raum);
+        return answered(result, QStringLiteral("%1: %2").arg(label(commandText, raum), result.antwort));
     }
     case ServerCommand::AARA:
     case ServerCommand::EARA:
     case ServerCommand::EARC:
         if (m_backends.rooms.kind(raum) != RoomKind::ComputerRoom)
-            return outcome(NO, QStringLiteral("%1: no such room").arg(label(commandText, raum)));
+            return answered({NO, notAComputerRoom(raum)}, QStringLiteral("%1: no such room").arg(label(commandText, raum)));
         if (!m_backends.files)
-            return outcome(NO, QStringLiteral("%1 by %2: the file exchange is not built here").arg(label(commandText, raum), user));
+            return answered({NO, QStringLiteral("Austeilen und Einsammeln gibt es auf diesem Server nicht")},
+                            QStringLiteral("%1 by %2: the file exchange is not built here").arg(label(commandText, raum), user));
         m_backends.files->record(commandText, raum, user);
         return outcome(OK, QStringLiteral("%1 by %2: recorded").arg(label(commandText, raum), user));
     case ServerCommand::Unknown:
         break;
     }
-    return outcome(UnknownCommand, QStringLiteral("unknown command %1").arg(commandText));
+    return answered({UnknownCommand, QStringLiteral("unbekannter Befehl %1").arg(commandText.left(16))},
+                    QStringLiteral("unknown command %1").arg(commandText));
 }
 
 ServerDispatch::Outcome ServerDispatch::answerAuth(const QString &user)
@@ -311,14 +327,14 @@ QString ServerDispatch::roomStatus(ServerCommand command, const QString &request
                           QString::number(m_backends.rooms.resetMinutes(name))});
 }
 
-QString ServerDispatch::applySwitch(ServerCommand command, const QJsonObject &request)
+ServerDispatch::Answer ServerDispatch::applySwitch(ServerCommand command, const QJsonObject &request)
 {
     const SwitchRequest wanted = switchOf(command);
     QStringList names{ServerMember(request, RAUM)};
     if (!wanted.printers)
         names << ServerMember(request, RAUM2);
     bool any = false;
-    bool failed = false;
+    QString failure;
     for (const QString &name : names) {
         if (m_backends.rooms.kind(name) != RoomKind::ComputerRoom)
             continue;
@@ -327,12 +343,14 @@ QString ServerDispatch::applySwitch(ServerCommand command, const QJsonObject &re
         if (wanted.printers) {
             const PrinterState before = m_backends.printers.state(name);
             if (before == PrinterState::None)
-                return QStringLiteral("KEINE");
-            failed |= !m_backends.printers.setAccepting(name, wanted.on);
+                return {QStringLiteral("KEINE")};
+            if (!m_backends.printers.setAccepting(name, wanted.on))
+                failure = QStringLiteral("die Drucker von %1 ließen sich nicht umstellen").arg(name);
             changed = m_backends.printers.state(name) != before;
         } else {
             const SwitchStates before = m_backends.switches.states(name);
-            failed |= !m_backends.switches.set(name, wanted.which, wanted.on);
+            if (!m_backends.switches.set(name, wanted.which, wanted.on))
+                failure = m_backends.switches.failureReason(name, wanted.which);
             changed = m_backends.switches.states(name) != before;
         }
         if (changed) {
@@ -340,40 +358,49 @@ QString ServerDispatch::applySwitch(ServerCommand command, const QJsonObject &re
             Q_EMIT roomChanged(name);
         }
     }
-    if (failed)
-        return QStringLiteral("FEHLER");
-    return any ? OK : NO;
+    if (!failure.isEmpty())
+        return {QStringLiteral("FEHLER"), failure};
+    if (!any)
+        return {NO, notAComputerRoom(names.join(u' ').trimmed())};
+    return {OK};
 }
 
-QString ServerDispatch::applyToPcs(ServerCommand command, const QJsonObject &request)
+ServerDispatch::Answer ServerDispatch::applyToPcs(ServerCommand command, const QJsonObject &request)
 {
     QString text;
     if (command == ServerCommand::NAPC || command == ServerCommand::EXPC) {
         const auto decoded = QByteArray::fromBase64Encoding(ServerMember(request, TEXT).toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
-            return QStringLiteral("ERROR: TEXT is not Base64");
+            return {QStringLiteral("ERROR: TEXT is not Base64"), QStringLiteral("der Text kam verstümmelt an")};
         text = QString::fromUtf8(*decoded);
     }
     int reached = 0;
+    int known = 0;
     // A PC named twice gets the action once: the list must not multiply the daemon's connections.
     QStringList addresses = SplitAddressList(ServerMember(request, RAUM));
     addresses.removeDuplicates();
     for (const QString &address : std::as_const(addresses)) {
         // Only PCs of the school's computer rooms: the daemon is no relay for anything else.
         const PcEntry *pc = m_backends.rooms.pcAt(address);
+        known += pc ? 1 : 0;
         if (pc && m_backends.relay.relay(*pc, actionOf(command), text))
             ++reached;
     }
-    return reached > 0 ? OK : NO;
+    if (reached > 0)
+        return {OK};
+    if (known == 0)
+        return {NO, QStringLiteral("keiner der PCs gehört zu einem Computerraum des Servers")};
+    // The relay turns down nothing but console commands the school does not pass on.
+    return {NO, QStringLiteral("BefehleWeiterleiten ist aus")};
 }
 
-QString ServerDispatch::wakeRoom(const QString &room)
+ServerDispatch::Answer ServerDispatch::wakeRoom(const QString &room)
 {
     if (m_backends.rooms.kind(room) != RoomKind::ComputerRoom)
-        return NO;
+        return {NO, notAComputerRoom(room)};
     m_backends.relay.wake(m_backends.rooms.pcs(room));
-    return OK;
+    return {OK};
 }
 
 void ServerDispatch::restoreDefaults(const QString &room)

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 
+#include <utility>
+
 struct DispatchPolicy
 {
     bool tokenMode = false;
@@ -77,9 +79,20 @@ private:
     Outcome answerSecret(ServerCommand command, const ClientSession &session);
     Outcome answerRoomList(ServerCommand command, const QString &room);
     QString roomStatus(ServerCommand command, const QString &requestedRoom, const ClientSession &session);
-    QString applySwitch(ServerCommand command, const QJsonObject &request);
-    QString applyToPcs(ServerCommand command, const QJsonObject &request);
-    QString wakeRoom(const QString &room);
+    // ANTWORT, and for a refusal the reason the teacher reads (GRUND).
+    struct Answer
+    {
+        Answer(QString answer, QString because = {})
+            : antwort(std::move(answer))
+            , reason(std::move(because))
+        {
+        }
+        QString antwort;
+        QString reason;
+    };
+    Answer applySwitch(ServerCommand command, const QJsonObject &request);
+    Answer applyToPcs(ServerCommand command, const QJsonObject &request);
+    Answer wakeRoom(const QString &room);
     void restoreDefaults(const QString &room);
 
     ServerBackends m_backends;

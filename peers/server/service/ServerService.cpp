@@ -52,7 +52,7 @@ ServerService::ServerService(ServerConfig config, QList<RoomConfig> rooms, int m
     , m_switches(m_rooms, m_config, m_store, m_firewall, journal)
     , m_printers(m_rooms, journal)
     , m_accounts(m_config.teachersGroup)
-    , m_secrets(m_config.agentPasswordFile, m_config.vncPasswordFile, journal)
+    , m_secrets(m_config.agentPasswordFile, m_config.vncPlainFile, m_config.vncPasswordFile, journal)
     , m_requests(m_secrets)
     , m_limits(ServerAgentLimits(m_config.agentPort))
     , m_relay(m_requests, m_limits, m_rooms.all(), m_config.commandsRelayed, m_config.wakePort, journal)
