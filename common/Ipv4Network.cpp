@@ -4,6 +4,8 @@
 
 std::optional<Ipv4Network> ParseIpv4Network(const QString &item, BareAddress bare)
 {
+    if (item.isEmpty())
+        return std::nullopt;
     const bool hasPrefix = item.contains(u'/');
     if (!hasPrefix && bare == BareAddress::Refused)
         return std::nullopt;
