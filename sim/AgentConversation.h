@@ -35,6 +35,8 @@ private:
     void reply(const QByteArray &text);
     // The GSCR reply for this picture; the picture itself follows "STARTE".
     void announcePicture(const QByteArray &jpeg);
+    // SPERRE of the replies: the PC's lock as the agent would report it.
+    QString lockWord() const;
     // Writes `head`, then `filler` bytes for as long as the connection takes them.
     void streamWithoutEnd(const QByteArray &head, char filler);
     void log(const QString &line);
@@ -49,6 +51,8 @@ private:
     QTimer m_idle;
     QByteArray m_buffer;
     QByteArray m_picture;
+    // GSCR's TEXT: the digest of the picture the console already has.
+    QByteArray m_consoleDigest;
     Stage m_stage = Stage::Request;
     QString m_peer;
 };

@@ -6,7 +6,7 @@
 namespace sim {
 namespace {
 
-const std::array<std::pair<Fault, const char *>, 15> names{{
+const std::array<std::pair<Fault, const char *>, 18> names{{
     {Fault::NoAnswer, "no-answer"},
     {Fault::Pieces, "pieces"},
     {Fault::Slow, "slow"},
@@ -22,6 +22,9 @@ const std::array<std::pair<Fault, const char *>, 15> names{{
     {Fault::Unreachable, "unreachable"},
     {Fault::RefuseSwitch, "refuse-switch"},
     {Fault::DoubleReply, "double-reply"},
+    {Fault::LockBroken, "lock-broken"},
+    {Fault::OtherPassword, "other-password"},
+    {Fault::RefuseFiles, "refuse-files"},
 }};
 
 } // namespace

@@ -184,11 +184,19 @@ void ServerDaemon::onData(QTcpSocket *socket, Connection *state, const QString &
             continue;
         }
         const QString command = ServerMember(*request, QStringLiteral("BEFEHL"));
+        const bool fileCommand = command == u"AARA" || command == u"EARA" || command == u"EARC";
         const ServerDispatch::Outcome outcome =
             m_faults.testFlag(Fault::RefuseSwitch) && isSwitch(command)
                 ? ServerDispatch::Outcome{ServerCommandFromText(command),
                                           WriteAntwort(QStringLiteral("NO")),
                                           QStringLiteral("%1 refused (fault refuse-switch)").arg(command), false}
+            : m_faults.testFlag(Fault::RefuseFiles) && fileCommand
+                ? ServerDispatch::Outcome{ServerCommandFromText(command),
+                                          WriteServerMessage({{QStringLiteral("ANTWORT"), QStringLiteral("NO")},
+                                                              {QStringLiteral("GRUND"),
+                                                               QStringLiteral("Austeilen und Einsammeln gibt es auf "
+                                                                              "diesem Server nicht")}}),
+                                          QStringLiteral("%1 refused (fault refuse-files)").arg(command), false}
                 : m_dispatch.answer(*request, state->session);
         Q_EMIT logLine(QStringLiteral("%1: %2").arg(listener, outcome.summary));
 
