@@ -359,7 +359,8 @@ void ServerReplies::handleCommandReply(const myTJSONData &reply, const QByteArra
     if (answer == QLatin1String("OK"))
         Q_EMIT commandConfirmed(m_link.pendingName());
     else
-        Q_EMIT commandRefused(m_link.pendingName(), answer);
+        Q_EMIT commandRefused(m_link.pendingName(), answer,
+                              reply.Valid ? JsonMemberText(reply.Root, QLatin1String("GRUND")) : QString());
 }
 
 void ServerReplies::reportDroppedPcs(int dropped, const QString &roomWithoutPlace)
