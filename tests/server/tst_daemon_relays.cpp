@@ -43,7 +43,9 @@ public:
                     // One request a connection; a later socket may be given this one's address.
                     m_buffers.remove(socket);
                     requests << request;
-                    if (request.contains("\"GINF\""))
+                    if (request.contains("\"GINF\"") && refusesPassword)
+                        socket->write(R"({ "FEHLER" : "PASS" })");
+                    else if (request.contains("\"GINF\""))
                         socket->write("{ \"BENUTZER\" : \"" + m_user.toUtf8() + "\", \"REG\" : \"reg\" }");
                     socket->disconnectFromHost();
                 });
@@ -53,6 +55,7 @@ public:
         return true;
     }
     QByteArrayList requests;
+    bool refusesPassword = false; // as an agent with another password answers
 
 private:
     QTcpServer m_server;
@@ -118,6 +121,21 @@ TEST_F(DaemonRelays, ActionsReachListedPcsOnlyAndLoginsComeFromTheAgents)
     EXPECT_TRUE(daemon.waitForJournal(QStringLiteral("BefehleWeiterleiten is off")));
     EXPECT_EQ(agent.requests.size(), 2);
     EXPECT_TRUE(outsider.requests.isEmpty()) << "the daemon relayed to a PC outside its rooms";
+}
+
+// An agent set up with another password than the daemon's is named in the daemon's journal, not
+// only in the PC's own, and its PC shows nobody.
+TEST_F(DaemonRelays, AnAgentRefusingTheDaemonsPasswordIsJournalledAndShowsNobody)
+{
+    FakeAgent agent;
+    agent.refusesPassword = true;
+    ASSERT_TRUE(agent.listen(pc, QStringLiteral("10.1.1.1"), QStringLiteral("anna.7b")));
+    DaemonRig daemon(Rooms, "Schulnetz = 10.0.0.0/8\n");
+    ASSERT_TRUE(daemon.start());
+    EXPECT_TRUE(daemon.waitForJournal(QStringLiteral("r101-pc01 (10.1.1.1): its agent refuses the agent password")));
+    auto console = daemon.console();
+    console->send(request(QStringLiteral("GLIN"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
+    EXPECT_EQ(console->nextAntwort(), u"r101-pc01,- r101-pc02,-");
 }
 
 TEST_F(DaemonRelays, WakeOnLanReachesTheRoomsBroadcastAddress)

@@ -214,7 +214,7 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     case ServerCommand::WLON:
     case ServerCommand::WLOF: {
         const bool known = m_backends.wlan && m_backends.wlan->setBlocked(raum, command == ServerCommand::WLOF);
-        return answered({known ? OK : NO, known ? QString() : QStringLiteral("keine WLAN-Gruppe %1").arg(raum)},
+        return answered({known ? OK : NO, known ? QString() : QStringLiteral("keine WLAN-Gruppe %1").arg(raum.left(40))},
                         QStringLiteral("%1: %2").arg(label(commandText, raum), known ? u"OK" : u"unknown group"));
     }
     case ServerCommand::NAPC:

@@ -56,7 +56,7 @@ ServerService::ServerService(ServerConfig config, QList<RoomConfig> rooms, int m
     , m_requests(m_secrets)
     , m_limits(ServerAgentLimits(m_config.agentPort))
     , m_relay(m_requests, m_limits, m_rooms.all(), m_config.commandsRelayed, m_config.wakePort, journal)
-    , m_presence(m_requests, m_limits, everyPc(m_rooms), m_config.loginPollSeconds * 1000)
+    , m_presence(m_requests, m_limits, everyPc(m_rooms), m_config.loginPollSeconds * 1000, &journal)
     , m_dispatch(ServerBackends{m_rooms, m_presence, m_switches, m_printers, m_accounts, m_secrets, m_relay},
                  policyOf(m_config, minuteMs))
 {
