@@ -164,6 +164,14 @@ QString LockTruthStatusText(const PcScreenStates &states, int pcCount)
     return QStringLiteral("Sperren: %1/%2 PCs – ").arg(holding).arg(lockedByConsole) + details;
 }
 
+QString LockAgreementText(const PcScreenStates &states, int pcCount)
+{
+    int locked = 0;
+    for (int i = 0; i < pcCount; ++i)
+        locked += states.locked(i) ? 1 : 0;
+    return locked == 0 ? QString() : QStringLiteral("Sperren: %1/%1 PCs").arg(locked);
+}
+
 QStringList LockTruthPcs(const PcScreenStates &states, const QStringList &names)
 {
     QStringList shown;

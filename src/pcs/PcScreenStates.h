@@ -74,5 +74,7 @@ private:
 // The status line's word on the lock where agents contradict the console, e.g. "Sperren: 4/6 PCs
 // – Sperre umgangen: 1, Agent-Passwort falsch: 1"; "" where nothing is contradicted.
 QString LockTruthStatusText(const PcScreenStates &states, int pcCount);
+// Once every agent agrees again: "Sperren: 6/6 PCs" while this console holds PCs locked, else "".
+QString LockAgreementText(const PcScreenStates &states, int pcCount);
 // The names of the PCs the status text counts, for its tool tip.
 QStringList LockTruthPcs(const PcScreenStates &states, const QStringList &names);

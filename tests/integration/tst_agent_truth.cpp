@@ -118,6 +118,7 @@ TEST(AgentTruth, ALockTheAgentDoesNotHoldIsShownAndCounted)
     view.close();
 
     // Unlocked by the console, all agree again: nothing is left on the rows.
+    const qsizetype saidBefore = status.size();
     rig.pcs().SendToPCs({rig.address(0), rig.address(1), rig.address(2), rig.address(3)}, QStringLiteral("FREI"), {});
     ASSERT_TRUE(delivered.wait());
     for (int i = 0; i < 2; ++i)
@@ -125,6 +126,12 @@ TEST(AgentTruth, ALockTheAgentDoesNotHoldIsShownAndCounted)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(states.truth(i), LockTruth::None) << i;
     EXPECT_FALSE(rowText(rig, 1).contains(u'–'));
+    // The count said before is taken back, not left standing.
+    QStringList saidSince;
+    for (qsizetype i = saidBefore; i < status.size(); ++i)
+        saidSince << status.at(i).first().toString();
+    EXPECT_TRUE(saidSince.contains(QString())) << saidSince.join(u'|').toStdString();
+    EXPECT_FALSE(status.last().first().toString().startsWith(QStringLiteral("Sperren: 1/3")));
 }
 
 TEST(AgentTruth, ASessionWithoutItsHelperKeepsItsMarkBesideTheServersLogin)
