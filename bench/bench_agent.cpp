@@ -1,7 +1,7 @@
-// minipt-agent and its session helper as a lab PC runs them — logind faked on a private bus, the
-// desktop on Xvfb — and one table of what the console waits for and what the PC pays: GINF and
-// GSCR reply times, the bytes of a poll for an unchanged screen, capture + encode per picture at 1920×1080 and 3840×2160, each program's CPU
-// while the console polls and while nobody does, and their memory.
+// minipt-agent, its screen process and the session helper as a lab PC runs them — logind faked on
+// a private bus, the desktop on Xvfb — and one table of what the console waits for and what the PC
+// pays: GINF and GSCR reply times, the bytes of a poll for an unchanged screen, capture + encode per picture at 1920×1080 and 3840×2160, each
+// program's CPU while the console polls and while nobody does, and their memory.
 //
 //   build/bench/bench_agent [--rounds N] [--poll-seconds N] [--idle-seconds N]
 //
@@ -181,8 +181,7 @@ quint16 freePort()
 
 struct Column
 {
-    QString replyGinf, replyGscr, picture, pictureSize, unchangedBytes, capture, captureCpu, pollCpu, idleCpu, rssService,
-        rssHelper;
+    QString replyGinf, replyGscr, picture, pictureSize, unchangedBytes, capture, captureCpu, pollCpu, idleCpu, rssService, rssScreen;
 };
 
 std::optional<Column> measure(QSize size, const Options &options)
@@ -199,7 +198,7 @@ std::optional<Column> measure(QSize size, const Options &options)
     pc.user = QStringLiteral("anna");
     display.paintRoot(sim::drawScreen(pc, size, QDateTime::currentDateTime()));
 
-    // Capture and encode in this process, as the helper does it, on the same screen.
+    // Capture and encode in this process, as the screen process does it, on the same screen.
     {
         ScreenCapture capture(display.name.toLatin1().constData());
         Times times;
@@ -222,7 +221,7 @@ std::optional<Column> measure(QSize size, const Options &options)
         std::fprintf(stderr, "bench_agent: %s\n", qPrintable(problem));
         return std::nullopt;
     }
-    // The first GSCR asks the helper for pictures; from then on one is in the cache.
+    // The first GSCR starts the screen process capturing; a picture younger than a second is reused.
     QElapsedTimer warmUp;
     warmUp.start();
     while (exchange(port, "GSCR").pictureBytes <= 0 && warmUp.elapsed() < 15000)
@@ -265,10 +264,10 @@ std::optional<Column> measure(QSize size, const Options &options)
                                     .arg(std::min(options.rounds, 50));
     }
 
-    // A console polling this PC every 500 ms; the helper captures at most every 2 s of it.
+    // A console polling this PC every 500 ms; the screen process captures for each poll whose last picture is older than a second.
     const auto percent = [](double cpu, double seconds) { return QStringLiteral("%1 %").arg(100.0 * cpu / seconds, 0, 'f', 1); };
     double serviceCpu = cpuSeconds(agent.servicePid());
-    double helperCpu = cpuSeconds(agent.helperPid());
+    double screenCpu = cpuSeconds(agent.screenPid());
     QElapsedTimer polling;
     polling.start();
     while (polling.elapsed() < options.pollSeconds * 1000) {
@@ -277,18 +276,18 @@ std::optional<Column> measure(QSize size, const Options &options)
     }
     const double pollSeconds = double(polling.elapsed()) / 1000.0;
     column.pollCpu = percent(cpuSeconds(agent.servicePid()) - serviceCpu, pollSeconds) + QStringLiteral(" / ")
-                     + percent(cpuSeconds(agent.helperPid()) - helperCpu, pollSeconds);
+                     + percent(cpuSeconds(agent.screenPid()) - screenCpu, pollSeconds);
 
-    // Nobody polls: the helper stops capturing once the service stops asking.
+    // Nobody polls: the screen process captures nothing.
     runFor(3000);
     serviceCpu = cpuSeconds(agent.servicePid());
-    helperCpu = cpuSeconds(agent.helperPid());
+    screenCpu = cpuSeconds(agent.screenPid());
     runFor(options.idleSeconds * 1000);
     column.idleCpu = percent(cpuSeconds(agent.servicePid()) - serviceCpu, options.idleSeconds) + QStringLiteral(" / ")
-                     + percent(cpuSeconds(agent.helperPid()) - helperCpu, options.idleSeconds);
+                     + percent(cpuSeconds(agent.screenPid()) - screenCpu, options.idleSeconds);
 
     const auto memory = [](qint64 pid) {
-        // The helper's shared-memory segment with the X server holds one whole screen; it counts
+        // The screen process's shared-memory segment with the X server holds one whole screen; it counts
         // in RSS once the server has written into it.
         return QStringLiteral("%1 MB (peak %2 MB; shared with X %3 MB)")
             .arg(statusMb(pid, "VmRSS"), 0, 'f', 1)
@@ -296,7 +295,7 @@ std::optional<Column> measure(QSize size, const Options &options)
             .arg(statusMb(pid, "RssShmem"), 0, 'f', 1);
     };
     column.rssService = memory(agent.servicePid());
-    column.rssHelper = memory(agent.helperPid());
+    column.rssScreen = memory(agent.screenPid());
     return column;
 }
 
@@ -340,10 +339,10 @@ int main(int argc, char **argv)
         {"GSCR naming the picture it has, still screen: bytes per poll", &Column::unchangedBytes, "≤ 200 B"},
         {"capture + encode per picture (median / 95 %)", &Column::capture, "≤ 60 ms at 1920×1080"},
         {"CPU per picture (capture + encode)", &Column::captureCpu, ""},
-        {"CPU while polled every 500 ms, service / helper", &Column::pollCpu, ""},
-        {"CPU while nobody polls, service / helper", &Column::idleCpu, "0 %"},
+        {"CPU while polled every 500 ms, service / screen process", &Column::pollCpu, ""},
+        {"CPU while nobody polls, service / screen process", &Column::idleCpu, "0 %"},
         {"memory of minipt-agent (RSS)", &Column::rssService, "≤ 40 MB"},
-        {"memory of minipt-agent-session (RSS)", &Column::rssHelper, "≤ 40 MB"},
+        {"memory of minipt-agent-screen (RSS)", &Column::rssScreen, "≤ 40 MB"},
     };
     std::printf("%d rounds, %d s polled, %d s idle; loopback, Xvfb screens\n\n", options.rounds, options.pollSeconds,
                 options.idleSeconds);

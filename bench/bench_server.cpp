@@ -2,7 +2,9 @@
 // requests per second of one console and of several at once (GCLR, which needs no login, and
 // GRST, which does; plain and TLS), the time from INOF sent until the rule stops a PC's
 // connection, and how long one round of asking 41 PCs who is logged in takes (the simulator's
-// agents on loopback, three of them slow, one silent).
+// agents on loopback, three of them slow, one silent), and the file service handing out and
+// collecting 200 files of 100 KB for 30 pupils (real accounts; needs root or a user namespace
+// that maps them).
 //
 //   build/bench/bench_server [--seconds N]
 //
@@ -12,17 +14,23 @@
 #include "BenchLoop.h"
 #include "BenchSimulator.h"
 #include "server/DaemonRig.h"
+#include "server/HomesRig.h"
 #include "server/NetnsRig.h"
 #include "server/PrivateNetwork.h"
 
 #include "common/JsonObjectFramer.h"
 #include "peers/server/backends/AgentPresence.h"
+#include "peers/server/core/FileJob.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -210,6 +218,116 @@ void ruleRows(DaemonRig &daemon)
     row("INON sent -> it goes through again", milliseconds(on), "<= 100 ms");
 }
 
+struct ServiceRun
+{
+    double seconds = -1;
+    long maxRssKb = 0;
+    FileJobResult result;
+};
+
+// One job through the real file service, as systemd starts it for a connection: the job on its
+// standard input, the result on its standard output; its peak memory from the kernel.
+ServiceRun runFileService(const QString &config, const QByteArray &passwd, const FileJob &job)
+{
+    ServiceRun run;
+    int in[2];
+    int out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0)
+        return run;
+    const QByteArray program = qgetenv("MINIPT_BUILD_DIR") + "/minipt-server-dateien";
+    const QByteArray configArgument = config.toLocal8Bit();
+    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>("--config"),
+                    const_cast<char *>(configArgument.constData()), nullptr};
+    const QByteArray preload = "LD_PRELOAD=" + MultiarchFile(QStringLiteral("libnss_wrapper.so")).toLocal8Bit();
+    const QByteArray passwdFile = "NSS_WRAPPER_PASSWD=" + passwd;
+    const QByteArray groupFile = "NSS_WRAPPER_GROUP=" + passwd.left(passwd.lastIndexOf('/')) + "/group";
+    char *envp[] = {const_cast<char *>(preload.constData()), const_cast<char *>(passwdFile.constData()),
+                    const_cast<char *>(groupFile.constData()), const_cast<char *>("QT_ENABLE_REGEXP_JIT=0"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, envp);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    if (spawned != 0)
+        return run;
+    const QByteArray line = WriteFileJob(job);
+    (void)::write(in[1], line.constData(), size_t(line.size()));
+    ::close(in[1]);
+    QByteArray answer;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, n);
+    ::close(out[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    run.seconds = double(clock.nsecsElapsed()) / 1e9;
+    run.maxRssKb = usage.ru_maxrss;
+    if (const std::optional<FileJobResult> result = ReadFileJobResult(answer.left(answer.indexOf('\n'))))
+        run.result = *result;
+    return run;
+}
+
+void fileRows()
+{
+    constexpr int Pupils = 30;
+    constexpr int Files = 200;
+    if (!HomesRig::canGiveAway()) {
+        row("AARA / EARC, 30 pupils x 200 files of 100 KB", QStringLiteral("skipped: needs root"), "-");
+        return;
+    }
+    HomesRig homes;
+    homes.add(QStringLiteral("lehrer"), 43000);
+    QStringList pupils;
+    for (int n = 1; n <= Pupils; ++n) {
+        pupils << QStringLiteral("schueler%1").arg(n, 2, 10, QLatin1Char('0'));
+        homes.add(pupils.last(), uid_t(43000 + n));
+    }
+    const QByteArray content(100 * 1024, 'x');
+    for (int f = 0; f < Files; ++f)
+        homes.put(QStringLiteral("lehrer"), "_auszuteilen/auszuteilen-aktueller_raum/datei" + QByteArray::number(f) + ".odt", content);
+    QTemporaryDir work;
+    const QString config = work.filePath(QStringLiteral("minipt-server.conf"));
+    const QByteArray passwd = work.filePath(QStringLiteral("passwd")).toLocal8Bit();
+    {
+        QFile file(config);
+        file.open(QIODevice::WriteOnly);
+        file.write("[Server]\nHomes = " + homes.homes() + "\n");
+    }
+    {
+        QFile file(QString::fromLocal8Bit(passwd));
+        file.open(QIODevice::WriteOnly);
+        file.write(homes.passwdLines());
+        QFile group(work.filePath(QStringLiteral("group")));
+        group.open(QIODevice::WriteOnly);
+        group.write(homes.groupLines());
+    }
+    const char *goal = "<= 3 s, 64 MB";
+    auto show = [&](const char *measure, const ServiceRun &run) {
+        const qint64 expected = qint64(Pupils) * Files;
+        row(measure,
+            run.seconds < 0 || run.result.files != expected
+                ? QStringLiteral("failed: %1 of %2 files").arg(run.result.files).arg(expected)
+                : QStringLiteral("%1 s, %2 MB").arg(run.seconds, 0, 'f', 2).arg(double(run.maxRssKb) / 1024, 0, 'f', 1),
+            goal);
+    };
+    FileJob job{FileJobKind::Distribute, QStringLiteral("R101"), QStringLiteral("lehrer"), pupils, QStringLiteral("2026-12-18 08-00")};
+    show("AARA: 30 pupils x 200 files of 100 KB handed out", runFileService(config, passwd, job));
+    // What was handed out is what each pupil hands in.
+    for (const QString &pupil : std::as_const(pupils))
+        ::rename(homes.path(pupil, "_ausgeteilt").constData(), homes.path(pupil, "__einsammeln").constData());
+    job.kind = FileJobKind::Collect;
+    show("EARC: 30 pupils x 200 files of 100 KB collected", runFileService(config, passwd, job));
+}
+
 void daemonRows(int seconds)
 {
     DaemonRig daemon(daemonRooms());
@@ -281,6 +399,7 @@ int main(int argc, char **argv)
     row("GLIN refresh, 41 PCs: every answering PC heard", milliseconds(heard), "<= 1 s");
     row("GLIN refresh, 41 PCs: round over (silent PC given up)", milliseconds(finished), "<= 2 s");
 
+    fileRows();
     if (ownNetwork) {
         daemonRows(seconds);
     } else {

@@ -102,6 +102,14 @@ void AgentConversation::handle(const QByteArray &text)
     handleRequest(command, *request);
 }
 
+QString AgentConversation::lockState() const
+{
+    // As a real agent says it: off, holding, or broken by the student at some moment.
+    if (pc().lock == ScreenLock::None)
+        return QStringLiteral("aus");
+    return m_agent.faults().testFlag(Fault::LockBypassed) ? QStringLiteral("umgangen") : QStringLiteral("ok");
+}
+
 void AgentConversation::reply(const QByteArray &text)
 {
     const Faults faults = m_agent.faults();
@@ -155,8 +163,8 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
 
     if (code == AgentCommand::GINF) {
         m_stage = Stage::Done;
-        reply(WriteServerMessage({{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg},
-                                  {QStringLiteral("SPERRE"), lockWord()}}));
+        reply(WriteServerMessage(
+            {{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg}, {QStringLiteral("SPERRE"), lockState()}}));
         log(QStringLiteral("GINF: %1").arg(user.isEmpty() ? QStringLiteral("-") : user));
     } else if (code == AgentCommand::GSCR) {
         m_stage = Stage::AwaitStarte;
@@ -188,13 +196,6 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
     }
 }
 
-QString AgentConversation::lockWord() const
-{
-    if (pc().lock == ScreenLock::None)
-        return QStringLiteral("aus");
-    return m_agent.faults().testFlag(Fault::LockBroken) ? QStringLiteral("umgangen") : QStringLiteral("ok");
-}
-
 void AgentConversation::announcePicture(const QByteArray &jpeg)
 {
     if (m_socket->state() != QAbstractSocket::ConnectedState)
@@ -217,14 +218,14 @@ void AgentConversation::announcePicture(const QByteArray &jpeg)
         && m_consoleDigest == QCryptographicHash::hash(m_picture, QCryptographicHash::Sha256).toHex()) {
         m_stage = Stage::Done;
         reply(WriteServerMessage({{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg},
-                                  {QStringLiteral("SPERRE"), lockWord()}, {QStringLiteral("DATEI"), QStringLiteral("0")},
+                                  {QStringLiteral("SPERRE"), lockState()}, {QStringLiteral("DATEI"), QStringLiteral("0")},
                                   {QStringLiteral("BILD"), QStringLiteral("gleich")}}));
         m_writer->closeWhenDone();
         log(QStringLiteral("GSCR: %1, picture unchanged").arg(user.isEmpty() ? QStringLiteral("-") : user));
         return;
     }
     reply(WriteServerMessage({{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg},
-                              {QStringLiteral("SPERRE"), lockWord()}, {QStringLiteral("DATEI"), QString::number(announced)}}));
+                              {QStringLiteral("SPERRE"), lockState()}, {QStringLiteral("DATEI"), QString::number(announced)}}));
     log(QStringLiteral("GSCR: %1, DATEI %2").arg(user.isEmpty() ? QStringLiteral("-") : user).arg(announced));
 }
 

@@ -33,10 +33,9 @@ private:
     void handle(const QByteArray &text);
     void handleRequest(const QString &command, const QJsonObject &request);
     void reply(const QByteArray &text);
+    QString lockState() const;
     // The GSCR reply for this picture; the picture itself follows "STARTE".
     void announcePicture(const QByteArray &jpeg);
-    // SPERRE of the replies: the PC's lock as the agent would report it.
-    QString lockWord() const;
     // Writes `head`, then `filler` bytes for as long as the connection takes them.
     void streamWithoutEnd(const QByteArray &head, char filler);
     void log(const QString &line);

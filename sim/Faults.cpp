@@ -22,7 +22,7 @@ const std::array<std::pair<Fault, const char *>, 18> names{{
     {Fault::Unreachable, "unreachable"},
     {Fault::RefuseSwitch, "refuse-switch"},
     {Fault::DoubleReply, "double-reply"},
-    {Fault::LockBroken, "lock-broken"},
+    {Fault::LockBypassed, "lock-bypassed"},
     {Fault::OtherPassword, "other-password"},
     {Fault::RefuseFiles, "refuse-files"},
 }};

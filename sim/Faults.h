@@ -28,7 +28,7 @@ enum class Fault {
     Unreachable = 0x1000, // take no connection at all: attempts hang, as with a PC that is switched off
     RefuseSwitch = 0x2000, // the server answers every switch (INON … DROF, WLON, WLOF) with NO and changes nothing
     DoubleReply = 0x4000,  // the server writes every reply twice
-    LockBroken = 0x8000,   // the agent reports a lock of its PC as broken ("umgangen")
+    LockBypassed = 0x8000, // a locked agent reports its lock as broken by the student ("SPERRE" "umgangen")
     OtherPassword = 0x10000, // the agent has another password: every PASS is wrong
     RefuseFiles = 0x20000,   // the server refuses AARA, EARA and EARC with NO and its reason
 };
@@ -37,7 +37,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Faults)
 
 // Names used on the command line: no-answer, pieces, slow, invalid-json, datei-larger,
 // datei-smaller, corrupt-jpeg, refuse, close, split-reply, flood, endless-object, unreachable,
-// refuse-switch, double-reply, lock-broken, other-password, refuse-files.
+// refuse-switch, double-reply, lock-bypassed, other-password, refuse-files.
 QStringList faultNames();
 std::optional<Faults> parseFaults(const QString &commaList);
 QString formatFaults(Faults faults);

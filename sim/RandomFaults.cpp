@@ -12,7 +12,7 @@ namespace {
 // doubled replies the server's.
 constexpr std::array agentChoices{Fault::NoAnswer, Fault::Pieces, Fault::Slow, Fault::InvalidJson,
                                   Fault::DateiLarger, Fault::DateiSmaller, Fault::CorruptJpeg, Fault::Refuse,
-                                  Fault::Flood, Fault::EndlessObject, Fault::Unreachable, Fault::LockBroken,
+                                  Fault::Flood, Fault::EndlessObject, Fault::Unreachable, Fault::LockBypassed,
                                   Fault::OtherPassword};
 constexpr std::array serverChoices{Fault::NoAnswer, Fault::Pieces, Fault::Slow, Fault::InvalidJson,
                                    Fault::Refuse, Fault::CloseConnection, Fault::SplitReply,

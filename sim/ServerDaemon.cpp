@@ -189,18 +189,19 @@ void ServerDaemon::onData(QTcpSocket *socket, Connection *state, const QString &
             m_faults.testFlag(Fault::RefuseSwitch) && isSwitch(command)
                 ? ServerDispatch::Outcome{ServerCommandFromText(command),
                                           WriteAntwort(QStringLiteral("NO")),
-                                          QStringLiteral("%1 refused (fault refuse-switch)").arg(command), false}
+                                          QStringLiteral("%1 refused (fault refuse-switch)").arg(command), false, {}}
             : m_faults.testFlag(Fault::RefuseFiles) && fileCommand
                 ? ServerDispatch::Outcome{ServerCommandFromText(command),
                                           WriteServerMessage({{QStringLiteral("ANTWORT"), QStringLiteral("NO")},
                                                               {QStringLiteral("GRUND"),
                                                                QStringLiteral("Austeilen und Einsammeln gibt es auf "
                                                                               "diesem Server nicht")}}),
-                                          QStringLiteral("%1 refused (fault refuse-files)").arg(command), false}
+                                          QStringLiteral("%1 refused (fault refuse-files)").arg(command), false, {}}
                 : m_dispatch.answer(*request, state->session);
         Q_EMIT logLine(QStringLiteral("%1: %2").arg(listener, outcome.summary));
 
-        QByteArray reply = outcome.reply;
+        // The simulated file jobs are done at once (WorldSchool::start).
+        QByteArray reply = outcome.later && outcome.later->isDone() ? outcome.later->reply() : outcome.reply;
         if (m_faults.testFlag(Fault::DoubleReply))
             reply += reply;
         if (m_faults.testFlag(Fault::InvalidJson))

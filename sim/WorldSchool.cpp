@@ -183,9 +183,11 @@ bool WorldSchool::setBlocked(const QString &group, bool blocked)
     return m_world.setWlanBlocked(group, blocked);
 }
 
-void WorldSchool::record(const QString &command, const QString &room, const QString &user)
+// The simulated classroom has no homes: the job is recorded and answered at once.
+void WorldSchool::start(const FileJob &job, std::function<void(const QString &, const QString &)> done)
 {
-    m_world.recordFileAction(QStringLiteral("%1 %2 %3").arg(command, room, user));
+    m_world.recordFileAction(QStringLiteral("%1 %2 %3").arg(FileJobCommand(job.kind), job.room, job.teacher));
+    done(QStringLiteral("OK"), QStringLiteral("recorded"));
 }
 
 } // namespace sim

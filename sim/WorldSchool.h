@@ -66,7 +66,7 @@ public:
     bool setBlocked(const QString &group, bool blocked) override;
 
     // FileActions
-    void record(const QString &command, const QString &room, const QString &user) override;
+    void start(const FileJob &job, std::function<void(const QString &, const QString &)> done) override;
 
 private:
     World &m_world;

@@ -18,10 +18,14 @@ set(MINIPT_SHARED_LAYER common)
 set(MINIPT_SIDE_TREES sim peers)
 # Inside the side trees, by folder (the longest that holds the file): what it may include. The
 # simulator answers through the server daemon's dispatch, so it uses peers/server/core, never
-# the daemon's real backends; the dispatch knows no backend; the two peers never meet.
-set(MINIPT_SIDE_UNITS sim peers/agent peers/server/core peers/server/backends peers/server/service)
+# the daemon's real backends; the dispatch knows no backend; the two peers never meet. The file
+# service (files, helper) is a program of its own beside the daemon and shares only its core.
+set(MINIPT_SIDE_UNITS sim peers/agent peers/server/core peers/server/backends peers/server/service peers/server/files
+    peers/server/helper)
 set(MINIPT_SIDE_USES_sim                   sim common peers/server/core)
 set(MINIPT_SIDE_USES_peers/agent           peers/agent common)
 set(MINIPT_SIDE_USES_peers/server/core     peers/server/core common)
 set(MINIPT_SIDE_USES_peers/server/backends peers/server/backends peers/server/core common)
-set(MINIPT_SIDE_USES_peers/server/service  peers/server common)
+set(MINIPT_SIDE_USES_peers/server/service  peers/server/core peers/server/backends peers/server/service common)
+set(MINIPT_SIDE_USES_peers/server/files    peers/server/files peers/server/core common)
+set(MINIPT_SIDE_USES_peers/server/helper   peers/server/helper peers/server/files peers/server/core common)

@@ -15,6 +15,13 @@ bool isStatusWord(const QString &answer)
     return words.contains(answer) || answer.startsWith(QLatin1String("ERROR"));
 }
 
+// A command's result told as a sentence ("OK: an 3 von 3 Benutzern ausgeteilt: ..."), as the
+// server's file exchange answers; never a list, which has commas.
+bool isResultSentence(const QString &answer)
+{
+    return answer.startsWith(QLatin1String("OK: ")) || answer.startsWith(QLatin1String("FEHLER: "));
+}
+
 // Nothing at all, or at least one word of `items` comma items: other words of a fitting reply
 // are skipped by its handler.
 bool hasWordsOf(const QString &answer, qsizetype items)
@@ -47,7 +54,7 @@ bool ReplyFits(ReplyShape shape, const QString &answer)
         return hasWordsOf(answer, 2);
     case ReplyShape::CommandResult:
         return !answer.isEmpty() && !answer.contains(QLatin1Char(','))
-               && (isStatusWord(answer) || !answer.contains(QLatin1Char(' ')));
+               && (isStatusWord(answer) || isResultSentence(answer) || !answer.contains(QLatin1Char(' ')));
     }
     return false;
 }

@@ -43,10 +43,7 @@ ServerReplies::ServerReplies(Settings &settings, LoginValues &login, Log &log, S
     // the message and the new attempt.
     m_refusalPause->setSingleShot(true);
     m_refusalPause->setInterval(200);
-    connect(m_refusalPause, &QTimer::timeout, this, [this] {
-        Q_EMIT messageRequested(QStringLiteral("FEHLER!\r\rAuthentifizierung fehlgeschlagen!"));
-        Q_EMIT authRefused();
-    });
+    connect(m_refusalPause, &QTimer::timeout, this, &ServerReplies::authRefused);
 }
 
 void ServerReplies::logReply(const QByteArray &text, bool maskAnswerValue)
@@ -356,11 +353,20 @@ void ServerReplies::handleCommandReply(const myTJSONData &reply, const QByteArra
     m_link.stopReceiveTimeout();
     logReply(text);
     const QString answer = reply.GetAntwort();
-    if (answer == QLatin1String("OK"))
+    // "OK: ..." tells what was done (a hand-out: to whom, how many files) and is a yes all the same.
+    if (answer == QLatin1String("OK") || answer.startsWith(QLatin1String("OK: ")))
         Q_EMIT commandConfirmed(m_link.pendingName());
     else
-        Q_EMIT commandRefused(m_link.pendingName(), answer,
-                              reply.Valid ? JsonMemberText(reply.Root, QLatin1String("GRUND")) : QString());
+        Q_EMIT commandRefused(m_link.pendingName(), answer, refusalReason(reply, answer));
+}
+
+QString ServerReplies::refusalReason(const myTJSONData &reply, const QString &answer)
+{
+    const QString reason = reply.Valid ? JsonMemberText(reply.Root, QLatin1String("GRUND")) : QString();
+    // A file job says why in its answer: "FEHLER: im Raum R101 wird schon ausgeteilt …".
+    if (reason.isEmpty() && answer.startsWith(QLatin1String("FEHLER: ")))
+        return answer.mid(8);
+    return reason;
 }
 
 void ServerReplies::reportDroppedPcs(int dropped, const QString &roomWithoutPlace)

@@ -47,7 +47,8 @@ public:
 Q_SIGNALS:
     void messageRequested(const QString &text);
     void statusTextRequested(const QString &text);
-    // AUTH refused: the window asks for a login again and reconnects.
+    // AUTH refused, the connection dropped and the server given its pause: the teacher is told,
+    // then asked for a login again, and the console reconnects.
     void authRefused();
     // AUTH accepted with a token: the token period in minutes (below 1: no period).
     void tokenPeriodStarted(int minutes);
@@ -76,6 +77,7 @@ Q_SIGNALS:
     void commandRefused(const QString &code, const QString &answer, const QString &reason);
 
 private:
+    static QString refusalReason(const myTJSONData &reply, const QString &answer);
     void logReply(const QByteArray &text, bool maskAnswer = false);
     void handleRoomReply(const myTJSONData &reply, const QByteArray &text);
     // A room status list of five items goes to the toggles and its reset minutes to the timers;

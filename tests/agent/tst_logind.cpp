@@ -131,4 +131,43 @@ TEST_F(Logind, LoutRebootAndPowerOffReachLogindOnlyWithTheRightPass)
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
+// A program of the student's that blocks the shutdown: REBO and POFF say in the journal who
+// blocked them, and go through the block only with Power=erzwingen.
+TEST_F(Logind, AShutdownInhibitorIsJournalledAndOverriddenOnlyWhenForced)
+{
+    addSession(QStringLiteral("c2"), 1001, QStringLiteral("ben"));
+    QDBusMessage inhibit = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
+                                                          QStringLiteral("/org/freedesktop/login1"),
+                                                          QStringLiteral("org.freedesktop.login1.Manager"),
+                                                          QStringLiteral("Inhibit"));
+    inhibit.setArguments({QStringLiteral("shutdown:sleep"), QStringLiteral("spiel"), QStringLiteral("noch eine Runde"),
+                          QStringLiteral("block")});
+    const QDBusMessage held = m_logind->connection->call(inhibit);
+    ASSERT_EQ(held.type(), QDBusMessage::ReplyMessage) << held.errorMessage().toStdString();
+    QStringList notes;
+    QObject::connect(seat.get(), &LogindSeat::noted, [&](const QString &what) { notes << what; });
+
+    struct Case
+    {
+        bool forced;
+        const char *call;
+    };
+    for (const Case &c : {Case{false, "PowerOff(false)"}, Case{true, "PowerOff(false)"}}) {
+        m_logind->clearCalls();
+        failures.clear();
+        seat->powerOff(c.forced);
+        if (!c.forced) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 5000));
+            EXPECT_TRUE(failures.first().contains(u"POFF not done: shutdown blocked by spiel")) << failures.first().toStdString();
+            EXPECT_TRUE(failures.first().contains(u"noch eine Runde"));
+            QTest::qWait(300);
+            EXPECT_FALSE(m_logind->calls().contains(QLatin1String(c.call)));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return m_logind->calls().contains(QLatin1String(c.call)); }, 5000))
+                << m_logind->calls().join(u' ').toStdString();
+            EXPECT_TRUE(notes.join(u'\n').contains(u"overrides the shutdown block of spiel")) << notes.join(u'\n').toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -134,6 +134,20 @@ TEST(AgentConfigFile, ReadsEveryKey)
     EXPECT_FALSE(c.power);
     EXPECT_FALSE(c.screen);
     EXPECT_EQ(c.vncPasswordFile, "/etc/x11vnc.pass");
+    EXPECT_FALSE(c.powerForced);
+}
+
+// Power=erzwingen: LOUT, REBO and POFF on, and a shutdown inhibitor overridden; an and aus never.
+TEST(AgentConfigFile, PowerErzwingenAlsoOverridesAShutdownInhibitor)
+{
+    const std::tuple<const char *, bool, bool> cases[] = {
+        {"Power=erzwingen", true, true}, {"Power=Erzwingen", true, true}, {"Power=an", true, false}, {"Power=aus", false, false}};
+    for (const auto &[line, power, forced] : cases) {
+        const AgentConfigReading reading = ReadAgentConfig(IniFile::fromBytes(QByteArray("[Agent]\n") + line));
+        EXPECT_TRUE(reading.problems.isEmpty()) << line;
+        EXPECT_EQ(reading.config.power, power) << line;
+        EXPECT_EQ(reading.config.powerForced, forced) << line;
+    }
 }
 
 // The shipped agent.conf shows each key with the value in use when it is left out.

@@ -1,10 +1,14 @@
-// The service's end of the session helpers' socket: who is taken, and the lock state kept for
-// the helper that comes next.
+// The service's end of the student's session helper: who is taken, what it is told, and that it
+// is trusted with nothing it says; and the helper, which comes back to a restarted service.
 #include "FakeDesk.h"
 
 #include "peers/agent/core/AgentJournal.h"
 #include "peers/agent/core/SessionHub.h"
 #include "peers/agent/core/SessionMessage.h"
+#include "peers/agent/session/SessionLink.h"
+
+#include <QFile>
+#include <QProcess>
 
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -12,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -50,10 +57,9 @@ struct HubRig
     SessionHub hub{seat, journal};
 };
 
-TEST(SessionHub, TakesOnlyAProcessOfTheActiveSessionAndTellsItTheLockAtOnce)
+TEST(SessionHub, TakesOnlyAProcessOfTheActiveSessionAndPassesItAddressesAndCommands)
 {
     HubRig rig;
-    rig.hub.setLock(LockMode::WithClock);
     {
         Helper stranger(rig.path());
         EXPECT_FALSE(stranger.next());
@@ -62,102 +68,117 @@ TEST(SessionHub, TakesOnlyAProcessOfTheActiveSessionAndTellsItTheLockAtOnce)
     }
     rig.seat.activeProcesses << quint32(getpid());
     Helper helper(rig.path());
-    const std::optional<SessionMessage> first = helper.next();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->verb, SessionVerb::Lock);
-    EXPECT_EQ(first->payload, "2");
-    EXPECT_TRUE(rig.hub.present());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.hub.present(); }, 5000));
 
-    rig.hub.setLock(LockMode::None);
-    rig.hub.showMessage(QStringLiteral("Zeile 1\nZeile 2"));
-    const std::optional<SessionMessage> unlock = helper.next();
-    const std::optional<SessionMessage> message = helper.next();
-    ASSERT_TRUE(unlock && message);
-    EXPECT_EQ(unlock->payload, "0");
-    EXPECT_EQ(message->verb, SessionVerb::Message);
-    EXPECT_EQ(message->payload, "Zeile 1\nZeile 2");
+    rig.hub.openUrl(QStringLiteral("https://example.invalid/"));
+    rig.hub.runCommand(QStringLiteral("echo a\necho b"));
+    const std::optional<SessionMessage> url = helper.next();
+    const std::optional<SessionMessage> command = helper.next();
+    ASSERT_TRUE(url && command);
+    EXPECT_EQ(url->verb, SessionVerb::OpenUrl);
+    EXPECT_EQ(url->payload, "https://example.invalid/");
+    EXPECT_EQ(command->verb, SessionVerb::Run);
+    EXPECT_EQ(command->payload, "echo a\necho b");
 }
 
-TEST(SessionHub, KeepsTheHelpersPictureAndAsksForFreshOnesWhileSomeonePolls)
+// What a process of the session says is never taken for a picture, a display or a lock state:
+// a helper that speaks at all is dropped.
+TEST(SessionHub, AHelperThatHandsInAnythingIsDropped)
 {
     HubRig rig;
     rig.seat.activeProcesses << quint32(getpid());
-    Helper helper(rig.path());
-    ASSERT_TRUE(helper.next()); // the lock state
-    EXPECT_TRUE(rig.hub.latestScreen().isEmpty());
-    const std::optional<SessionMessage> want = helper.next();
-    ASSERT_TRUE(want);
-    EXPECT_EQ(want->verb, SessionVerb::WantScreen);
-    helper.socket.write(EncodeSessionMessage({SessionVerb::Screen, QByteArray("\xff\xd8 jpeg\n\xff\xd9")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.hub.latestScreen().isEmpty(); }, 5000));
-    EXPECT_EQ(rig.hub.latestScreen(), QByteArray("\xff\xd8 jpeg\n\xff\xd9"));
-
-    // Garbage drops the helper, and its picture with it.
-    helper.socket.write("SCREEN !!!not base64!!!\n");
+    int changes = 0;
+    QObject::connect(&rig.hub, &SessionHub::helperChanged, [&] { ++changes; });
+    Helper forger(rig.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.hub.present(); }, 5000));
+    forger.socket.write(EncodeSessionMessage({SessionVerb::Screen, QByteArray("\xff\xd8\xff forged \xff\xd9")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.hub.present(); }, 5000));
-    EXPECT_TRUE(rig.hub.latestScreen().isEmpty());
-}
-
-TEST(SessionHub, OffersTheHelpersDisplayUntilItGoesAndDropsAHelperThatNamesNoDisplay)
-{
-    HubRig rig;
-    QList<SessionDisplay> offered;
-    int withdrawn = 0;
-    QObject::connect(&rig.hub, &SessionHub::displayOffered, [&](const SessionDisplay &d) { offered << d; });
-    QObject::connect(&rig.hub, &SessionHub::displayWithdrawn, [&] { ++withdrawn; });
-    rig.seat.activeProcesses << quint32(getpid());
-    {
-        Helper helper(rig.path());
-        ASSERT_TRUE(helper.next());
-        helper.socket.write(EncodeSessionMessage({SessionVerb::Display, "7"}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !offered.isEmpty(); }, 5000));
-        EXPECT_EQ(offered.first(), (SessionDisplay{7, {}}));
-        EXPECT_EQ(withdrawn, 0);
-    }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return withdrawn == 1; }, 5000));
-
-    Helper hostile(rig.path());
-    ASSERT_TRUE(hostile.next());
-    hostile.socket.write(EncodeSessionMessage({SessionVerb::Display, "0 -shell /bin/sh"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.hub.present(); }, 5000));
-    EXPECT_EQ(offered.size(), 1);
+    EXPECT_TRUE(rig.journalLines.join(u'\n').contains(u"session helper dropped"));
+    EXPECT_GE(changes, 2);
 }
 
 TEST(SessionHub, LetsTheHelperGoWhenItsSessionIsNoLongerTheActiveOne)
 {
     HubRig rig;
-    int withdrawn = 0;
-    QObject::connect(&rig.hub, &SessionHub::displayWithdrawn, [&] { ++withdrawn; });
     rig.seat.activeProcesses << quint32(getpid());
     Helper helper(rig.path());
-    ASSERT_TRUE(helper.next());
-    ASSERT_TRUE(rig.hub.present());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.hub.present(); }, 5000));
 
     // Another change on the seat that leaves this session active keeps the helper.
     rig.seat.activeSessionChanged();
     QTest::qWait(100);
     EXPECT_TRUE(rig.hub.present());
-    EXPECT_EQ(withdrawn, 0);
 
     // The user switched to the greeter or to another user's session.
     rig.seat.activeProcesses.clear();
     rig.seat.activeSessionChanged();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.hub.present(); }, 5000));
-    EXPECT_EQ(withdrawn, 1);
     EXPECT_TRUE(rig.journalLines.join(u'\n').contains(u"no longer in the active session")) << rig.journalLines.join(u'\n').toStdString();
 }
 
-// A helper whose session waits in the background comes back every 2 s; the journal says so once
-// a minute, not at every try.
-TEST(SessionHub, AHelperOfABackgroundSessionIsJournalledOnceNotAtEveryTry)
+// A helper whose session waits in the background comes back again and again, each time maybe as
+// a new process: the journal says so once a minute for its account, not once per process.
+TEST(SessionHub, AHelperOfABackgroundSessionIsJournalledOnceNotAtEveryTryNorForEveryProcess)
 {
     HubRig rig;
     for (int attempt = 0; attempt < 5; ++attempt) {
         Helper stranger(rig.path());
         EXPECT_FALSE(stranger.next());
     }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess other;
+        other.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"), QStringLiteral("import socket,sys; s=socket.socket(socket.AF_UNIX); "
+                                                          "s.connect(sys.argv[1]); s.recv(1)"),
+                     rig.path()});
+        // The hub must turn it away meanwhile: no blocking wait.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other.state() == QProcess::NotRunning; }, 10000));
+    }
     EXPECT_EQ(rig.journalLines.filter(QStringLiteral("not in the active session")).size(), 1)
         << rig.journalLines.join(u'\n').toStdString();
+}
+
+// The helper as the student's session runs it, started before the service: the socket is missing
+// at first, then left over from a service that died (nobody listens), and only then served. It
+// keeps trying, at most 5 s apart, and is taken.
+TEST(SessionHub, TheSessionHelperKeepsTryingUntilTheServiceIsBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("session.socket"));
+    QFile config(dir.filePath(QStringLiteral("agent.conf")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[Agent]\nSessionSocket=" + path.toUtf8() + "\n");
+    config.close();
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedChannels);
+    helper.start(qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-agent-session"),
+                 {QStringLiteral("--config"), config.fileName()});
+    ASSERT_TRUE(helper.waitForStarted(10000));
+    QTest::qWait(1500); // no socket at all
+
+    // A socket file nobody listens on, as a killed service leaves it.
+    {
+        ::sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    QTest::qWait(1500);
+    ASSERT_EQ(helper.state(), QProcess::Running);
+
+    FakeSeat seat;
+    seat.activeProcesses << quint32(helper.processId());
+    QStringList journalLines;
+    AgentJournal journal{[&](const QString &line) { journalLines << line; }};
+    SessionHub hub(seat, journal);
+    ASSERT_TRUE(hub.listen(path));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hub.present(); }, SessionLink::LastRetryMs + 2000))
+        << journalLines.join(u'\n').toStdString();
+    helper.kill();
+    helper.waitForFinished(5000);
 }
 
 TEST(SessionMessages, RoundTripAndRefuseWhatIsNoMessage)

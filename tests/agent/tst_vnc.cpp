@@ -1,27 +1,22 @@
-// What the service hands x11vnc: the session's display as its helper names it, the cookie in an
-// Xauthority file, AllowFrom as x11vnc's allow file, the password file it accepts, and the
-// supervision when x11vnc cannot run.
-#include "FakeDesk.h"
+// What the service hands x11vnc: the active session's display as logind names it, AllowFrom as
+// x11vnc's allow file, the password file it accepts, the supervision when x11vnc cannot run, and
+// the reason it gives when it fails.
 #include "support/CaseName.h"
 
 #include "common/IniFile.h"
 #include "peers/agent/core/AgentConfig.h"
 #include "peers/agent/core/AgentJournal.h"
 #include "peers/agent/core/SessionDisplay.h"
-#include "peers/agent/core/SessionHub.h"
-#include "peers/agent/core/SessionMessage.h"
-#include "peers/agent/core/VncAllowList.h"
 #include "peers/agent/core/VncArguments.h"
 #include "peers/agent/core/VncSupervisor.h"
-#include "peers/agent/core/XAuthorityFile.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QFile>
-#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <X11/Xauth.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -34,124 +29,92 @@ namespace {
 struct DisplayCase
 {
     const char *name;
-    QByteArray payload;
-    std::optional<SessionDisplay> expected;
+    QString display;
+    std::optional<int> expected;
 };
 
-class SessionDisplayTable : public ::testing::TestWithParam<DisplayCase>
+class DisplayNameTable : public ::testing::TestWithParam<DisplayCase>
 {
 };
 
-TEST_P(SessionDisplayTable, TakesOnlyANumberAndACookie)
+TEST_P(DisplayNameTable, TakesOnlyALocalDisplayNumber)
 {
     const DisplayCase &c = GetParam();
-    EXPECT_EQ(ParseSessionDisplay(c.payload), c.expected) << c.payload.toStdString();
-    if (c.expected) {
-        EXPECT_EQ(ParseSessionDisplay(EncodeSessionDisplay(*c.expected)), c.expected);
-    }
-}
-
-const QByteArray Cookie = QByteArray::fromHex("00112233445566778899aabbccddeeff");
-
-INSTANTIATE_TEST_SUITE_P(
-    Payloads, SessionDisplayTable,
-    ::testing::Values(DisplayCase{"no_cookie", "0", SessionDisplay{0, {}}},
-                      DisplayCase{"cookie", "12 00112233445566778899AABBCCDDEEFF", SessionDisplay{12, Cookie}},
-                      DisplayCase{"empty", "", std::nullopt}, DisplayCase{"screen_suffix", ":0", std::nullopt},
-                      DisplayCase{"x11vnc_keyword", "WAIT:cmd=FINDDISPLAY", std::nullopt},
-                      DisplayCase{"negative", "-1", std::nullopt}, DisplayCase{"five_digits", "10000", std::nullopt},
-                      DisplayCase{"short_cookie", "0 0011", std::nullopt},
-                      DisplayCase{"cookie_not_hex", "0 zz112233445566778899aabbccddeeff", std::nullopt},
-                      DisplayCase{"option_behind", "0 00112233445566778899aabbccddeeff -shell", std::nullopt},
-                      DisplayCase{"two_blanks", "0  00112233445566778899aabbccddeeff", std::nullopt}),
-    CaseName());
-
-struct AllowCase
-{
-    const char *name;
-    QString networks;
-    QByteArray lines; // without the comment line
-};
-
-class VncAllowTable : public ::testing::TestWithParam<AllowCase>
-{
-};
-
-TEST_P(VncAllowTable, AdmitsExactlyTheNetworksOfAllowFrom)
-{
-    const AllowCase &c = GetParam();
-    const std::optional<SourceFilter> filter = SourceFilter::parse(c.networks);
-    ASSERT_TRUE(filter);
-    const QByteArray file = VncAllowFile(filter->networks());
-    ASSERT_TRUE(file.startsWith('#'));
-    EXPECT_EQ(file.mid(file.indexOf('\n') + 1), c.lines);
+    EXPECT_EQ(LocalDisplayNumber(c.display), c.expected) << c.display.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Networks, VncAllowTable,
-    ::testing::Values(AllowCase{"nobody", "", ""}, AllowCase{"one_address", "10.1.2.3", "10.1.2.3\n"},
-                      AllowCase{"slash_24", "10.1.2.0/24", "10.1.2.\n"},
-                      AllowCase{"slash_16_host_bits_ignored", "10.1.2.3/16", "10.1.\n"},
-                      AllowCase{"slash_8", "127.0.0.0/8", "127.\n"},
-                      AllowCase{"slash_23", "10.1.2.0/23", "10.1.2.\n10.1.3.\n"},
-                      AllowCase{"slash_30", "192.168.1.4/30", "192.168.1.4\n192.168.1.5\n192.168.1.6\n192.168.1.7\n"},
-                      AllowCase{"two", "10.0.0.0/8, 192.168.5.7", "10.\n192.168.5.7\n"}),
+    Names, DisplayNameTable,
+    ::testing::Values(DisplayCase{"plain", QStringLiteral(":0"), 0}, DisplayCase{"with_screen", QStringLiteral(":1.0"), 1},
+                      DisplayCase{"unix", QStringLiteral("unix:2"), 2}, DisplayCase{"largest", QStringLiteral(":9999"), 9999},
+                      DisplayCase{"empty", QString(), std::nullopt},
+                      DisplayCase{"other_host", QStringLiteral("pc7:0"), std::nullopt},
+                      DisplayCase{"x11vnc_keyword", QStringLiteral("WAIT:cmd=FINDDISPLAY"), std::nullopt},
+                      DisplayCase{"negative", QStringLiteral(":-1"), std::nullopt},
+                      DisplayCase{"five_digits", QStringLiteral(":10000"), std::nullopt},
+                      DisplayCase{"empty_screen", QStringLiteral(":0."), std::nullopt},
+                      DisplayCase{"option_behind", QStringLiteral(":0 -shell"), std::nullopt}),
     CaseName());
 
-TEST(VncAllowFile, EveryAddressAndOnlyOneLinePerPrefixForTheWholeInternet)
-{
-    const QByteArray file = VncAllowFile({{QHostAddress(QStringLiteral("0.0.0.0")), 0}});
-    const QList<QByteArray> lines = file.trimmed().split('\n').mid(1);
-    ASSERT_EQ(lines.size(), 256);
-    EXPECT_EQ(lines.first(), "0.");
-    EXPECT_EQ(lines.last(), "255.");
-}
-
-TEST(VncArguments, EachValueIsOneArgumentAndTheCookieIsNeverOnTheCommandLine)
+TEST(VncArguments, EachValueIsOneArgumentAndSharedMemoryIsLeftOutWhereTheServerRefusesIt)
 {
     VncSettings settings{QHostAddress(QStringLiteral("10.1.2.3")), 5901, QStringLiteral("/etc/minipt-agent/vnc pass")};
-    const QStringList withCookie =
-        VncArguments(settings, SessionDisplay{3, Cookie}, VncFiles{QStringLiteral("/tmp/a/X"), QStringLiteral("/tmp/a/allow")});
+    const QStringList arguments = VncArguments(settings, SessionDisplay{3, true});
     const auto after = [&](const QStringList &list, const char *option) {
         const qsizetype at = list.indexOf(QLatin1String(option));
         return at >= 0 && at + 1 < list.size() ? list[at + 1] : QStringLiteral("(missing)");
     };
-    EXPECT_EQ(after(withCookie, "-display"), ":3");
-    EXPECT_EQ(after(withCookie, "-auth"), "/tmp/a/X");
-    EXPECT_EQ(after(withCookie, "-rfbport"), "5901");
-    EXPECT_EQ(after(withCookie, "-listen"), "10.1.2.3");
-    EXPECT_EQ(after(withCookie, "-allow"), "/tmp/a/allow");
-    EXPECT_EQ(after(withCookie, "-rfbauth"), "/etc/minipt-agent/vnc pass");
-    for (const char *option : {"-forever", "-nocmds", "-noremote", "-norc"})
-        EXPECT_TRUE(withCookie.contains(QLatin1String(option))) << option;
-    for (const QString &argument : withCookie)
-        EXPECT_FALSE(argument.contains(QString::fromLatin1(Cookie.toHex()), Qt::CaseInsensitive));
+    EXPECT_EQ(after(arguments, "-display"), ":3");
+    EXPECT_EQ(after(arguments, "-rfbauth"), "/etc/minipt-agent/vnc pass");
+    // The connection the agent took is its standard input and output: it opens no port.
+    EXPECT_EQ(arguments.first(), "-inetd");
+    EXPECT_FALSE(arguments.contains(QStringLiteral("-rfbport")));
+    for (const char *option : {"-nocmds", "-noremote", "-norc"})
+        EXPECT_TRUE(arguments.contains(QLatin1String(option))) << option;
+    // No cookie of the session is ever used: the display manager grants the agent's account.
+    EXPECT_FALSE(arguments.contains(QStringLiteral("-auth")));
+    EXPECT_FALSE(arguments.contains(QStringLiteral("-noshm")));
+    EXPECT_FALSE(arguments.contains(QString()));
 
-    const QStringList without = VncArguments(settings, SessionDisplay{0, {}}, VncFiles{{}, QStringLiteral("/a")});
-    EXPECT_FALSE(without.contains(QStringLiteral("-auth")));
-    EXPECT_FALSE(without.contains(QString()));
+    // A rootless Xorg runs as the student and refuses the agent's shared memory.
+    const QStringList rootless = VncArguments(settings, SessionDisplay{0, false});
+    EXPECT_TRUE(rootless.contains(QStringLiteral("-noshm")));
 }
 
-// The entry as libXau reads it, which is what x11vnc's Xlib does with the file.
-TEST(XAuthorityFile, LibXauReadsTheCookieForTheDisplayFromAnyHost)
+struct ReasonCase
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Xauthority"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(XAuthorityEntry(42, Cookie));
-    file.close();
-    FILE *stream = std::fopen(QFile::encodeName(path).constData(), "rb");
-    ASSERT_TRUE(stream);
-    Xauth *entry = XauReadAuth(stream);
-    std::fclose(stream);
-    ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->family, 0xffff);
-    EXPECT_EQ(QByteArray(entry->number, entry->number_length), "42");
-    EXPECT_EQ(QByteArray(entry->name, entry->name_length), "MIT-MAGIC-COOKIE-1");
-    EXPECT_EQ(QByteArray(entry->data, entry->data_length), Cookie);
-    XauDisposeAuth(entry);
+    const char *name;
+    QByteArray output;
+    QByteArray reason;
+};
+
+class VncFailureReasonTable : public ::testing::TestWithParam<ReasonCase>
+{
+};
+
+TEST_P(VncFailureReasonTable, NamesTheFailureNotTheTidyingUpAfterIt)
+{
+    EXPECT_EQ(VncFailureReason(GetParam().output), GetParam().reason);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, VncFailureReasonTable,
+    ::testing::Values(
+        ReasonCase{"port_taken",
+                   "18/12/2026 07:00:00 Listening for VNC connections on TCP port 4711\n"
+                   "18/12/2026 07:00:00 listen_tcp: bind: Address already in use\n"
+                   "18/12/2026 07:00:00 deleted 40 tile_row polling images.\n"
+                   "  https://example.invalid/faq\n",
+                   "18/12/2026 07:00:00 listen_tcp: bind: Address already in use"},
+        ReasonCase{"shm_refused",
+                   "X Error of failed request:  BadAccess (attempt to access private resource denied)\n"
+                   "  Major opcode of failed request:  130 (MIT-SHM)\n"
+                   "  Minor opcode of failed request:  1 (X_ShmAttach)\n"
+                   "deleted 40 tile_row polling images.\n",
+                   "X Error of failed request:  BadAccess (attempt to access private resource denied)"},
+        ReasonCase{"no_marker", "first\nthe last words\n", "the last words"},
+        ReasonCase{"nothing", "", ""}),
+    CaseName());
 
 struct PasswordFileCase
 {
@@ -233,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfigCase{"switch_garbage", "VNC=vielleicht\n", true, 4711, 1}),
     CaseName());
 
-// The supervisor with a stand-in for x11vnc that only waits, so its starts, deaths and ends can
-// be watched and timed.
+// The VNC port with a stand-in for x11vnc that echoes what the viewer sends (so the connection is
+// seen to be its standard input and output), writes its arguments down, and fails on request.
 struct SupervisorRig
 {
     SupervisorRig()
@@ -246,15 +209,32 @@ struct SupervisorRig
         file.close();
         QFile script(standIn);
         script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\nexec sleep 60\n");
+        script.write("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/arguments\"\n"
+                     "if [ -e \"$(dirname \"$0\")/fail\" ]; then\n"
+                     "  echo 'X Error of failed request:  BadAccess (attempt to access private resource denied)' >&2\n"
+                     "  echo 'deleted 40 tile_row polling images.' >&2; exit 1\nfi\nexec cat\n");
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         script.close();
         vnc.program = standIn;
     }
     QString journalText() const { return lines.join(u'\n'); }
-    int starts(const QString &display) const
+
+    // A viewer's connection: what comes back of `hello`, empty when the agent closed it.
+    QByteArray echo(const QByteArray &hello = "RFB?")
     {
-        return int(lines.filter(QStringLiteral("x11vnc started for display %1 ").arg(display)).size());
+        QTcpSocket viewer;
+        viewer.connectToHost(QHostAddress::LocalHost, vnc.port());
+        if (!viewer.waitForConnected(2000))
+            return "(no connection)";
+        viewer.write(hello);
+        QByteArray back;
+        (void)QTest::qWaitFor(
+            [&] {
+                back += viewer.readAll();
+                return back.size() >= hello.size() || viewer.state() == QAbstractSocket::UnconnectedState;
+            },
+            3000);
+        return back;
     }
 
     QTemporaryDir dir;
@@ -266,90 +246,83 @@ struct SupervisorRig
                       journal};
 };
 
-TEST(VncSupervisor, WithoutX11vncItSaysSoOnceAndKeepsTryingWithLongerPauses)
+TEST(VncSupervisor, EachViewerGetsItsOwnX11vncOnItsConnectionAndNoneWithoutASession)
 {
     SupervisorRig rig;
-    rig.vnc.program = rig.dir.filePath(QStringLiteral("no-such-x11vnc"));
-    rig.vnc.serve(SessionDisplay{0, {}});
-    // Tries at once, after 1 s and after 2 s more: three failures, said once.
-    QTest::qWait(VncSupervisor::FirstRestartMs * 3 + 500);
-    EXPECT_EQ(rig.lines.filter(QStringLiteral("cannot be started")).size(), 1) << rig.journalText().toStdString();
-    EXPECT_TRUE(rig.journalText().contains(u"again in 1 s")) << rig.journalText().toStdString();
-    EXPECT_EQ(rig.vnc.processId(), 0);
+    ASSERT_TRUE(rig.vnc.listen());
+    EXPECT_EQ(rig.echo(), QByteArray());
+    EXPECT_TRUE(rig.journalText().contains(u"no graphical session")) << rig.journalText().toStdString();
+
+    rig.vnc.serve(SessionDisplay{3, false});
+    EXPECT_EQ(rig.echo("one"), "one") << rig.journalText().toStdString();
+    EXPECT_EQ(rig.echo("two"), "two");
+    EXPECT_EQ(rig.lines.filter(QStringLiteral("x11vnc started for display :3 for 127.0.0.1")).size(), 2)
+        << rig.journalText().toStdString();
+    QFile arguments(rig.dir.filePath(QStringLiteral("arguments")));
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arguments.readAll().startsWith("-inetd -display :3 -noshm -rfbauth "));
+    // A viewer that left ended its x11vnc.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.vnc.processIds().isEmpty(); }, 5000));
 }
 
-TEST(VncSupervisor, ADeadX11vncComesBackAfterAPauseThatGrowsWhileItKeepsDying)
+// While nothing serves a viewer (no session, x11vnc ended, failing or being restarted), the port
+// is still the agent's: no other program can listen there and see a viewer's challenge.
+TEST(VncSupervisor, ThePortIsHeldWhetherOrNotAnX11vncRuns)
 {
     SupervisorRig rig;
-    rig.vnc.serve(SessionDisplay{0, {}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.starts(QStringLiteral(":0")) == 1; }, 5000));
-    for (const int pauseMs : {VncSupervisor::FirstRestartMs, 2 * VncSupervisor::FirstRestartMs}) {
-        const int before = rig.starts(QStringLiteral(":0"));
-        ASSERT_EQ(::kill(pid_t(rig.vnc.processId()), SIGKILL), 0);
-        QElapsedTimer clock;
-        clock.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.starts(QStringLiteral(":0")) == before + 1; }, 10000))
-            << rig.journalText().toStdString();
-        EXPECT_GE(clock.elapsed(), pauseMs - 100) << rig.journalText().toStdString();
-    }
-    EXPECT_TRUE(rig.journalText().contains(u"x11vnc was killed"));
-}
-
-TEST(VncSupervisor, AnotherDisplayReplacesTheRunningX11vncAtOnceAndStopEndsIt)
-{
-    SupervisorRig rig;
-    rig.vnc.serve(SessionDisplay{0, {}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.vnc.processId() != 0; }, 5000));
-    const qint64 first = rig.vnc.processId();
-    // The same display again changes nothing.
-    rig.vnc.serve(SessionDisplay{0, {}});
-    EXPECT_EQ(rig.vnc.processId(), first);
-
-    QElapsedTimer clock;
-    clock.start();
-    rig.vnc.serve(SessionDisplay{1, Cookie});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.starts(QStringLiteral(":1")) == 1; }, 5000)) << rig.journalText().toStdString();
-    EXPECT_LT(clock.elapsed(), VncSupervisor::FirstRestartMs);
-    EXPECT_NE(::kill(pid_t(first), 0), 0) << "the first one still runs";
-
-    const qint64 second = rig.vnc.processId();
+    ASSERT_TRUE(rig.vnc.listen());
+    QTcpServer pupil;
+    EXPECT_FALSE(pupil.listen(QHostAddress::LocalHost, rig.vnc.port()));
+    EXPECT_FALSE(pupil.listen(QHostAddress::Any, rig.vnc.port()));
+    rig.vnc.serve(SessionDisplay{0});
     rig.vnc.stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.vnc.processId() == 0; }, 5000));
-    EXPECT_NE(::kill(pid_t(second), 0), 0);
-    EXPECT_TRUE(rig.journalText().contains(u"x11vnc stopped"));
-    // Nothing comes back after a stop.
-    QTest::qWait(VncSupervisor::FirstRestartMs + 300);
-    EXPECT_EQ(rig.vnc.processId(), 0);
-    EXPECT_EQ(rig.starts(QStringLiteral(":1")), 1);
+    EXPECT_FALSE(pupil.listen(QHostAddress::LocalHost, rig.vnc.port()));
 }
 
-// A helper that floods the service with changing displays: x11vnc is not restarted for each,
-// and the one that runs in the end serves the last display named.
-TEST(VncSupervisor, AFloodOfDisplaysFromTheSessionStartsOnlyAFewX11vnc)
+TEST(VncSupervisor, AFailingX11vncSaysItsCauseOnceAndAnotherDisplayOrTheEndOfTheSessionEndsViewers)
 {
     SupervisorRig rig;
-    FakeSeat seat;
-    seat.activeProcesses << quint32(getpid());
-    SessionHub hub(seat, rig.journal);
-    ASSERT_TRUE(hub.listen(rig.dir.filePath(QStringLiteral("session.socket"))));
-    QObject::connect(&hub, &SessionHub::displayOffered, &rig.vnc, &VncSupervisor::serve);
-    QObject::connect(&hub, &SessionHub::displayWithdrawn, &rig.vnc, &VncSupervisor::stop);
+    ASSERT_TRUE(rig.vnc.listen());
+    rig.vnc.serve(SessionDisplay{0});
+    QFile(rig.dir.filePath(QStringLiteral("fail"))).open(QIODevice::WriteOnly);
+    rig.echo();
+    rig.echo();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.journalText().contains(u"BadAccess"); }, 5000)) << rig.journalText().toStdString();
+    EXPECT_EQ(rig.lines.filter(QStringLiteral("BadAccess")).size(), 1) << rig.journalText().toStdString();
+    EXPECT_FALSE(rig.journalText().contains(u"tile_row"));
+    QFile::remove(rig.dir.filePath(QStringLiteral("fail")));
 
-    QLocalSocket helper;
-    helper.connectToServer(rig.dir.filePath(QStringLiteral("session.socket")));
-    ASSERT_TRUE(helper.waitForConnected(5000));
-    QByteArray flood;
-    for (int i = 0; i < 200; ++i)
-        flood += EncodeSessionMessage({SessionVerb::Display, QByteArray::number(i % 2)});
-    flood += EncodeSessionMessage({SessionVerb::Display, "7"});
-    helper.write(flood);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.starts(QStringLiteral(":7")) == 1; }, 10000)) << rig.journalText().toStdString();
-    const int starts = int(rig.lines.filter(QStringLiteral("x11vnc started")).size());
-    EXPECT_LE(starts, 4) << rig.journalText().toStdString();
-    EXPECT_EQ(::kill(pid_t(rig.vnc.processId()), 0), 0);
+    // A viewer that stays: another session's display ends it, and so does the end of the session.
+    for (const bool anotherDisplay : {true, false}) {
+        QTcpSocket viewer;
+        viewer.connectToHost(QHostAddress::LocalHost, rig.vnc.port());
+        ASSERT_TRUE(viewer.waitForConnected(2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.vnc.processIds().size() == 1; }, 5000));
+        const qint64 pid = rig.vnc.processIds().first();
+        if (anotherDisplay)
+            rig.vnc.serve(SessionDisplay{1});
+        else
+            rig.vnc.stop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.state() == QAbstractSocket::UnconnectedState; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.vnc.processIds().isEmpty(); }, 5000));
+        EXPECT_NE(::kill(pid_t(pid), 0), 0);
+    }
+}
 
-    helper.abort();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.vnc.processId() == 0; }, 5000));
+TEST(VncSupervisor, AViewerFromOutsideAllowFromGetsNoX11vnc)
+{
+    SupervisorRig rig;
+    VncSupervisor other{VncSettings{QHostAddress::LocalHost, 0, rig.password}, *SourceFilter::parse(QStringLiteral("10.0.0.0/8")),
+                        rig.journal};
+    other.program = rig.standIn;
+    ASSERT_TRUE(other.listen());
+    other.serve(SessionDisplay{0});
+    QTcpSocket viewer;
+    viewer.connectToHost(QHostAddress::LocalHost, other.port());
+    ASSERT_TRUE(viewer.waitForConnected(2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(other.processIds().isEmpty());
+    EXPECT_TRUE(rig.journalText().contains(u"VNC 127.0.0.1: refused, source not in AllowFrom")) << rig.journalText().toStdString();
 }
 
 } // namespace

@@ -56,10 +56,31 @@ TEST(AgentWire, GscrHandsOutTheCachedPictureAfterStarte)
     EXPECT_EQ(JsonMemberText(*result.reply, QLatin1String("DATEI")), "300000");
     EXPECT_EQ(result.picture, rig.desk.screen);
 
+    EXPECT_FALSE(result.reply->contains(QStringLiteral("BILD")));
+
+    // No picture young enough: said as such, never an old one.
     rig.desk.screen.clear();
     const AgentRig::Result none = rig.exchange(QStringLiteral("GSCR"));
     EXPECT_EQ(none.outcome, Outcome::Answered);
     EXPECT_EQ(JsonMemberText(*none.reply, QLatin1String("DATEI")), "0");
+    EXPECT_EQ(JsonMemberText(*none.reply, QLatin1String("BILD")), "fehlt");
+}
+
+// What the console is told of the lock, in GINF and in GSCR alike.
+TEST(AgentWire, GinfAndGscrTellTheLocksStateAsItIs)
+{
+    AgentRig rig(loopbackConfig());
+    rig.desk.screen = "\xff\xd8\xff jpeg \xff\xd9";
+    const std::pair<LockState, const char *> states[] = {
+        {LockState::Off, "aus"}, {LockState::Held, "ok"}, {LockState::Broken, "umgangen"}};
+    for (const auto &[state, text] : states) {
+        rig.desk.state = state;
+        for (const char *command : {"GINF", "GSCR"}) {
+            const AgentRig::Result result = rig.exchange(QString::fromLatin1(command));
+            ASSERT_TRUE(result.reply) << command;
+            EXPECT_EQ(JsonMemberText(*result.reply, QLatin1String("SPERRE")), QLatin1String(text)) << command;
+        }
+    }
 }
 
 TEST(AgentWire, GscrNamingThePictureTheConsoleHasIsAnsweredWithoutIt)

@@ -94,7 +94,7 @@ TEST_F(AgentEndToEnd, TheRealAgentsUserScreenAndLockReachTheConsoleAndBack)
     EXPECT_FALSE(display.canGrabKeyboard());
     // The next picture of the locked PC shows the lock in its thumbnail as well.
     EXPECT_TRUE(ClassroomConsole::waitFor([&] { return near(thumbnailCentre(), Locked); }, 20000))
-        << hex(thumbnailCentre());
+        << hex(thumbnailCentre()) << "\n" << agent.journal().join(u'\n').toStdString();
 
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.button(QStringLiteral("BT_L_red"))->isVisible(); }));
     rig.button(QStringLiteral("BT_L_red"))->click();

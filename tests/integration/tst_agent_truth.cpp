@@ -81,7 +81,7 @@ TEST(AgentTruth, AnAgentThatRefusesThePasswordIsShownAsSuch)
 TEST(AgentTruth, ALockTheAgentDoesNotHoldIsShownAndCounted)
 {
     PcRig rig(4);
-    rig.classroom().setAgentFaults(rig.address(1), sim::Fault::LockBroken);
+    rig.classroom().setAgentFaults(rig.address(1), sim::Fault::LockBypassed);
     rig.loadRoom();
     rig.pcs().panel().BT_untenClick();
     QSignalSpy status(&rig.pcs(), &PcSubsystem::statusTextRequested);

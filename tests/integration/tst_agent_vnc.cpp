@@ -1,13 +1,15 @@
-// VNC of a real agent: minipt-agent and minipt-agent-session on a private Xvfb that admits only
-// clients with its cookie, logind faked on a private bus, and x11vnc started by the service on a
-// loopback port. The console's own VNC client connects with the password and sees the desktop;
-// a wrong password is refused; a killed x11vnc comes back; the session's end takes it away.
+// VNC of a real agent: minipt-agent on a private Xvfb that admits only clients with its cookie
+// and the account the display manager's script granted, logind faked on a private bus, and an
+// x11vnc started by the service for each viewer behind the loopback port it holds. The console's
+// own VNC client connects with the password and sees the desktop; a wrong password is refused;
+// the port stays the agent's; the session's end ends the service of viewers.
 #include "pcs/VncClient.h"
 #include "support/AgentPrograms.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,7 +67,7 @@ protected:
     // The process ids of every x11vnc the service has journalled as started.
     static QList<qint64> x11vncProcesses(const AgentPrograms &agent)
     {
-        static const QRegularExpression started(QStringLiteral("x11vnc started for display :\\d+ on port \\d+ \\(process (\\d+)\\)"));
+        static const QRegularExpression started(QStringLiteral("x11vnc started for display :\\d+ for [^ ]+ \\(process (\\d+)\\)"));
         QList<qint64> ids;
         for (const QString &line : agent.journal()) {
             if (const QRegularExpressionMatch match = started.match(line); match.hasMatch())
@@ -134,25 +136,57 @@ TEST_F(AgentVnc, TheConsolesViewerSeesTheSessionsDesktopWithThePasswordOnly)
     EXPECT_EQ(connectOnce({}), VncClient::OpenResult::PasswordRefused) << why.toStdString();
 }
 
-TEST_F(AgentVnc, AKilledX11vncComesBackAndTheEndOfTheSessionEndsIt)
+// Each viewer gets an x11vnc of its own behind the port the agent holds: no program of a student
+// can listen there, whether or not an x11vnc runs; the end of the session ends the service of
+// viewers, not the hold on the port.
+TEST_F(AgentVnc, EachViewerGetsItsOwnX11vncAndThePortStaysTheAgentsAfterTheSession)
 {
     AgentPrograms agent(logind, display, setup());
     const QString problem = agent.start();
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    QTcpServer pupil;
+    EXPECT_FALSE(pupil.listen(QHostAddress::LocalHost, vncPort));
     ASSERT_TRUE(connectsWithin(20000)) << why.toStdString() << "\n" << agent.journal().join(u'\n').toStdString();
-    ASSERT_EQ(x11vncProcesses(agent).size(), 1);
-
-    ASSERT_EQ(::kill(pid_t(x11vncProcesses(agent).first()), SIGKILL), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return x11vncProcesses(agent).size() == 2; }, 10000))
+    const qsizetype before = x11vncProcesses(agent).size();
+    EXPECT_EQ(connectOnce(VncPassword), VncClient::OpenResult::Connected) << why.toStdString();
+    // The journal line of the earlier viewer may come in late; this viewer's comes in all the same.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x11vncProcesses(agent).size() >= before + 1; }, 5000))
         << agent.journal().join(u'\n').toStdString();
-    EXPECT_TRUE(agent.journal().join(u'\n').contains(u"x11vnc was killed"));
-    EXPECT_TRUE(connectsWithin(20000)) << why.toStdString();
 
-    agent.endHelper();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return agent.journal().join(u'\n').contains(u"x11vnc stopped"); }, 10000))
+    ASSERT_TRUE(agent.endSession());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connectOnce(VncPassword) == VncClient::OpenResult::Failed; }, 10000))
         << agent.journal().join(u'\n').toStdString();
-    EXPECT_EQ(connectOnce(VncPassword), VncClient::OpenResult::Failed);
-    EXPECT_EQ(x11vncProcesses(agent).size(), 2);
+    EXPECT_FALSE(pupil.listen(QHostAddress::LocalHost, vncPort));
+}
+
+// Whether process `pid` still runs (a zombie nobody has reaped yet does not).
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return !line.mid(line.lastIndexOf(')') + 2).startsWith('Z');
+}
+
+// The service ended by SIGTERM outside systemd takes its x11vnc and its screen process with it.
+TEST_F(AgentVnc, ASigtermToTheServiceEndsEveryProcessItStarted)
+{
+    AgentPrograms agent(logind, display, setup());
+    const QString problem = agent.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    const qint64 screen = agent.screenPid();
+    ASSERT_NE(screen, 0);
+    QTcpSocket viewer;
+    viewer.connectToHost(QHostAddress::LocalHost, vncPort);
+    ASSERT_TRUE(viewer.waitForConnected(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !x11vncProcesses(agent).isEmpty(); }, 10000))
+        << agent.journal().join(u'\n').toStdString();
+    const qint64 x11vnc = x11vncProcesses(agent).constLast();
+    ASSERT_TRUE(running(x11vnc));
+
+    ASSERT_TRUE(agent.terminateService());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !running(x11vnc) && !running(screen); }, 5000));
 }
 
 } // namespace

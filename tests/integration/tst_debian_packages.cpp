@@ -195,15 +195,19 @@ TEST_F(DebianPackages, ClassroomPackageHoldsTheSimulatorOnly)
                            "/usr/share/man/man1/minipt-classroom.1.gz", "/usr/share/man/man1/minipt-wol.1.gz"}));
 }
 
-TEST_F(DebianPackages, AgentPackageHoldsTheServiceItsSessionHelperAndTheirSystemFiles)
+TEST_F(DebianPackages, AgentPackageHoldsTheServiceItsScreenProcessSessionHelperAndTheirSystemFiles)
 {
     EXPECT_EQ(files(agent),
-              (QStringList{"/etc/minipt-agent/agent.conf", "/etc/xdg/autostart/minipt-agent-session.desktop",
-                           "/lib/systemd/system/minipt-agent.service", "/usr/bin/minipt-agent-session",
-                           "/usr/lib/sysusers.d/minipt-agent.conf", "/usr/sbin/minipt-agent",
-                           "/usr/share/doc/minipt-agent/changelog.gz", "/usr/share/doc/minipt-agent/copyright",
-                           "/usr/share/man/man1/minipt-agent-session.1.gz", "/usr/share/man/man8/minipt-agent.8.gz",
-                           "/usr/share/polkit-1/rules.d/50-minipt-agent.rules"}));
+              (QStringList{"/etc/X11/Xsession.d/95minipt-agent", "/etc/lightdm/lightdm.conf.d/50-minipt-agent.conf",
+                           "/etc/minipt-agent/agent.conf",
+                           "/etc/xdg/autostart/minipt-agent-session.desktop", "/lib/systemd/system/minipt-agent.service",
+                           "/lib/systemd/system/minipt-agent-vnc.socket", "/lib/systemd/system/minipt-agent.socket",
+                           "/usr/bin/minipt-agent-session",
+                           "/usr/lib/sysusers.d/minipt-agent.conf", "/usr/lib/tmpfiles.d/minipt-agent.conf",
+                           "/usr/libexec/minipt-agent-grant-display", "/usr/libexec/minipt-agent-screen",
+                           "/usr/sbin/minipt-agent", "/usr/share/doc/minipt-agent/changelog.gz",
+                           "/usr/share/doc/minipt-agent/copyright", "/usr/share/man/man1/minipt-agent-session.1.gz",
+                           "/usr/share/man/man8/minipt-agent.8.gz", "/usr/share/polkit-1/rules.d/50-minipt-agent.rules"}));
     EXPECT_EQ(field(agent, "Source"), u"minipt");
     // logind over D-Bus, the screen through XCB's shared memory, the lock window with widgets.
     for (const char *needed : {"dbus", "libqt6dbus6", "libxcb-shm0", "libqt6widgets6"})
@@ -224,14 +228,17 @@ TEST_F(DebianPackages, AgentPackageHoldsTheServiceItsSessionHelperAndTheirSystem
     const QByteArray script = postinst.readAll();
     EXPECT_TRUE(script.contains("systemd-sysusers")) << script.data();
     EXPECT_TRUE(script.contains("minipt-agent.service")) << script.data();
+    // The password files get their owner and mode whatever the administrator's copy had.
+    EXPECT_TRUE(script.contains("systemd-tmpfiles")) << script.data();
 }
 
 TEST_F(DebianPackages, ServerPackageHoldsTheDaemonItsUnitPamStackAndConffiles)
 {
     EXPECT_EQ(files(server),
               (QStringList{"/etc/minipt-server/minipt-server.conf", "/etc/minipt-server/rooms.conf", "/etc/pam.d/minipt-server",
+                           "/lib/systemd/system/minipt-server-dateien.socket", "/lib/systemd/system/minipt-server-dateien@.service",
                            "/lib/systemd/system/minipt-server.service", "/usr/lib/sysusers.d/minipt-server.conf",
-                           "/usr/sbin/minipt-server", "/usr/share/doc/minipt-server/changelog.gz",
+                           "/usr/sbin/minipt-server", "/usr/sbin/minipt-server-dateien", "/usr/share/doc/minipt-server/changelog.gz",
                            "/usr/share/doc/minipt-server/copyright", "/usr/share/man/man5/minipt-rooms.conf.5.gz",
                            "/usr/share/man/man8/minipt-server.8.gz"}));
     EXPECT_EQ(field(server, "Source"), u"minipt");

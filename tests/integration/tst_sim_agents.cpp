@@ -334,6 +334,23 @@ TEST_F(AgentFaults, InvalidJsonReply)
     EXPECT_FALSE(ReadServerMessage(*object));
 }
 
+// The lock's state as a real agent reports it: off, holding, and, with the fault switch, broken by
+// the student; in GINF and in GSCR alike.
+TEST_F(AgentFaults, LockBypassedIsReportedOnlyWhileLocked)
+{
+    const auto sperre = [&] {
+        return std::pair{ServerMember(ginf(PC2), QStringLiteral("SPERRE")),
+                         ServerMember(screen(PC2).reply, QStringLiteral("SPERRE"))};
+    };
+    EXPECT_EQ(sperre(), std::pair(QStringLiteral("aus"), QStringLiteral("aus")));
+    command(PC2, QStringLiteral("SPER"));
+    EXPECT_EQ(sperre(), std::pair(QStringLiteral("ok"), QStringLiteral("ok")));
+    classroom->setAgentFaults(PC2, sim::Fault::LockBypassed);
+    EXPECT_EQ(sperre(), std::pair(QStringLiteral("umgangen"), QStringLiteral("umgangen")));
+    command(PC2, QStringLiteral("FREI"));
+    EXPECT_EQ(sperre(), std::pair(QStringLiteral("aus"), QStringLiteral("aus")));
+}
+
 TEST_F(AgentFaults, DateiLargerThanTheBytesSent)
 {
     const qsizetype honest = ServerMember(screen(PC2).reply, QStringLiteral("DATEI")).toLongLong();

@@ -54,7 +54,11 @@ public:
             m_stderr += m_process.readAllStandardError();
         });
     }
-    ~DaemonRig() { stop(); }
+    ~DaemonRig()
+    {
+        stop();
+        stopProcess(m_fileService);
+    }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -75,9 +79,7 @@ public:
         const QByteArray stack = "required " + matrix.toUtf8() + " passdb=" + path(QStringLiteral("passdb")).toUtf8() + '\n';
         return write(QStringLiteral("pam.d/minipt-server"), "auth " + stack + "account " + stack)
                && write(QStringLiteral("passdb"), "lehrer:geheim:minipt-server\nschueler:schule:minipt-server\n")
-               && write(QStringLiteral("passwd"), "lehrer:x:2001:2001:Lehrer:/nonexistent:/bin/false\n"
-                                                  "schueler:x:2002:2002:Schueler:/nonexistent:/bin/false\n")
-               && write(QStringLiteral("group"), "lehrer:x:2001:\nschueler:x:2002:\nkollegium:x:3000:lehrer\n")
+               && write(QStringLiteral("passwd"), m_passwd) && write(QStringLiteral("group"), m_group)
                && write(QStringLiteral("zw-passwort"), "zwAgent7\n") && write(QStringLiteral("vnc-passwort"), "nvcSceert\n")
                && write(QStringLiteral("rooms.conf"), m_rooms) && write(QStringLiteral("minipt-server.conf"), config())
                && (m_prepared = true);
@@ -88,15 +90,7 @@ public:
         if (!prepare())
             return false;
         m_stderr.clear();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LD_PRELOAD"), m_pamWrapper + u':' + m_nssWrapper);
-        environment.insert(QStringLiteral("PAM_WRAPPER"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("PAM_WRAPPER_SERVICE_DIR"), path(QStringLiteral("pam.d")));
-        environment.insert(QStringLiteral("NSS_WRAPPER_PASSWD"), path(QStringLiteral("passwd")));
-        environment.insert(QStringLiteral("NSS_WRAPPER_GROUP"), path(QStringLiteral("group")));
-        for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it)
-            environment.insert(it.key(), it.value());
-        m_process.setProcessEnvironment(environment);
+        m_process.setProcessEnvironment(wrappedEnvironment());
         m_process.start(qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-server"),
                         {QStringLiteral("--config"), path(QStringLiteral("minipt-server.conf")),
                          QStringLiteral("--minute-ms"), QString::number(minuteMs)});
@@ -106,15 +100,39 @@ public:
         return listening && m_process.state() == QProcess::Running;
     }
 
-    void stop()
+    void stop() { stopProcess(m_process); }
+
+    // The accounts the daemon and its file service know (libnss-wrapper's passwd and group);
+    // before start(). The teachers' group "kollegium" is added to `group`.
+    void setAccounts(const QByteArray &passwd, const QByteArray &group)
     {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
+        m_passwd = passwd;
+        m_group = group + "kollegium:x:3000:lehrer\n";
     }
+    // More lines for [Server]; before start().
+    void addServerLines(const QByteArray &lines) { m_more += lines; }
+
+    // The file service on its own socket (fileServiceSocket()), as root, with the daemon's
+    // configuration and accounts; the daemon's configuration must name that socket.
+    bool startFileService()
+    {
+        if (!prepare())
+            return false;
+        m_fileService.setProcessEnvironment(wrappedEnvironment());
+        m_fileService.setProcessChannelMode(QProcess::MergedChannels);
+        m_fileService.start(qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-server-dateien"),
+                            {QStringLiteral("--config"), path(QStringLiteral("minipt-server.conf")), QStringLiteral("--listen"),
+                             fileServiceSocket()});
+        QByteArray said;
+        const bool listening = QTest::qWaitFor([&] {
+            m_fileService.waitForReadyRead(50);
+            said += m_fileService.readAll();
+            return said.contains("listening on") || m_fileService.state() == QProcess::NotRunning;
+        }, 10000);
+        EXPECT_TRUE(listening && m_fileService.state() == QProcess::Running) << said.toStdString();
+        return listening && m_fileService.state() == QProcess::Running;
+    }
+    QString fileServiceSocket() const { return path(QStringLiteral("dateien.sock")); }
 
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
     QString journal() const { return QString::fromLocal8Bit(m_stderr); }
@@ -146,6 +164,29 @@ public:
     std::unique_ptr<Console> encryptedConsole() { return std::make_unique<Console>(openSocket(true).release()); }
 
 private:
+    QProcessEnvironment wrappedEnvironment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), m_pamWrapper + u':' + m_nssWrapper);
+        environment.insert(QStringLiteral("PAM_WRAPPER"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("PAM_WRAPPER_SERVICE_DIR"), path(QStringLiteral("pam.d")));
+        environment.insert(QStringLiteral("NSS_WRAPPER_PASSWD"), path(QStringLiteral("passwd")));
+        environment.insert(QStringLiteral("NSS_WRAPPER_GROUP"), path(QStringLiteral("group")));
+        for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it)
+            environment.insert(it.key(), it.value());
+        return environment;
+    }
+
+    static void stopProcess(QProcess &process)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+
     bool write(const QString &name, const QByteArray &content)
     {
         QFile file(path(name));
@@ -172,7 +213,10 @@ private:
     QByteArray m_rooms;
     QByteArray m_more;
     QProcess m_process;
+    QProcess m_fileService;
     QByteArray m_stderr;
+    QByteArray m_passwd = "lehrer:x:2001:2001:Lehrer:/nonexistent:/bin/false\nschueler:x:2002:2002:Schueler:/nonexistent:/bin/false\n";
+    QByteArray m_group = "lehrer:x:2001:\nschueler:x:2002:\nkollegium:x:3000:lehrer\n";
     QString m_pamWrapper;
     QString m_nssWrapper;
     QHash<QString, QString> m_environment;

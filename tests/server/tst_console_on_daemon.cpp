@@ -33,6 +33,9 @@ PCs = r102-pc01,127.42.2.1,00:11:22:33:45:01
 Netz = 10.1.2.0/24
 Reset = 0
 Standard = off,on,off
+
+[WLAN Oberstufe]
+Netz = 10.40.0.0/24
 )";
 
 const QString NotDone = QStringLiteral("FEHLER!\r\rKeine Verbindung zum Server!\rDer Befehl wurde nicht ausgeführt.");
@@ -207,6 +210,30 @@ TEST_P(ConsoleOnDaemon, WhileTheDaemonIsGoneNothingIsShownAsSwitchedAndAfterItsR
     button("BT_I_red")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return internetShownOn() && settled(); }));
     EXPECT_EQ(roomState(QStringLiteral("R101")), u"R101,on,on,off,45");
+}
+
+TEST_P(ConsoleOnDaemon, TheWlanButtonChoosesTheDaemonsGroupAndSwitchesItsNetworks)
+{
+    ASSERT_TRUE(startConsole()) << daemon.journal().toStdString();
+    QStringList offered;
+    console->modal.dialogAnswers.push_back([&offered](QDialog &dialog) {
+        auto &form = static_cast<TAuswahlForm &>(dialog);
+        offered = form.choices();
+        form.select(int(form.choices().indexOf(QStringLiteral("Oberstufe"))));
+        return int(TAuswahlForm::ResultSet);
+    });
+    button("bt_wlan_blau")->click();
+    // A group just chosen shows as blocked, without asking the daemon; a click opens it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("bt_wlan_red") && settled(); })) << daemon.journal().toStdString();
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Oberstufe")});
+    button("bt_wlan_red")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("bt_wlan_green") && settled(); }));
+    EXPECT_FALSE(NftSet("wlan_off").contains(u"10.40.0.0/24"));
+    button("bt_wlan_green")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("bt_wlan_red") && settled(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return NftSet("wlan_off").contains(u"10.40.0.0/24"); })) << NftSet("wlan_off").toStdString();
+    EXPECT_TRUE(daemon.journal().contains(u"WLOF Oberstufe: OK")) << daemon.journal().toStdString();
+    EXPECT_TRUE(console->modal.messages().isEmpty()) << console->modal.messages().join(u'|').toStdString();
 }
 
 TEST(ConsoleOnDaemonLogin, ARefusedPasswordIsToldAndTheLoginAskedAgain)

@@ -2,6 +2,7 @@
 // namespace sees what the server hands on, one outside the rooms sees nothing; GLIN comes from
 // asking the agents; RWOL's magic packet arrives at the room's broadcast address.
 #include "DaemonRig.h"
+#include "FakeAgent.h"
 #include "NetnsRig.h"
 
 #include "common/MagicPacket.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr quint16 AgentPort = 19733; // DaemonRig's AgentPort
 constexpr quint16 WakePort = 40009;
 
 constexpr const char *Rooms = R"([R101]
@@ -21,47 +21,6 @@ Lehrer = 127.0.0.1
 PCs = r101-pc01,10.1.1.1,02:00:00:00:01:01 r101-pc02,10.1.1.2,02:00:00:00:01:02
 Netz = 10.1.1.0/24
 )";
-
-// An agent that records each request and answers GINF with a user.
-class FakeAgent
-{
-public:
-    bool listen(Host &host, const QString &address, const QString &user)
-    {
-        m_user = user;
-        const int fd = host.listen(address, AgentPort);
-        if (fd < 0 || !m_server.setSocketDescriptor(fd))
-            return false;
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    QByteArray &buffer = m_buffers[socket];
-                    buffer += socket->readAll();
-                    if (!buffer.contains('\r'))
-                        return;
-                    const QByteArray request = buffer.left(buffer.indexOf('\r'));
-                    // One request a connection; a later socket may be given this one's address.
-                    m_buffers.remove(socket);
-                    requests << request;
-                    if (request.contains("\"GINF\"") && refusesPassword)
-                        socket->write(R"({ "FEHLER" : "PASS" })");
-                    else if (request.contains("\"GINF\""))
-                        socket->write("{ \"BENUTZER\" : \"" + m_user.toUtf8() + "\", \"REG\" : \"reg\" }");
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        return true;
-    }
-    QByteArrayList requests;
-    bool refusesPassword = false; // as an agent with another password answers
-
-private:
-    QTcpServer m_server;
-    QString m_user;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-};
 
 class DaemonRelays : public ::testing::Test
 {

@@ -28,6 +28,10 @@ Standard = on,on,off
 PCs = r102-pc01,10.1.2.1,00:11:22:33:45:01
 Netz = 10.1.2.0/24
 Reset = 0
+
+[WLAN Oberstufe]
+Netz = 10.40.0.0/24
+Reset = 2
 )";
 
 class DaemonSwitches : public ::testing::Test
@@ -46,12 +50,14 @@ protected:
             return false;
         forward.close();
         // Static, so they live as long as the namespace they are joined to.
-        static Host hosts[4];
+        static Host hosts[5];
         pc1 = &hosts[0];
         pc2 = &hosts[1];
         outside = &hosts[2];
         intranet = &hosts[3];
+        tablet = &hosts[4];
         bool made = pc1->create(QStringLiteral("r101"), QStringLiteral("10.1.1.1"), QStringLiteral("10.1.1.254"))
+                    && tablet->create(QStringLiteral("wlan"), QStringLiteral("10.40.0.5"), QStringLiteral("10.40.0.254"))
                     && pc2->create(QStringLiteral("r102"), QStringLiteral("10.1.2.1"), QStringLiteral("10.1.2.254"))
                     && outside->create(QStringLiteral("out"), Outside, QStringLiteral("198.51.100.1"))
                     && intranet->create(QStringLiteral("intra"), IntranetHost, QStringLiteral("10.20.0.1"));
@@ -95,6 +101,7 @@ protected:
     static inline Host *pc2 = nullptr;
     static inline Host *outside = nullptr;
     static inline Host *intranet = nullptr;
+    static inline Host *tablet = nullptr; // a device in the WLAN group's network
     int minuteMs = 60000;
     DaemonRig daemon;
     std::unique_ptr<Console> m_console;
@@ -321,6 +328,27 @@ TEST_F(DaemonUrlFilter, TheFilterStillAnswersWithTheInternetAndTheIntranetOff)
     EXPECT_FALSE(pc1->canConnect(IntranetHost, WebPort));
 }
 
+// A blocked WLAN group forwards nothing, to the internet or the school, and nothing of the rooms
+// changes; opened, it goes through again. The consoles get the group's name from GGRP.
+TEST_F(DaemonSwitches, AWlanGroupBlockedForwardsNothingAndOpenedEverythingAgain)
+{
+    EXPECT_EQ(ask(request(QStringLiteral("GGRP"))), u"Oberstufe");
+    EXPECT_EQ(ask(request(QStringLiteral("GGRP"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}})), u"Oberstufe");
+    ASSERT_TRUE(tablet->canConnect(Outside, WebPort));
+    switchAndAsk(QStringLiteral("WLOF"), QStringLiteral("Oberstufe"));
+    EXPECT_FALSE(tablet->canConnect(Outside, WebPort));
+    EXPECT_EQ(tablet->connect(IntranetHost, WebPort, 500), Host::Connect::Refused) << "refused at once, not left hanging";
+    EXPECT_TRUE(pc1->canConnect(Outside, WebPort)) << "a room is no part of the group";
+    switchAndAsk(QStringLiteral("WLON"), QStringLiteral("Oberstufe"));
+    EXPECT_TRUE(tablet->canConnect(Outside, WebPort));
+    EXPECT_TRUE(tablet->canConnect(IntranetHost, WebPort));
+    // An unknown group switches nothing and is said so.
+    EXPECT_TRUE(daemon.waitForJournal(QStringLiteral("WLON Oberstufe: OK")));
+    switchAndAsk(QStringLiteral("WLOF"), QStringLiteral("Unterstufe"));
+    EXPECT_TRUE(daemon.waitForJournal(QStringLiteral("WLOF Unterstufe: NO")));
+    EXPECT_TRUE(tablet->canConnect(Outside, WebPort));
+}
+
 class DaemonReset : public DaemonSwitches
 {
 protected:
@@ -338,6 +366,21 @@ TEST_F(DaemonReset, TheRoomsOwnResetRestoresItsDefaultsAlsoAcrossARestart)
     EXPECT_TRUE(QTest::qWaitFor([&] { return pc1->canConnect(Outside, WebPort, 200); }, 5000));
     EXPECT_EQ(ask(request(QStringLiteral("GRST"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}})), u"R101,on,on,off,2");
     EXPECT_TRUE(daemon.journal().contains(u"own reset after 2 minutes") || daemon.journal().contains(u"fell due"));
+}
+
+TEST_F(DaemonReset, AWlanGroupStaysBlockedAcrossARestartUntilItsOwnReset)
+{
+    switchAndAsk(QStringLiteral("WLOF"), QStringLiteral("Oberstufe"));
+    EXPECT_FALSE(tablet->canConnect(Outside, WebPort, 200));
+    m_console.reset();
+    daemon.stop();
+    ASSERT_TRUE(RunProgram({QStringLiteral("nft"), QStringLiteral("delete"), QStringLiteral("table"), QStringLiteral("inet"), QStringLiteral("minipt")}));
+    ASSERT_TRUE(daemon.start(minuteMs));
+    EXPECT_FALSE(tablet->canConnect(Outside, WebPort, 200)) << "the saved state rebuilt the group's block";
+    // Reset = 2 minutes of 400 ms: the group's default (open) comes back by itself.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tablet->canConnect(Outside, WebPort, 200); }, 5000));
+    EXPECT_TRUE(daemon.journal().contains(u"WLAN Oberstufe: own reset after 2 minutes") || daemon.journal().contains(u"fell due"))
+        << daemon.journal().toStdString();
 }
 
 } // namespace

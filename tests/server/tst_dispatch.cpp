@@ -6,6 +6,7 @@
 #include "peers/server/core/ServerDispatch.h"
 #include "peers/server/core/ServerMessage.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -306,8 +307,6 @@ TEST_F(Dispatch, ARefusalCarriesItsReason)
          QStringLiteral("Lehrerzimmer ist kein Computerraum")},
         {QStringLiteral("INOF"), {{QStringLiteral("RAUM"), QStringLiteral("R999")}}, QStringLiteral("NO"),
          QStringLiteral("R999 ist kein Computerraum")},
-        {QStringLiteral("AARA"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}, QStringLiteral("NO"),
-         QStringLiteral("Austeilen und Einsammeln gibt es auf diesem Server nicht")},
         {QStringLiteral("XYZW"), {}, ServerDispatch::UnknownCommand, QStringLiteral("unbekannter Befehl XYZW")},
     };
     for (const ReasonCase &c : cases) {
@@ -331,3 +330,61 @@ TEST_F(Dispatch, ARefusalCarriesItsReason)
 }
 
 } // namespace
+
+// A file service that keeps the jobs it is given and finishes them when the test says so.
+class RecordingFiles : public FileActions
+{
+public:
+    void start(const FileJob &job, std::function<void(const QString &, const QString &)> done) override
+    {
+        jobs << job;
+        finishers.push_back(std::move(done));
+    }
+    QList<FileJob> jobs;
+    std::vector<std::function<void(const QString &, const QString &)>> finishers;
+};
+
+TEST_F(Dispatch, AFileJobGoesToTheRoomsUsersButTheTeacherAndIsAnsweredWhenDone)
+{
+    RecordingFiles files;
+    dispatch = std::make_unique<ServerDispatch>(ServerBackends{*rooms, school, school, school, school, school, school, nullptr, &files},
+                                                DispatchPolicy{});
+    const ServerMembers r101{{QStringLiteral("RAUM"), QStringLiteral("R101")}};
+
+    // Nobody but the teacher at the room's PCs: nothing to do, said at once.
+    school.users.insert(QStringLiteral("10.1.1.1"), QStringLiteral("lehrer"));
+    const ServerDispatch::Outcome nobody = ask(QStringLiteral("EARA"), r101);
+    EXPECT_EQ(antwort(nobody), u"OK: im Raum R101 ist niemand angemeldet; nichts eingesammelt");
+    EXPECT_TRUE(files.jobs.isEmpty());
+
+    school.users.insert(QStringLiteral("10.1.1.2"), QStringLiteral("anna"));
+    school.users.insert(QStringLiteral("10.1.2.1"), QStringLiteral("ben")); // R102: not this room's
+    const ServerDispatch::Outcome started = ask(QStringLiteral("AARA"), r101);
+    ASSERT_TRUE(started.later);
+    EXPECT_TRUE(started.reply.isEmpty());
+    ASSERT_EQ(files.jobs.size(), 1);
+    EXPECT_EQ(files.jobs[0].kind, FileJobKind::Distribute);
+    EXPECT_EQ(files.jobs[0].teacher, u"lehrer");
+    EXPECT_EQ(files.jobs[0].users, QStringList{QStringLiteral("anna")});
+
+    // One job a room at a time; another room is free.
+    EXPECT_EQ(antwort(ask(QStringLiteral("EARC"), r101)), u"FEHLER: im Raum R101 wird schon ausgeteilt oder eingesammelt");
+    EXPECT_TRUE(ask(QStringLiteral("EARC"), {{QStringLiteral("RAUM"), QStringLiteral("R102")}}).later);
+    EXPECT_EQ(files.jobs.size(), 2);
+
+    QSignalSpy ready(started.later.get(), &PendingReply::ready);
+    files.finishers[0](QStringLiteral("OK: an 1 von 1 Benutzern ausgeteilt: 2 Dateien (1 MB)"), QStringLiteral("done"));
+    ASSERT_EQ(ready.size(), 1);
+    EXPECT_EQ(ServerMember(*ReadServerMessage(started.later->reply()), QStringLiteral("ANTWORT")),
+              u"OK: an 1 von 1 Benutzern ausgeteilt: 2 Dateien (1 MB)");
+    EXPECT_TRUE(ask(QStringLiteral("EARC"), r101).later) << "the room is free again";
+    EXPECT_EQ(antwort(ask(QStringLiteral("EARC"), {{QStringLiteral("RAUM"), QStringLiteral("R999")}})), u"NO");
+}
+
+TEST_F(Dispatch, WithoutAFileServiceAFileJobIsRefusedWithItsReason)
+{
+    build();
+    school.users.insert(QStringLiteral("10.1.1.2"), QStringLiteral("anna"));
+    EXPECT_EQ(antwort(ask(QStringLiteral("AARA"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}})),
+              u"FEHLER: Austeilen und Einsammeln sind auf diesem Server nicht eingerichtet (Dateidienst)");
+}

@@ -78,8 +78,25 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"room_named_twice", "[R1]\n[r1]\n", "[r1] named twice"},
         FileCase{"pc_in_two_rooms", "[R1]\nPCs = a,10.0.0.1,\n[R2]\nPCs = b,10.0.0.1,\n", "PC 10.0.0.1 is in [R1] already"},
         FileCase{"networks_overlap_across_rooms", "[R1]\nNetz = 10.1.0.0/16\n[R2]\nNetz = 10.1.2.0/24\n", "overlaps 10.1.0.0/16 of [R1]"},
-        FileCase{"networks_overlap_in_one_room", "[R1]\nNetz = 10.1.2.0/24 10.1.2.128/25\n", "overlaps"}),
+        FileCase{"networks_overlap_in_one_room", "[R1]\nNetz = 10.1.2.0/24 10.1.2.128/25\n", "overlaps"},
+        FileCase{"wlan_group", "[WLAN Oberstufe]\nNetz = 10.40.0.0/22\nStandard = aus\nReset = 30\n", ""},
+        FileCase{"wlan_group_without_networks", "[WLAN Oberstufe]\nStandard = an\n", "a WLAN group needs its networks"},
+        FileCase{"wlan_group_name_with_a_blank", "[WLAN Ober stufe]\nNetz = 10.40.0.0/22\n", "the group name may hold"},
+        FileCase{"wlan_group_with_a_room_key", "[WLAN Oberstufe]\nNetz = 10.40.0.0/22\nPCs = a,10.40.0.1,\n", "PCs: no such key"},
+        FileCase{"wlan_groups_overlap", "[WLAN A]\nNetz = 10.40.0.0/22\n[WLAN B]\nNetz = 10.40.1.0/24\n", "overlaps"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RoomsConfig, AWlanSectionIsAGroupNotARoom)
+{
+    const RoomsReading reading = ReadRoomsText("[R101]\nNetz = 10.1.1.0/24\n[WLAN Oberstufe]\nNetz = 10.40.0.0/22 10.41.0.0/24\nStandard = aus\nReset = 30\n");
+    ASSERT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
+    ASSERT_EQ(reading.rooms.size(), 1);
+    ASSERT_EQ(reading.wlanGroups.size(), 1);
+    EXPECT_EQ(reading.wlanGroups[0].name, u"Oberstufe");
+    EXPECT_EQ(reading.wlanGroups[0].networks.size(), 2);
+    EXPECT_FALSE(reading.wlanGroups[0].open);
+    EXPECT_EQ(reading.wlanGroups[0].resetMinutes, 30);
+}
 
 TEST(ServerConfig, DefaultsAreTheSafeOnes)
 {
@@ -93,17 +110,33 @@ TEST(ServerConfig, DefaultsAreTheSafeOnes)
     EXPECT_TRUE(reading.config.confirmEveryRequest);
     // The switches act on the network unless the administrator says otherwise.
     EXPECT_TRUE(reading.config.firewall);
+    // What a pupil receives is readable by nobody else.
+    EXPECT_EQ(reading.config.files.umask, 077);
+    EXPECT_EQ(reading.config.files.homes, u"/home");
+}
+
+TEST(ServerConfig, TheFileExchangeCanBeSwitchedOffAndItsFolderAndMaskSet)
+{
+    const ServerConfigReading reading = ReadServerConfig(
+        IniFile::fromBytes("[Server]\nDateidienst = aus\nHomes = /srv/homes/\nDateienUmask = 0027\nDateienMaxAnzahl = 500\n"));
+    EXPECT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
+    EXPECT_TRUE(reading.config.files.service.isEmpty());
+    EXPECT_EQ(reading.config.files.homes, u"/srv/homes");
+    EXPECT_EQ(reading.config.files.umask, 027);
+    EXPECT_EQ(reading.config.files.maxFiles, 500);
 }
 
 TEST(ServerConfig, NamesEveryValueItCannotUse)
 {
     const ServerConfigReading reading = ReadServerConfig(IniFile::fromBytes(
         "[Server]\nTLSPort = 70000\nKlartext = vielleicht\nZustand = var/lib\nLehrergruppe = lehrer;rm\n"
-        "Schulnetz = 10.0.0.0/8 schule\nListen = ::1\nFarbe = blau\nKlartext2 = an\nFilter = 127.0.0.53\n"));
+        "Schulnetz = 10.0.0.0/8 schule\nListen = ::1\nFarbe = blau\nKlartext2 = an\nFilter = 127.0.0.53\n"
+        "Homes = home\nDateienUmask = 099\nDateienMaxMB = 0\nDateienMaxTiefe = -1\nDateidienst = vielleicht\n"));
     const QString problems = reading.problems.join(u'\n');
     for (const char *expected : {"TLSPort=70000", "Klartext=vielleicht", "Zustand=var/lib: not an absolute path",
                                  "Lehrergruppe=lehrer;rm", "Schulnetz: schule", "Listen=::1", "Farbe: no such key", "Klartext2",
-                                 "Filter=127.0.0.53: no resolver"})
+                                 "Filter=127.0.0.53: no resolver", "Homes=home: not an absolute path", "DateienUmask=099: not an octal",
+                                 "DateienMaxMB=0", "DateienMaxTiefe=-1", "Dateidienst=vielleicht"})
         EXPECT_TRUE(problems.contains(QLatin1String(expected))) << expected << "\n" << problems.toStdString();
 }
 

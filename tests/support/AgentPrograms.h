@@ -14,10 +14,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 // minipt-agent and minipt-agent-session as a lab PC runs them, from the build folder: the service
 // on a loopback address with the password's MD5 file, logind faked on a private bus with one
-// active session on seat0, and the helper in that session on a private display. Header-only and
-// free of the test framework, so the benchmarks start the same pair.
+// active X11 session on seat0 on a private display (which admits the agent's account as the
+// display manager's script grants it), the service's own screen process on that display, and the
+// student's helper in that session. Header-only and free of the test framework, so the
+// benchmarks start the same programs.
 class AgentPrograms
 {
 public:
@@ -73,8 +78,11 @@ public:
                                   + m_dir.filePath(QStringLiteral("session.socket")).toUtf8() + "\n"
                                   + m_setup.extraConfig))
             return QStringLiteral("cannot write the agent's files");
-        if (!m_logind.addActiveSession(QStringLiteral("c1"), 1000, m_setup.user))
+        if (!m_logind.addActiveSession(QStringLiteral("c1"), 1000, m_setup.user)
+            || !m_logind.setX11Display(QStringLiteral("c1"), m_display.name))
             return QStringLiteral("the fake logind took no session");
+        if (const QString problem = grantDisplay(); !problem.isEmpty())
+            return problem;
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_logind.address);
@@ -103,22 +111,64 @@ public:
             return QStringLiteral("the fake logind took no GetSessionByPID");
         if (!QTest::qWaitFor([this] { return !m_journal.filter(QStringLiteral("session helper taken")).isEmpty(); }, 20000))
             return QStringLiteral("the service did not take the helper: ") + m_journal.join(u'\n');
+        if (!QTest::qWaitFor([this] { return !m_journal.filter(QStringLiteral("screen process ready")).isEmpty(); }, 20000))
+            return QStringLiteral("the service's screen process did not reach the display: ") + m_journal.join(u'\n');
         return {};
     }
 
-    // The session helper ends, as when its user logs out.
-    void endHelper()
+    // Another session (without a display, as the greeter's after a logout) becomes the active one.
+    bool endSession()
     {
         m_helper.terminate();
         m_helper.waitForFinished(5000);
+        return m_logind.addActiveSession(QStringLiteral("c2"), 1001, QStringLiteral("greeter"));
+    }
+
+    // The service's screen process, 0 while none runs.
+    qint64 screenPid() const
+    {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(m_service.processId()));
+        if (!children.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &pid : children.readAll().trimmed().split(' ')) {
+            QFile name(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
+            if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("minipt-agent-sc"))
+                return pid.toLongLong();
+        }
+        return 0;
     }
 
     qint64 servicePid() const { return m_service.processId(); }
+    // SIGTERM to the service, as an administrator's kill outside systemd sends it; whether it ended.
+    bool terminateService()
+    {
+        m_service.terminate();
+        return m_service.waitForFinished(10000);
+    }
     qint64 helperPid() const { return m_helper.processId(); }
     // What the service wrote to its journal (standard error), line by line.
     const QStringList &journal() const { return m_journal; }
 
 private:
+    // As the display manager does before a session starts: the package's script, run with the
+    // display's cookie, grants the agent's account (here: the test's own) the display.
+    QString grantDisplay() const
+    {
+        if (m_display.authority.isEmpty())
+            return {};
+        QProcess grant;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display.name);
+        environment.insert(QStringLiteral("XAUTHORITY"), m_display.authority);
+        grant.setProcessEnvironment(environment);
+        grant.setProcessChannelMode(QProcess::MergedChannels);
+        grant.start(qEnvironmentVariable("MINIPT_SOURCE_DIR") + QStringLiteral("/peers/agent/dist/minipt-agent-grant-display"),
+                    {QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)});
+        if (!grant.waitForFinished(10000) || grant.exitCode() != 0 || !grant.readAll().isEmpty())
+            return QStringLiteral("the display could not be granted to the agent's account (xhost of x11-xserver-utils)");
+        return {};
+    }
+
     static bool write(const QString &path, const QByteArray &bytes)
     {
         QFile file(path);

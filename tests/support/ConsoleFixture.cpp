@@ -31,7 +31,7 @@ void ConsoleFixture::writeFile(const QString &name, const QByteArray &content) c
 
 bool ConsoleFixture::create()
 {
-    program = std::make_unique<MiniPtProgram>(environment, modal);
+    program = std::make_unique<MiniPtProgram>(environment, *modalInUse);
     QObject::connect(&program->log(), &Log::entryWritten, [this](const QString &text) { m_entries << text; });
     return program->create();
 }

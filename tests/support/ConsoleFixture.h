@@ -30,6 +30,9 @@ public:
 
     QTemporaryDir dir;
     ScriptedModalUi modal;
+    // The seam the program gets: the scripted one, unless a test sets the real dialogs before
+    // create() to drive them as the teacher does, by keyboard.
+    ModalUi *modalInUse = &modal;
     StartEnvironment environment;
     std::unique_ptr<MiniPtProgram> program;
 

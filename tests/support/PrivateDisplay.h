@@ -24,7 +24,10 @@ public:
     // With `cookie`, the server admits only clients that bring it, as a display manager's X server
     // does; `authority` is then an Xauthority file that grants it (written by xauth, as a display
     // manager writes it) for a client's XAUTHORITY.
-    explicit PrivateDisplay(QSize size = QSize(800, 600), const QByteArray &cookie = {})
+    // With `serverAccount` (a command line that runs the rest as another account, e.g. setpriv),
+    // the X server runs as that account, as a rootless Xorg runs as the logged-in user.
+    explicit PrivateDisplay(QSize size = QSize(800, 600), const QByteArray &cookie = {},
+                            const QStringList &serverAccount = {})
     {
         QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                               QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
@@ -37,7 +40,10 @@ public:
             arguments << QStringLiteral("-auth") << authority;
         }
         endsWithTest(m_server);
-        m_server.start(QStringLiteral("Xvfb"), arguments);
+        if (serverAccount.isEmpty())
+            m_server.start(QStringLiteral("Xvfb"), arguments);
+        else
+            m_server.start(serverAccount.first(), serverAccount.mid(1) + QStringList{QStringLiteral("Xvfb")} + arguments);
         if (!QTest::qWaitFor([this] { return m_server.canReadLine(); }, 15000))
             return;
         name = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());

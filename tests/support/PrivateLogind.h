@@ -81,6 +81,17 @@ public:
                == QDBusMessage::ReplyMessage;
     }
 
+    // Session `id` becomes an X11 session on `display` (":5"), as logind shows a graphical login.
+    bool setX11Display(const QString &id, const QString &display) const
+    {
+        const QVariantMap properties{{QStringLiteral("Type"), QStringLiteral("x11")},
+                                     {QStringLiteral("Display"), display}};
+        return mock(QStringLiteral("UpdateProperties"), {QStringLiteral("org.freedesktop.login1.Session"), properties},
+                    QStringLiteral("/org/freedesktop/login1/session/") + id)
+                   .type()
+               == QDBusMessage::ReplyMessage;
+    }
+
     // The template has no GetSessionByPID: this one tells that process `pid` belongs to session
     // `id`, and every other process to no session, as logind does for a process outside any login.
     bool answerSessionByPid(quint32 pid, const QString &id) const

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 template<typename T>
 std::optional<T> takeFront(std::deque<T> &queue)
@@ -16,6 +18,22 @@ std::optional<T> takeFront(std::deque<T> &queue)
 }
 } // namespace
 
+class ScriptedModalUi::OpenModal
+{
+public:
+    explicit OpenModal(ScriptedModalUi &ui)
+        : m_ui(ui)
+    {
+        m_ui.mostOpenAtOnce = std::max(m_ui.mostOpenAtOnce, ++m_ui.m_openNow);
+    }
+    ~OpenModal() { --m_ui.m_openNow; }
+    OpenModal(const OpenModal &) = delete;
+    OpenModal &operator=(const OpenModal &) = delete;
+
+private:
+    ScriptedModalUi &m_ui;
+};
+
 void ScriptedModalUi::runNestedLoop()
 {
     if (nestedLoopMs < 0)
@@ -27,12 +45,14 @@ void ScriptedModalUi::runNestedLoop()
 
 void ScriptedModalUi::showMessage(const QString &text, Icon)
 {
+    const OpenModal open(*this);
     shown.push_back({QStringLiteral("message"), QString(), text});
     runNestedLoop();
 }
 
 bool ScriptedModalUi::askQuestion(const QString &caption, const QString &text, Buttons)
 {
+    const OpenModal open(*this);
     shown.push_back({QStringLiteral("question"), caption, text});
     runNestedLoop();
     return takeFront(questionAnswers).value_or(false);
@@ -41,6 +61,7 @@ bool ScriptedModalUi::askQuestion(const QString &caption, const QString &text, B
 std::optional<QString> ScriptedModalUi::askText(const QString &caption, const QString &prompt,
                                                 const QString &, bool)
 {
+    const OpenModal open(*this);
     shown.push_back({QStringLiteral("input"), caption, prompt});
     runNestedLoop();
     return takeFront(textAnswers).value_or(std::nullopt);
@@ -48,6 +69,7 @@ std::optional<QString> ScriptedModalUi::askText(const QString &caption, const QS
 
 QStringList ScriptedModalUi::chooseFiles(const QString &caption, const QString &, bool)
 {
+    const OpenModal open(*this);
     shown.push_back({QStringLiteral("files"), caption, QString()});
     runNestedLoop();
     return takeFront(fileAnswers).value_or(QStringList());
@@ -55,6 +77,7 @@ QStringList ScriptedModalUi::chooseFiles(const QString &caption, const QString &
 
 QString ScriptedModalUi::chooseFolder(const QString &caption, const QString &)
 {
+    const OpenModal open(*this);
     shown.push_back({QStringLiteral("folder"), caption, QString()});
     runNestedLoop();
     return takeFront(folderAnswers).value_or(QString());
@@ -62,6 +85,7 @@ QString ScriptedModalUi::chooseFolder(const QString &caption, const QString &)
 
 int ScriptedModalUi::runDialog(QDialog &dialog)
 {
+    const OpenModal open(*this);
     shown.push_back({QStringLiteral("dialog"), dialog.windowTitle(), QString()});
     runNestedLoop();
     auto answer = takeFront(dialogAnswers);

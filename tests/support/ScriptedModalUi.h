@@ -32,6 +32,9 @@ public:
     // answered, as a real box does while the teacher reads it: sockets and timers go on meanwhile,
     // so a modal opened inside a handler shows its harm. Below 0 the answer comes at once.
     int nestedLoopMs = -1;
+    // The most modals that were open at one moment: above 1, a box or dialog opened over another
+    // (from a nested loop), where the teacher's Enter for the one below reaches the one on top.
+    int mostOpenAtOnce = 0;
 
     void showMessage(const QString &text, Icon icon) override;
     bool askQuestion(const QString &caption, const QString &text, Buttons buttons) override;
@@ -45,5 +48,8 @@ public:
     QStringList messages() const;
 
 private:
+    // Counts this modal as open for the scope of its call.
+    class OpenModal;
     void runNestedLoop();
+    int m_openNow = 0;
 };

@@ -10,6 +10,7 @@ const char *setName(NftSet set)
     case NftSet::InternetOff: return "internet_off";
     case NftSet::IntranetOff: return "intranet_off";
     case NftSet::FilterOn: return "filter_on";
+    case NftSet::WlanOff: return "wlan_off";
     }
     return "";
 }
@@ -44,9 +45,12 @@ QList<Subnet> members(const FirewallPlan &plan, NftSet set)
     case NftSet::InternetOff: return plan.internetOff;
     case NftSet::IntranetOff: return plan.intranetOff;
     case NftSet::FilterOn: return plan.filterOn;
+    case NftSet::WlanOff: return plan.wlanOff;
     }
     return {};
 }
+
+constexpr NftSet SwitchSets[] = {NftSet::InternetOff, NftSet::IntranetOff, NftSet::FilterOn, NftSet::WlanOff};
 
 } // namespace
 
@@ -56,7 +60,7 @@ QByteArray NftTableBatch(const FirewallPlan &plan)
     QByteArray batch = "add table " + Table + "\ndelete table " + Table + "\ntable " + Table + " {\n";
     batch += setDefinition("school", plan.school, Overlaps::Merged);
     batch += setDefinition("services", plan.services, Overlaps::Merged);
-    for (NftSet set : {NftSet::InternetOff, NftSet::IntranetOff, NftSet::FilterOn})
+    for (NftSet set : SwitchSets)
         batch += setDefinition(setName(set), members(plan, set));
     // Only forwarded traffic: the server's own services (DNS, DHCP, the daemon) stay reachable.
     // A reject, not a drop, so that a blocked connection fails at once instead of hanging.
@@ -67,8 +71,11 @@ QByteArray NftTableBatch(const FirewallPlan &plan)
     const QByteArray resolver = plan.filterResolver ? plan.filterResolver->toString().toLatin1() : QByteArray();
     if (plan.filterResolver)
         batch += "\t\tip saddr @filter_on ip daddr " + resolver + " meta l4proto { tcp, udp } th dport 53 accept\n";
+    // A blocked WLAN group forwards nothing, wherever it goes; what it asks the server itself
+    // (DNS, DHCP) is no forwarded traffic and stays.
     for (const QByteArray &blocked : {QByteArray("ip saddr @internet_off ip daddr != @school"),
-                                      QByteArray("ip saddr @intranet_off ip daddr @school ip daddr != @services")}) {
+                                      QByteArray("ip saddr @intranet_off ip daddr @school ip daddr != @services"),
+                                      QByteArray("ip saddr @wlan_off")}) {
         // TCP gets a reset: the kernel sends only a few ICMP errors a second to a PC, and a
         // browser's further connections would hang until they time out.
         batch += "\t\t" + blocked + " meta l4proto tcp reject with tcp reset\n";
@@ -88,7 +95,7 @@ QByteArray NftTableBatch(const FirewallPlan &plan)
 QByteArray NftSetsBatch(const FirewallPlan &plan)
 {
     QByteArray batch;
-    for (NftSet set : {NftSet::InternetOff, NftSet::IntranetOff, NftSet::FilterOn}) {
+    for (NftSet set : SwitchSets) {
         const QList<Subnet> networks = members(plan, set);
         batch += "flush set " + Table + ' ' + setName(set) + '\n';
         if (!networks.isEmpty())

@@ -11,7 +11,7 @@
 // The daemon's own nftables table, "inet minipt". A switch is a set of the room networks it
 // applies to; switching a room rewrites that set in one batch, so the kernel sees the old or
 // the new set, never a half.
-enum class NftSet { InternetOff, IntranetOff, FilterOn };
+enum class NftSet { InternetOff, IntranetOff, FilterOn, WlanOff };
 
 struct FirewallPlan
 {
@@ -21,11 +21,12 @@ struct FirewallPlan
     QList<Subnet> internetOff;
     QList<Subnet> intranetOff;
     QList<Subnet> filterOn;
+    QList<Subnet> wlanOff; // the networks of the WLAN groups that are blocked
 };
 
 // Replaces the whole table: what the daemon runs at start, from the saved state.
 QByteArray NftTableBatch(const FirewallPlan &plan);
-// Empties the sets and fills them anew; one batch for all three.
+// Empties the sets and fills them anew; one batch for all of them.
 QByteArray NftSetsBatch(const FirewallPlan &plan);
 // Removes the table (the daemon's rules gone, every room open).
 QByteArray NftRemoveBatch();

@@ -11,9 +11,10 @@ QString onOff(bool on)
 
 } // namespace
 
-NftSwitches::NftSwitches(const ConfiguredRooms &rooms, const ServerConfig &config, RoomStateStore &store,
-                         NftFirewall &firewall, const ServerJournal &journal)
+NftSwitches::NftSwitches(const ConfiguredRooms &rooms, const QList<WlanGroupConfig> &wlanGroups, const ServerConfig &config,
+                         RoomStateStore &store, NftFirewall &firewall, const ServerJournal &journal)
     : m_rooms(rooms)
+    , m_wlanGroups(wlanGroups)
     , m_config(config)
     , m_store(store)
     , m_firewall(firewall)
@@ -21,13 +22,18 @@ NftSwitches::NftSwitches(const ConfiguredRooms &rooms, const ServerConfig &confi
 {
 }
 
-FirewallPlan NftSwitches::plan(const QString &changedRoom, const SwitchStates &changed) const
+FirewallPlan NftSwitches::plan(const Change &change) const
 {
-    FirewallPlan plan{m_config.schoolNetworks, m_config.services, m_config.filterResolver, {}, {}, {}};
+    FirewallPlan plan{m_config.schoolNetworks, m_config.services, m_config.filterResolver, {}, {}, {}, {}};
+    for (const WlanGroupConfig &group : m_wlanGroups) {
+        const bool open = group.name == change.group ? change.open : m_store.wlanOpen(group.name);
+        if (!open)
+            plan.wlanOff += group.networks;
+    }
     for (const RoomConfig &room : m_rooms.all()) {
         if (!room.computerRoom)
             continue;
-        const SwitchStates states = room.name == changedRoom ? changed : m_store.states(room.name);
+        const SwitchStates states = room.name == change.room ? change.states : m_store.states(room.name);
         if (!states.internet)
             plan.internetOff += room.networks;
         if (!states.intranet)
@@ -45,7 +51,7 @@ bool NftSwitches::start(QString *error)
                                       "only; nftables is not touched and no room's network changes"));
         return true;
     }
-    return m_firewall.run(NftTableBatch(plan(QString(), {})), error);
+    return m_firewall.run(NftTableBatch(plan({})), error);
 }
 
 SwitchStates NftSwitches::states(const QString &room) const
@@ -92,17 +98,73 @@ bool NftSwitches::apply(const QString &room, const SwitchStates &wanted)
 {
     if (wanted == m_store.states(room))
         return true;
-    QString error;
-    if (!m_config.firewall) {
-        m_journal.note(QStringLiteral("room %1: internet %2, intranet %3, URL filter %4 recorded only (Firewall=aus): "
-                                      "the room's network is unchanged")
-                           .arg(room, onOff(wanted.internet), onOff(wanted.intranet), onOff(wanted.urlFilter)));
-    } else if (!m_firewall.run(NftSetsBatch(plan(room, wanted)), &error)) {
-        m_journal.note(QStringLiteral("room %1: nftables: %2").arg(room, error));
+    const QString what = QStringLiteral("room %1: internet %2, intranet %3, URL filter %4")
+                             .arg(room, onOff(wanted.internet), onOff(wanted.intranet), onOff(wanted.urlFilter));
+    if (!carryOut({room, wanted, {}, true}, what))
         return false;
-    }
     m_store.setStates(room, wanted);
+    QString error;
     if (!m_store.save(&error))
         m_journal.note(QStringLiteral("room %1: switched, but the state is not saved: %2").arg(room, error));
     return true;
+}
+
+bool NftSwitches::applyWlan(const QString &group, bool open)
+{
+    if (open == m_store.wlanOpen(group))
+        return true;
+    if (!carryOut({{}, {}, group, open}, QStringLiteral("WLAN %1: %2").arg(group, onOff(open))))
+        return false;
+    m_store.setWlanOpen(group, open);
+    QString error;
+    if (!m_store.save(&error))
+        m_journal.note(QStringLiteral("WLAN %1: switched, but the state is not saved: %2").arg(group, error));
+    return true;
+}
+
+// The kernel takes the change, or it is recorded only (Firewall=aus) and the journal says so.
+bool NftSwitches::carryOut(const Change &change, const QString &what)
+{
+    QString error;
+    if (!m_config.firewall) {
+        m_journal.note(what + QStringLiteral(" recorded only (Firewall=aus): the network is unchanged"));
+    } else if (!m_firewall.run(NftSetsBatch(plan(change)), &error)) {
+        m_journal.note(QStringLiteral("%1: nftables: %2").arg(what, error));
+        return false;
+    }
+    return true;
+}
+
+const WlanGroupConfig *NftSwitches::group(const QString &name) const
+{
+    for (const WlanGroupConfig &group : m_wlanGroups) {
+        if (group.name == name)
+            return &group;
+    }
+    return nullptr;
+}
+
+QStringList NftSwitches::groups() const
+{
+    QStringList names;
+    for (const WlanGroupConfig &group : m_wlanGroups)
+        names << group.name;
+    return names;
+}
+
+bool NftSwitches::setBlocked(const QString &name, bool blocked)
+{
+    return group(name) && applyWlan(name, !blocked);
+}
+
+int NftSwitches::resetMinutes(const QString &name) const
+{
+    const WlanGroupConfig *config = group(name);
+    return config ? config->resetMinutes : 0;
+}
+
+void NftSwitches::restoreDefault(const QString &name)
+{
+    if (const WlanGroupConfig *config = group(name))
+        applyWlan(name, config->open);
 }

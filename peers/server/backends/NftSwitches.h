@@ -9,14 +9,15 @@
 
 class ServerJournal;
 
-// Internet, intranet and URL filter of the rooms on the daemon's nftables table. The saved
-// state is the truth: the table is rebuilt from it at start, and a change is saved only once
-// the kernel took it. With Firewall=aus the switches are saved and journalled as recorded only.
-class NftSwitches : public RoomSwitches
+// Internet, intranet and URL filter of the rooms, and the WLAN groups, on the daemon's
+// nftables table. The saved state is the truth: the table is rebuilt from it at start, and a
+// change is saved only once the kernel took it. With Firewall=aus the switches are saved and
+// journalled as recorded only.
+class NftSwitches : public RoomSwitches, public WlanGroups
 {
 public:
-    NftSwitches(const ConfiguredRooms &rooms, const ServerConfig &config, RoomStateStore &store, NftFirewall &firewall,
-                const ServerJournal &journal);
+    NftSwitches(const ConfiguredRooms &rooms, const QList<WlanGroupConfig> &wlanGroups, const ServerConfig &config,
+                RoomStateStore &store, NftFirewall &firewall, const ServerJournal &journal);
 
     bool start(QString *error);
 
@@ -25,11 +26,28 @@ public:
     QString failureReason(const QString &room, RoomSwitch which) const override;
     void restoreDefaults(const QString &room) override;
 
+    QStringList groups() const override;
+    bool setBlocked(const QString &group, bool blocked) override;
+    int resetMinutes(const QString &group) const override;
+    void restoreDefault(const QString &group) override;
+
 private:
+    // What is about to change: one room's switches or one group's WLAN.
+    struct Change
+    {
+        QString room;
+        SwitchStates states;
+        QString group;
+        bool open = true;
+    };
     bool apply(const QString &room, const SwitchStates &wanted);
-    FirewallPlan plan(const QString &changedRoom, const SwitchStates &changed) const;
+    bool applyWlan(const QString &group, bool open);
+    bool carryOut(const Change &change, const QString &what);
+    FirewallPlan plan(const Change &change) const;
+    const WlanGroupConfig *group(const QString &name) const;
 
     const ConfiguredRooms &m_rooms;
+    const QList<WlanGroupConfig> &m_wlanGroups;
     const ServerConfig &m_config;
     RoomStateStore &m_store;
     NftFirewall &m_firewall;

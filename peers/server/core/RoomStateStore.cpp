@@ -2,6 +2,7 @@
 
 #include "common/IniFile.h"
 #include "peers/server/core/ConfigText.h"
+#include "peers/server/core/RoomsConfig.h"
 
 namespace {
 
@@ -9,6 +10,18 @@ const QString Internet = QStringLiteral("Internet");
 const QString Intranet = QStringLiteral("Intranet");
 const QString Filter = QStringLiteral("Filter");
 const QString ResetAt = QStringLiteral("ResetUm");
+const QString Wlan = QStringLiteral("WLAN");
+
+QString wlanSection(const QString &group)
+{
+    return QLatin1String(WlanSectionPrefix) + group;
+}
+
+std::optional<QDateTime> readResetAt(const IniFile &ini, const QString &section)
+{
+    const QDateTime when = QDateTime::fromString(ini.readString(section, ResetAt, QString()), Qt::ISODateWithMs);
+    return when.isValid() ? std::optional<QDateTime>(when) : std::nullopt;
+}
 
 QString onOff(bool on)
 {
@@ -30,7 +43,7 @@ RoomStateStore::RoomStateStore(QString path)
 {
 }
 
-bool RoomStateStore::load(const QHash<QString, SwitchStates> &defaults, QString *error)
+bool RoomStateStore::load(const QHash<QString, SwitchStates> &defaults, QString *error, const QHash<QString, bool> &wlanDefaults)
 {
     const std::optional<IniFile> ini = IniFile::read(m_path, error);
     if (!ini)
@@ -42,9 +55,15 @@ bool RoomStateStore::load(const QHash<QString, SwitchStates> &defaults, QString 
         readSwitch(*ini, room, Internet, it->internet);
         readSwitch(*ini, room, Intranet, it->intranet);
         readSwitch(*ini, room, Filter, it->urlFilter);
-        const QDateTime when = QDateTime::fromString(ini->readString(room, ResetAt, QString()), Qt::ISODateWithMs);
-        if (when.isValid())
-            m_resetAt.insert(room, when);
+        if (const auto when = readResetAt(*ini, room))
+            m_resetAt.insert(room, *when);
+    }
+    m_wlanOpen = wlanDefaults;
+    for (auto it = m_wlanOpen.begin(); it != m_wlanOpen.end(); ++it) {
+        const QString section = wlanSection(it.key());
+        readSwitch(*ini, section, Wlan, it.value());
+        if (const auto when = readResetAt(*ini, section))
+            m_resetAt.insert(section, *when);
     }
     return true;
 }
@@ -62,7 +81,23 @@ bool RoomStateStore::save(QString *error) const
         if (const auto when = resetAt(room))
             ini.writeString(room, ResetAt, when->toUTC().toString(Qt::ISODateWithMs));
     }
+    QStringList groups = m_wlanOpen.keys();
+    groups.sort();
+    for (const QString &group : groups) {
+        const QString section = wlanSection(group);
+        ini.writeString(section, Wlan, onOff(m_wlanOpen.value(group)));
+        if (const auto when = resetAt(section))
+            ini.writeString(section, ResetAt, when->toUTC().toString(Qt::ISODateWithMs));
+    }
     return ini.save(m_path, error);
+}
+
+QStringList RoomStateStore::rooms() const
+{
+    QStringList keys = m_states.keys();
+    for (const QString &group : m_wlanOpen.keys())
+        keys << wlanSection(group);
+    return keys;
 }
 
 std::optional<QDateTime> RoomStateStore::resetAt(const QString &room) const

@@ -16,18 +16,25 @@ public:
     // path: the state file. A missing file is a school where nothing was switched yet.
     explicit RoomStateStore(QString path);
 
-    // Reads the file; rooms not in `known` are forgotten, rooms without an entry get their defaults.
-    bool load(const QHash<QString, SwitchStates> &defaults, QString *error);
+    // Reads the file; rooms (and WLAN groups) not in the defaults are forgotten, those without an
+    // entry get their defaults.
+    bool load(const QHash<QString, SwitchStates> &defaults, QString *error, const QHash<QString, bool> &wlanDefaults = {});
     bool save(QString *error) const;
 
     SwitchStates states(const QString &room) const { return m_states.value(room); }
     void setStates(const QString &room, const SwitchStates &states) { m_states.insert(room, states); }
     std::optional<QDateTime> resetAt(const QString &room) const;
     void setResetAt(const QString &room, std::optional<QDateTime> when);
-    QStringList rooms() const { return m_states.keys(); }
+    // The rooms, and the WLAN groups under their section names ("WLAN Oberstufe"), which are
+    // also the keys of their reset times.
+    QStringList rooms() const;
+
+    bool wlanOpen(const QString &group) const { return m_wlanOpen.value(group, true); }
+    void setWlanOpen(const QString &group, bool open) { m_wlanOpen.insert(group, open); }
 
 private:
     QString m_path;
     QHash<QString, SwitchStates> m_states;
+    QHash<QString, bool> m_wlanOpen; // by group name
     QHash<QString, QDateTime> m_resetAt;
 };

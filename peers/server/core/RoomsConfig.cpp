@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -38,6 +39,28 @@ std::optional<QHostAddress> ipv4(const QString &text)
         || address.toString() != text)
         return std::nullopt;
     return address;
+}
+
+// "a.b.c.d/n" items of a Netz line; the others are named through `problem`.
+QList<Subnet> NetworksOf(const QString &value, const std::function<void(const QString &)> &problem)
+{
+    QList<Subnet> networks;
+    for (const QString &item : ConfigItems(value)) {
+        const Subnet subnet = QHostAddress::parseSubnet(item);
+        if (subnet.first.protocol() != QAbstractSocket::IPv4Protocol || !item.contains(u'/'))
+            problem(QStringLiteral("Netz: %1 is no IPv4 network (a.b.c.d/n)").arg(item));
+        else if (subnet.second == 0)
+            problem(QStringLiteral("Netz: %1 would be every address").arg(item));
+        else
+            networks << subnet;
+    }
+    return networks;
+}
+
+std::optional<int> ResetMinutesOf(const QString &value)
+{
+    const std::optional<int> minutes = IniFile::parseInteger(value);
+    return minutes && *minutes >= 0 && *minutes <= MaxResetMinutes ? minutes : std::nullopt;
 }
 
 class RoomReader
@@ -116,15 +139,7 @@ private:
 
     void readNetworks(const QString &value)
     {
-        for (const QString &item : ConfigItems(value)) {
-            const std::optional<Ipv4Network> subnet = ParseIpv4Network(item, BareAddress::Refused);
-            if (!subnet)
-                problem(QStringLiteral("Netz: %1 is no IPv4 network (a.b.c.d/n)").arg(item));
-            else if (subnet->second == 0)
-                problem(QStringLiteral("Netz: %1 would be every address").arg(item));
-            else
-                m_room.networks << *subnet;
-        }
+        m_room.networks += NetworksOf(value, [this](const QString &text) { problem(text); });
     }
 
     void readPrinters(const QString &value)
@@ -139,8 +154,7 @@ private:
 
     void readReset(const QString &value)
     {
-        const std::optional<int> minutes = IniFile::parseInteger(value);
-        if (minutes && *minutes >= 0 && *minutes <= MaxResetMinutes)
+        if (const std::optional<int> minutes = ResetMinutesOf(value))
             m_room.resetMinutes = *minutes;
         else
             problem(QStringLiteral("Reset=%1: not between 0 and %2 minutes").arg(value).arg(MaxResetMinutes));
@@ -175,6 +189,39 @@ private:
     QStringList &m_problems;
     RoomConfig m_room;
 };
+
+// A [WLAN name] section.
+WlanGroupConfig ReadWlanGroup(const IniFile &ini, const QString &section, QStringList &problems)
+{
+    auto problem = [&](const QString &text) { problems << QStringLiteral("[%1] %2").arg(section, text); };
+    WlanGroupConfig group;
+    group.name = section.mid(qsizetype(qstrlen(WlanSectionPrefix))).trimmed();
+    // The consoles read the groups as a comma list that also splits at blanks.
+    if (!isPlainName(group.name))
+        problem(QStringLiteral("the group name may hold letters, digits, \".\", \"-\" and \"_\" only"));
+    for (const QString &key : ini.keys(section)) {
+        const QString value = WithoutNote(ini.value(section, key).value_or(QString()));
+        const QString k = key.toLower();
+        if (k == u"netz") {
+            group.networks += NetworksOf(value, problem);
+        } else if (k == u"standard") {
+            if (const std::optional<bool> open = ParseOnOff(value))
+                group.open = *open;
+            else
+                problem(QStringLiteral("Standard=%1: neither an nor aus").arg(value));
+        } else if (k == u"reset") {
+            if (const std::optional<int> minutes = ResetMinutesOf(value))
+                group.resetMinutes = *minutes;
+            else
+                problem(QStringLiteral("Reset=%1: not between 0 and %2 minutes").arg(value).arg(MaxResetMinutes));
+        } else {
+            problem(QStringLiteral("%1: no such key").arg(key));
+        }
+    }
+    if (group.networks.isEmpty())
+        problem(QStringLiteral("Netz: a WLAN group needs its networks"));
+    return group;
+}
 
 bool overlaps(const Subnet &a, const Subnet &b)
 {
@@ -220,8 +267,17 @@ void checkAcrossRooms(const QList<RoomConfig> &rooms, QStringList &problems)
 RoomsReading ReadRoomsConfig(const IniFile &ini)
 {
     RoomsReading reading;
-    for (const QString &section : ini.sections())
-        reading.rooms << RoomReader(ini, section, reading.problems).read();
+    for (const QString &section : ini.sections()) {
+        if (section.startsWith(QLatin1String(WlanSectionPrefix), Qt::CaseInsensitive))
+            reading.wlanGroups << ReadWlanGroup(ini, section, reading.problems);
+        else
+            reading.rooms << RoomReader(ini, section, reading.problems).read();
+    }
     checkAcrossRooms(reading.rooms, reading.problems);
+    // The groups share one set of the firewall, which takes no overlapping networks.
+    QList<RoomConfig> groupsAsRooms;
+    for (const WlanGroupConfig &group : std::as_const(reading.wlanGroups))
+        groupsAsRooms << RoomConfig{QLatin1String(WlanSectionPrefix) + group.name, false, {}, {}, group.networks, {}, 0, {}};
+    checkAcrossRooms(groupsAsRooms, reading.problems);
     return reading;
 }

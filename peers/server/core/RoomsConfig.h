@@ -33,9 +33,25 @@ struct RoomConfig
     SwitchStates defaults;
 };
 
+// A WLAN group: the client networks of access points that the teachers switch together.
+//   [WLAN Oberstufe]
+//   Netz = 10.40.0.0/22                     ; the access points' client networks
+//   Standard = an                           ; open (an) or blocked (aus) after its reset
+//   Reset = 45                              ; minutes after the first change
+struct WlanGroupConfig
+{
+    QString name; // what follows "WLAN " in the section name
+    QList<Subnet> networks;
+    bool open = true;
+    int resetMinutes = 45;
+};
+
+inline constexpr const char *WlanSectionPrefix = "WLAN ";
+
 struct RoomsReading
 {
     QList<RoomConfig> rooms;
+    QList<WlanGroupConfig> wlanGroups;
     // One line per value that cannot be used. The daemon does not start with any: a room whose
     // network is half read would be switched wrongly.
     QStringList problems;

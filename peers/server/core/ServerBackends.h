@@ -1,11 +1,14 @@
 #pragma once
 
+#include "peers/server/core/FileJob.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What the dispatch needs from the school, each behind a small interface, so that the daemon
@@ -120,14 +123,20 @@ class WlanGroups
 public:
     virtual ~WlanGroups() = default;
     virtual QStringList groups() const = 0;
-    virtual bool setBlocked(const QString &group, bool blocked) = 0; // false: no such group
+    // false: no such group, or the switch could not be carried out (the state is then unchanged).
+    virtual bool setBlocked(const QString &group, bool blocked) = 0;
+    // A group's own reset: minutes after its first change (0: none), and back to its default.
+    virtual int resetMinutes(const QString &) const { return 0; }
+    virtual void restoreDefault(const QString &) {}
 };
 
+// Hands out or collects files; takes its time, so the reply text (ANTWORT) comes later, through
+// `done`, on the dispatch's thread. `done` is called exactly once.
 class FileActions
 {
 public:
     virtual ~FileActions() = default;
-    virtual void record(const QString &command, const QString &room, const QString &user) = 0;
+    virtual void start(const FileJob &job, std::function<void(const QString &antwort, const QString &summary)> done) = 0;
 };
 
 struct ServerBackends

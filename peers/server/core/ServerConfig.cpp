@@ -56,15 +56,31 @@ public:
             m_problems << QStringLiteral("%1=%2: neither an nor aus").arg(key, *text);
     }
 
-    void path(const QString &key, QString &target)
+    void path(const QString &key, QString &target, bool offAllowed = false)
     {
         const std::optional<QString> text = value(key);
         if (!text)
             return;
-        if (text->startsWith(u'/'))
+        if (offAllowed && ParseOnOff(*text) == false)
+            target.clear();
+        else if (text->startsWith(u'/'))
             target = *text;
         else
             m_problems << QStringLiteral("%1=%2: not an absolute path").arg(key, *text);
+    }
+
+    // An octal mask as umask(1) writes it: "077", "0027".
+    void mask(const QString &key, int &target)
+    {
+        const std::optional<QString> text = value(key);
+        if (!text)
+            return;
+        bool ok = false;
+        const int mask = text->toInt(&ok, 8);
+        if (ok && mask >= 0 && mask <= 0777 && !text->isEmpty() && !text->startsWith(u'-'))
+            target = mask;
+        else
+            m_problems << QStringLiteral("%1=%2: not an octal mask like 077").arg(key, *text);
     }
 
     std::optional<QHostAddress> address(const QString &key)
@@ -162,6 +178,14 @@ ServerConfigReading ReadServerConfig(const IniFile &ini)
     read.integer(QStringLiteral("FehlversucheProQuelle"), 0, 1000, [&](int n) { c.failedLoginsPerSource = n; });
     read.integer(QStringLiteral("VerbindungenProQuelle"), 1, 64, [&](int n) { c.connectionsPerSource = n; });
     read.integer(QStringLiteral("LoginAbfrageSekunden"), 5, 3600, [&](int n) { c.loginPollSeconds = n; });
+    read.path(QStringLiteral("Dateidienst"), c.files.service, true);
+    read.path(QStringLiteral("Homes"), c.files.homes);
+    if (c.files.homes.size() > 1 && c.files.homes.endsWith(u'/'))
+        c.files.homes.chop(1);
+    read.integer(QStringLiteral("DateienMaxMB"), 1, 1024 * 1024, [&](int n) { c.files.maxMegabytes = n; });
+    read.integer(QStringLiteral("DateienMaxAnzahl"), 1, 10000000, [&](int n) { c.files.maxFiles = n; });
+    read.integer(QStringLiteral("DateienMaxTiefe"), 1, 256, [&](int n) { c.files.maxDepth = n; });
+    read.mask(QStringLiteral("DateienUmask"), c.files.umask);
     read.unknownKeys();
     return reading;
 }

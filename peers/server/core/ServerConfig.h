@@ -12,6 +12,18 @@ class IniFile;
 
 // /etc/minipt-server/minipt-server.conf, section [Server]. Every value has a default; the ones
 // that matter for safety default to the safe side: TLS only, passwords only over TLS.
+// Handing out and collecting files (AARA, EARA, EARC) between the users' homes.
+struct FileExchangeConfig
+{
+    // The file service's socket (minipt-server-dateien.socket); empty: the exchange is off.
+    QString service = QStringLiteral("/run/minipt-server-dateien.sock");
+    QString homes = QStringLiteral("/home"); // homes elsewhere are refused
+    int maxMegabytes = 1024;                 // of one user's part
+    int maxFiles = 10000;                    // of one user's part
+    int maxDepth = 32;                       // folders nested below __einsammeln or the hand-out folder
+    int umask = 077;                         // of what a user receives
+};
+
 struct ServerConfig
 {
     QHostAddress listen = QHostAddress(QHostAddress::AnyIPv4);
@@ -51,6 +63,7 @@ struct ServerConfig
     int failedLoginsPerSource = 5;
     int connectionsPerSource = 8;
     int loginPollSeconds = 20; // how often the PCs are asked who is logged in (GLIN)
+    FileExchangeConfig files;
 };
 
 struct ServerConfigReading

@@ -64,13 +64,34 @@ void ServerConnection::handle(const QByteArray &object)
     const ServerDispatch::Outcome outcome = m_dispatch.answer(*request, m_session);
     if (!outcome.summary.isEmpty())
         m_journal.note(QStringLiteral("%1: %2").arg(m_peerText, outcome.summary));
-    if ((!outcome.awaited && !m_confirmEveryRequest) || outcome.reply.isEmpty())
+    const bool answered = outcome.awaited || m_confirmEveryRequest;
+    if (const std::shared_ptr<PendingReply> later = outcome.later) {
+        // Written when it comes, whatever was asked meanwhile: the console gives up waiting
+        // for a long job after a while, and holding its next requests back would stall it.
+        auto deliver = [this, answered](const QByteArray &text, const QString &summary) {
+            m_journal.note(QStringLiteral("%1: %2").arg(m_peerText, summary));
+            if (answered && !m_finished)
+                reply(text);
+        };
+        if (later->isDone())
+            deliver(later->reply(), later->summary());
+        else
+            connect(later.get(), &PendingReply::ready, this, deliver);
+        return;
+    }
+    if (answered)
+        reply(outcome.reply);
+}
+
+void ServerConnection::reply(const QByteArray &text)
+{
+    if (text.isEmpty())
         return;
     if (m_socket->bytesToWrite() > MaxUnreadReplyBytes) {
         drop(QStringLiteral("it does not read its replies"));
         return;
     }
-    m_socket->write(outcome.reply);
+    m_socket->write(text);
 }
 
 void ServerConnection::junk(const QString &what, const QByteArray &bytes)

@@ -35,6 +35,7 @@ Q_SIGNALS:
 private:
     void onReadyRead();
     void handle(const QByteArray &object);
+    void reply(const QByteArray &text);
     void junk(const QString &what, const QByteArray &bytes);
     void drop(const QString &why);
 

@@ -1,6 +1,8 @@
 #include "peers/server/core/ServerDispatch.h"
 
 #include "common/SplitList.h"
+#include "peers/server/core/FileJobTexts.h"
+#include "peers/server/core/RoomsConfig.h"
 #include "peers/server/core/ServerMessage.h"
 
 #include <QCryptographicHash>
@@ -92,9 +94,14 @@ ServerDispatch::ServerDispatch(ServerBackends backends, DispatchPolicy policy, Q
     , m_policy(policy)
     , m_tokens(policy.tokenMinutes, policy.minuteMs)
     , m_throttle(policy.failedLoginsAllowed, policy.failedLoginWindowMs)
-    , m_resets(policy.minuteMs, [this](const QString &room) {
-        Q_EMIT logLine(QStringLiteral("room %1: own reset after %2 minutes").arg(room).arg(m_backends.rooms.resetMinutes(room)));
-        restoreDefaults(room);
+    , m_resets(policy.minuteMs, [this](const QString &key) {
+        const QString prefix = QLatin1String(WlanSectionPrefix);
+        const bool group = key.startsWith(prefix);
+        const int minutes = !group ? m_backends.rooms.resetMinutes(key)
+                            : m_backends.wlan ? m_backends.wlan->resetMinutes(key.mid(prefix.size()))
+                                              : 0;
+        Q_EMIT logLine(QStringLiteral("%1%2: own reset after %3 minutes").arg(group ? QString() : QStringLiteral("room "), key).arg(minutes));
+        restoreDefaults(key);
     })
 {
 }
@@ -150,14 +157,14 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     const QString user = ServerMember(request, BENUTZER);
     const bool awaited = AwaitsReply(command);
     auto outcome = [&](const QString &antwort, const QString &summary) {
-        return Outcome{command, WriteAntwort(antwort), summary, awaited};
+        return Outcome{command, WriteAntwort(antwort), summary, awaited, {}};
     };
     // A refusal says why, for the teacher; consoles that know no GRUND read ANTWORT alone.
     auto answered = [&](const Answer &a, const QString &summary) {
         if (a.reason.isEmpty())
             return outcome(a.antwort, summary);
         return Outcome{command, WriteServerMessage({{QStringLiteral("ANTWORT"), a.antwort}, {GRUND, a.reason}}),
-                       summary + QStringLiteral(" (") + a.reason + u')', awaited};
+                       summary + QStringLiteral(" (") + a.reason + u')', awaited, {}};
     };
 
     if (command != ServerCommand::GCLR) {
@@ -213,9 +220,8 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     }
     case ServerCommand::WLON:
     case ServerCommand::WLOF: {
-        const bool known = m_backends.wlan && m_backends.wlan->setBlocked(raum, command == ServerCommand::WLOF);
-        return answered({known ? OK : NO, known ? QString() : QStringLiteral("keine WLAN-Gruppe %1").arg(raum.left(40))},
-                        QStringLiteral("%1: %2").arg(label(commandText, raum), known ? u"OK" : u"unknown group"));
+        const QString result = switchWlan(command, raum);
+        return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, raum), result));
     }
     case ServerCommand::NAPC:
     case ServerCommand::EXPC:
@@ -235,13 +241,7 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
     case ServerCommand::AARA:
     case ServerCommand::EARA:
     case ServerCommand::EARC:
-        if (m_backends.rooms.kind(raum) != RoomKind::ComputerRoom)
-            return answered({NO, notAComputerRoom(raum)}, QStringLiteral("%1: no such room").arg(label(commandText, raum)));
-        if (!m_backends.files)
-            return answered({NO, QStringLiteral("Austeilen und Einsammeln gibt es auf diesem Server nicht")},
-                            QStringLiteral("%1 by %2: the file exchange is not built here").arg(label(commandText, raum), user));
-        m_backends.files->record(commandText, raum, user);
-        return outcome(OK, QStringLiteral("%1 by %2: recorded").arg(label(commandText, raum), user));
+        return startFileJob(command, raum, user);
     case ServerCommand::Unknown:
         break;
     }
@@ -252,13 +252,13 @@ ServerDispatch::Outcome ServerDispatch::answer(const QJsonObject &request, Clien
 ServerDispatch::Outcome ServerDispatch::answerAuth(const QString &user)
 {
     if (!m_policy.tokenMode)
-        return {ServerCommand::AUTH, WriteAntwort(OK), QStringLiteral("AUTH %1: OK").arg(user), true};
+        return {ServerCommand::AUTH, WriteAntwort(OK), QStringLiteral("AUTH %1: OK").arg(user), true, {}};
     const QString token = m_tokens.issue(user);
     return {ServerCommand::AUTH,
             WriteServerMessage({{QStringLiteral("ANTWORT"), OK},
                                 {TOKEN, token},
                                 {QStringLiteral("TOKENTIME"), QString::number(m_policy.tokenMinutes)}}),
-            QStringLiteral("AUTH %1: OK, token for %2 minutes").arg(user).arg(m_policy.tokenMinutes), true};
+            QStringLiteral("AUTH %1: OK, token for %2 minutes").arg(user).arg(m_policy.tokenMinutes), true, {}};
 }
 
 ServerDispatch::Outcome ServerDispatch::answerSecret(ServerCommand command, const ClientSession &session)
@@ -267,13 +267,13 @@ ServerDispatch::Outcome ServerDispatch::answerSecret(ServerCommand command, cons
     // A refusal gets no reply at all: the console would take any text for the password, while
     // silence makes it say that the password did not come.
     if (m_policy.secretsOnlyOverTls && !session.encrypted)
-        return {command, {}, QStringLiteral("%1 from %2 refused: passwords only over TLS").arg(name, session.peer.toString()), true};
+        return {command, {}, QStringLiteral("%1 from %2 refused: passwords only over TLS").arg(name, session.peer.toString()), true, {}};
     const bool agent = command == ServerCommand::GZWP;
     const std::optional<QString> secret = agent ? m_backends.secrets.agentPassword() : m_backends.secrets.vncPassword();
     if (!secret)
-        return {command, {}, QStringLiteral("%1: the password cannot be read, not answered").arg(name), true};
+        return {command, {}, QStringLiteral("%1: the password cannot be read, not answered").arg(name), true, {}};
     return {command, WriteAntwort(*secret),
-            agent ? QStringLiteral("GZWP: agent password sent") : QStringLiteral("GVTP: VNC password sent"), true};
+            agent ? QStringLiteral("GZWP: agent password sent") : QStringLiteral("GVTP: VNC password sent"), true, {}};
 }
 
 ServerDispatch::Outcome ServerDispatch::answerRoomList(ServerCommand command, const QString &raum)
@@ -281,7 +281,7 @@ ServerDispatch::Outcome ServerDispatch::answerRoomList(ServerCommand command, co
     const QString name = ServerCommandText(command);
     const bool known = m_backends.rooms.kind(raum) == RoomKind::ComputerRoom;
     auto outcome = [&](const QString &antwort, const QString &summary) {
-        return Outcome{command, WriteAntwort(antwort), summary, true};
+        return Outcome{command, WriteAntwort(antwort), summary, true, {}};
     };
     if (command == ServerCommand::GDST) {
         const PrinterState state = known ? m_backends.printers.state(raum) : PrinterState::None;
@@ -403,9 +403,69 @@ ServerDispatch::Answer ServerDispatch::wakeRoom(const QString &room)
     return {OK};
 }
 
-void ServerDispatch::restoreDefaults(const QString &room)
+// Room names hold no blank (rooms.conf refuses them), so the key of a group's countdown is
+// never a room's.
+void ServerDispatch::restoreDefaults(const QString &key)
 {
-    m_backends.switches.restoreDefaults(room);
-    m_backends.printers.restoreDefaults(room);
-    Q_EMIT roomChanged(room);
+    const QString prefix = QLatin1String(WlanSectionPrefix);
+    if (key.startsWith(prefix)) {
+        if (m_backends.wlan)
+            m_backends.wlan->restoreDefault(key.mid(prefix.size()));
+    } else {
+        m_backends.switches.restoreDefaults(key);
+        m_backends.printers.restoreDefaults(key);
+    }
+    Q_EMIT roomChanged(key);
+}
+
+QString ServerDispatch::switchWlan(ServerCommand command, const QString &group)
+{
+    if (!m_backends.wlan || !m_backends.wlan->groups().contains(group))
+        return NO;
+    if (!m_backends.wlan->setBlocked(group, command == ServerCommand::WLOF))
+        return QStringLiteral("FEHLER");
+    // As a room's, a group's countdown runs from its first change; a later one does not renew it.
+    const QString key = QLatin1String(WlanSectionPrefix) + group;
+    m_resets.changed(key, m_backends.wlan->resetMinutes(group));
+    Q_EMIT roomChanged(key);
+    return OK;
+}
+
+ServerDispatch::Outcome ServerDispatch::startFileJob(ServerCommand command, const QString &room, const QString &teacher)
+{
+    const QString name = QStringLiteral("%1 by %2").arg(label(ServerCommandText(command), room), teacher);
+    auto outcome = [&](const QString &antwort, const QString &summary) {
+        return Outcome{command, WriteAntwort(antwort), QStringLiteral("%1: %2").arg(name, summary), AwaitsReply(command), {}};
+    };
+    if (m_backends.rooms.kind(room) != RoomKind::ComputerRoom)
+        return outcome(NO, QStringLiteral("no such room"));
+    if (!m_backends.files)
+        return outcome(FileServiceMissingReply(), QStringLiteral("the file exchange is not set up (Dateidienst)"));
+    if (m_roomsWithFileJob.contains(room))
+        return outcome(FileJobBusyReply(room), QStringLiteral("refused, one is running in that room"));
+
+    FileJob job;
+    job.kind = *FileJobKindOf(ServerCommandText(command));
+    job.room = room;
+    job.teacher = teacher;
+    job.stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm"));
+    // The users GLIN lists for the room; the teacher gets nothing from and gives nothing to
+    // themself.
+    for (const PcEntry &pc : m_backends.rooms.pcs(room)) {
+        const QString user = m_backends.presence.userAt(pc);
+        if (!user.isEmpty() && user != teacher && !job.users.contains(user))
+            job.users << user;
+    }
+    if (job.users.isEmpty())
+        return outcome(FileJobNobodyReply(job), QStringLiteral("nobody logged in"));
+
+    auto pending = std::make_shared<PendingReply>();
+    m_roomsWithFileJob.insert(room);
+    m_backends.files->start(job, [this, pending, room, name](const QString &antwort, const QString &summary) {
+        m_roomsWithFileJob.remove(room);
+        pending->finish(WriteAntwort(antwort), QStringLiteral("%1: %2").arg(name, summary));
+    });
+    Outcome started{command, {}, QStringLiteral("%1: started for %2 users (%3)").arg(name).arg(job.users.size()).arg(job.users.join(u' ')),
+                    AwaitsReply(command), pending};
+    return started;
 }

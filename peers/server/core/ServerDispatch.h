@@ -10,9 +10,36 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
+#include <memory>
 #include <utility>
+
+// A reply that comes after the request has been answered for now (a file job takes its time).
+class PendingReply : public QObject
+{
+    Q_OBJECT
+public:
+    void finish(const QByteArray &reply, const QString &summary)
+    {
+        m_done = true;
+        m_reply = reply;
+        m_summary = summary;
+        Q_EMIT ready(reply, summary);
+    }
+    bool isDone() const { return m_done; }
+    QByteArray reply() const { return m_reply; }
+    QString summary() const { return m_summary; }
+
+Q_SIGNALS:
+    void ready(const QByteArray &reply, const QString &summary);
+
+private:
+    bool m_done = false;
+    QByteArray m_reply;
+    QString m_summary;
+};
 
 struct DispatchPolicy
 {
@@ -53,6 +80,8 @@ public:
         QByteArray reply;  // empty: nothing to say
         QString summary;   // one line for the journal; empty: not worth one
         bool awaited = true; // whether the console waits for the reply (ServerCommand.h)
+        // Set when the reply comes later, in place of `reply`; `summary` then says what began.
+        std::shared_ptr<PendingReply> later;
     };
 
     ServerDispatch(ServerBackends backends, DispatchPolicy policy, QObject *parent = nullptr);
@@ -60,6 +89,9 @@ public:
     Outcome answer(const QJsonObject &request, ClientSession &session);
     bool resetPending(const QString &room) const { return m_resets.pending(room); }
     ResetCountdown &resets() { return m_resets; }
+    // A room's switches and printers, or a WLAN group ("WLAN name", the key of its countdown),
+    // back to the defaults.
+    void restoreDefaults(const QString &key);
 
     static const QString AuthFailed;
     static const QString UnknownCommand;
@@ -93,11 +125,13 @@ private:
     Answer applySwitch(ServerCommand command, const QJsonObject &request);
     Answer applyToPcs(ServerCommand command, const QJsonObject &request);
     Answer wakeRoom(const QString &room);
-    void restoreDefaults(const QString &room);
+    Outcome startFileJob(ServerCommand command, const QString &room, const QString &teacher);
+    QString switchWlan(ServerCommand command, const QString &group);
 
     ServerBackends m_backends;
     DispatchPolicy m_policy;
     TokenStore m_tokens;
     LoginThrottle m_throttle;
     ResetCountdown m_resets;
+    QSet<QString> m_roomsWithFileJob; // one hand-out or collection at a time per room
 };

@@ -44,12 +44,14 @@ DispatchPolicy policyOf(const ServerConfig &config, int minuteMs)
 
 } // namespace
 
-ServerService::ServerService(ServerConfig config, QList<RoomConfig> rooms, int minuteMs, const ServerJournal &journal)
+ServerService::ServerService(ServerConfig config, QList<RoomConfig> rooms, QList<WlanGroupConfig> wlanGroups, int minuteMs,
+                             const ServerJournal &journal)
     : m_config(std::move(config))
     , m_journal(journal)
     , m_rooms(std::move(rooms))
+    , m_wlanGroups(std::move(wlanGroups))
     , m_store(m_config.stateDir + QStringLiteral("/zustand.ini"))
-    , m_switches(m_rooms, m_config, m_store, m_firewall, journal)
+    , m_switches(m_rooms, m_wlanGroups, m_config, m_store, m_firewall, journal)
     , m_printers(m_rooms, journal)
     , m_accounts(m_config.teachersGroup)
     , m_secrets(m_config.agentPasswordFile, m_config.vncPlainFile, m_config.vncPasswordFile, journal)
@@ -57,7 +59,8 @@ ServerService::ServerService(ServerConfig config, QList<RoomConfig> rooms, int m
     , m_limits(ServerAgentLimits(m_config.agentPort))
     , m_relay(m_requests, m_limits, m_rooms.all(), m_config.commandsRelayed, m_config.wakePort, journal)
     , m_presence(m_requests, m_limits, everyPc(m_rooms), m_config.loginPollSeconds * 1000, &journal)
-    , m_dispatch(ServerBackends{m_rooms, m_presence, m_switches, m_printers, m_accounts, m_secrets, m_relay},
+    , m_files(m_config.files.service.isEmpty() ? nullptr : std::make_unique<FileService>(m_config.files.service, journal))
+    , m_dispatch(ServerBackends{m_rooms, m_presence, m_switches, m_printers, m_accounts, m_secrets, m_relay, &m_switches, m_files.get()},
                  policyOf(m_config, minuteMs))
 {
     QObject::connect(&m_dispatch, &ServerDispatch::logLine, [this](const QString &line) { m_journal.note(line); });
@@ -105,7 +108,10 @@ bool ServerService::start(QString *error)
         *error = QStringLiteral("%1: cannot create the state folder").arg(m_config.stateDir);
         return false;
     }
-    if (!m_store.load(defaultsOf(m_rooms), error))
+    QHash<QString, bool> wlanDefaults;
+    for (const WlanGroupConfig &group : std::as_const(m_wlanGroups))
+        wlanDefaults.insert(group.name, group.open);
+    if (!m_store.load(defaultsOf(m_rooms), error, wlanDefaults))
         return false;
     if (!m_switches.start(error)) {
         *error = QStringLiteral("nftables: %1").arg(*error);
@@ -146,10 +152,8 @@ void ServerService::resumeResets()
             continue;
         const qint64 remaining = now.msecsTo(*at);
         if (remaining <= 0) {
-            m_journal.note(QStringLiteral("room %1: its reset fell due while the server was down").arg(room));
-            m_switches.restoreDefaults(room);
-            m_printers.restoreDefaults(room);
-            rememberReset(room);
+            m_journal.note(QStringLiteral("%1: its reset fell due while the server was down").arg(room));
+            m_dispatch.restoreDefaults(room);
         } else {
             m_dispatch.resets().resume(room, remaining);
         }

@@ -6,6 +6,7 @@
 #include "peers/server/backends/AgentRequests.h"
 #include "peers/server/backends/CupsPrinters.h"
 #include "peers/server/backends/FileSecrets.h"
+#include "peers/server/backends/FileService.h"
 #include "peers/server/backends/NftFirewall.h"
 #include "peers/server/backends/NftSwitches.h"
 #include "peers/server/backends/PamAccounts.h"
@@ -23,7 +24,8 @@
 class ServerService
 {
 public:
-    ServerService(ServerConfig config, QList<RoomConfig> rooms, int minuteMs, const ServerJournal &journal);
+    ServerService(ServerConfig config, QList<RoomConfig> rooms, QList<WlanGroupConfig> wlanGroups, int minuteMs,
+                  const ServerJournal &journal);
     ~ServerService();
 
     // Rebuilds the firewall from the saved state, picks up pending resets, starts listening.
@@ -37,6 +39,7 @@ private:
     ServerConfig m_config;
     const ServerJournal &m_journal;
     ConfiguredRooms m_rooms;
+    QList<WlanGroupConfig> m_wlanGroups;
     RoomStateStore m_store;
     NftFirewall m_firewall;
     NftSwitches m_switches;
@@ -47,6 +50,7 @@ private:
     AgentLimits m_limits;
     AgentRelay m_relay;
     AgentPresence m_presence;
+    std::unique_ptr<FileService> m_files; // none: the exchange is off (Dateidienst = aus)
     ServerDispatch m_dispatch;
     std::unique_ptr<ServerListener> m_listener;
 };

@@ -88,14 +88,15 @@ int main(int argc, char **argv)
     if (!report(config.config.roomsFile, rooms.problems) || !configGood)
         return 2;
     if (parser.isSet(checkOption)) {
-        writeLine(QStringLiteral("minipt-server: %1 and %2 are fine; %3 rooms")
+        writeLine(QStringLiteral("minipt-server: %1 and %2 are fine; %3 rooms, %4 WLAN groups")
                       .arg(configPath, config.config.roomsFile)
-                      .arg(rooms.rooms.size()));
+                      .arg(rooms.rooms.size())
+                      .arg(rooms.wlanGroups.size()));
         return 0;
     }
 
     const ServerJournal journal(writeLine);
-    ServerService service(config.config, rooms.rooms, minuteMs, journal);
+    ServerService service(config.config, rooms.rooms, rooms.wlanGroups, minuteMs, journal);
     if (!service.start(&reason)) {
         writeLine(QStringLiteral("minipt-server: %1").arg(reason));
         return 1;

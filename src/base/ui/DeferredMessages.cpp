@@ -12,12 +12,22 @@ DeferredMessages::DeferredMessages(ModalUi &modal, QObject *parent)
 
 void DeferredMessages::show(const QString &text)
 {
-    showThen(text, {});
+    enqueue({text, {}});
 }
 
 void DeferredMessages::showThen(const QString &text, std::function<void()> next)
 {
-    m_waiting.push_back({text, std::move(next)});
+    enqueue({text, std::move(next)});
+}
+
+void DeferredMessages::thenOpen(std::function<void()> dialog)
+{
+    enqueue({std::nullopt, std::move(dialog)});
+}
+
+void DeferredMessages::enqueue(Entry entry)
+{
+    m_waiting.push_back(std::move(entry));
     if (m_scheduled || m_showing)
         return; // the loop that shows the open box takes this one next
     m_scheduled = true;
@@ -31,7 +41,9 @@ void DeferredMessages::showWaiting()
     while (!m_waiting.empty()) {
         const Entry entry = std::move(m_waiting.front());
         m_waiting.pop_front();
-        m_modal.showMessage(entry.text);
+        if (entry.text)
+            m_modal.showMessage(*entry.text);
+        // Run while still "showing": a dialog opened here holds back what is asked for meanwhile.
         if (entry.next)
             entry.next();
     }

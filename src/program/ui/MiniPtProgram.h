@@ -5,6 +5,7 @@
 #include "base/LoginValues.h"
 #include "base/RunValues.h"
 #include "base/Settings.h"
+#include "base/ui/DeferredMessages.h"
 #include "program/ui/THauptfenster.h"
 #include "server/RoomModel.h"
 
@@ -92,7 +93,8 @@ private:
     RunValues m_run;
     Log m_log{m_settings};
     RoomModel m_rooms;
-    ConsoleContext m_context{m_settings, m_log, m_modal, m_run, m_login};
+    DeferredMessages m_messages{m_modal};
+    ConsoleContext m_context{m_settings, m_log, m_modal, m_messages, m_run, m_login};
 
     std::unique_ptr<THauptfenster> m_window;
     std::unique_ptr<TLoginForm> m_loginForm;

@@ -3,6 +3,7 @@
 #include "base/AdminRule.h"
 #include "base/PeerText.h"
 #include "base/ui/ColorCode.h"
+#include "base/ui/DeferredMessages.h"
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/SettingsFile.h"
@@ -40,6 +41,7 @@ THauptfenster::THauptfenster(const ConsoleContext &context, StartEnvironment env
     , m_login(context.login)
     , m_log(context.log)
     , m_modal(context.modal)
+    , m_messages(context.messages)
     , m_run(context.run)
     , m_environment(std::move(environment))
     , m_tempFolder(m_environment.tempParent)
@@ -324,8 +326,8 @@ void THauptfenster::FormShow()
     m_login.SessionUser = m_run.WindowsUserName;
     if (m_settings.UseAuth == 1 || m_settings.UseAuth == 3 || m_run.ForceLogin) {
         // Queued: what the window still has to do (paint, place itself) happens before the
-        // modal dialog takes over.
-        QMetaObject::invokeMethod(this, &THauptfenster::loginThenConnect, Qt::QueuedConnection);
+        // modal dialog takes over, and a message still open (a refused login) is closed first.
+        m_messages.thenOpen([this] { loginThenConnect(); });
         return;
     }
     Q_EMIT connectRequested();
@@ -341,7 +343,8 @@ void THauptfenster::loginThenConnect()
 
 bool THauptfenster::AskLogin()
 {
-    m_loginForm->ED_Name->setText(m_run.IsAdmin ? QString() : m_run.WindowsUserName);
+    const QString name = m_run.IsAdmin ? QString() : m_run.WindowsUserName;
+    m_loginForm->ED_Name->setText(m_run.ForceLogin && !m_lastLoginName.isEmpty() ? m_lastLoginName : name);
     m_loginForm->ED_Pass->clear();
     if (m_modal.runDialog(*m_loginForm) != QDialog::Accepted) {
         close();
@@ -349,6 +352,7 @@ bool THauptfenster::AskLogin()
     }
     m_login.SessionUser = m_loginForm->ED_Name->text().trimmed();
     m_login.SessionPassword = m_loginForm->ED_Pass->text();
+    m_lastLoginName = m_login.SessionUser;
     m_log.WriteLog(QStringLiteral("User: ") + m_login.SessionUser);
     m_log.WriteLog(QStringLiteral("myIP: ") + m_run.MyIP);
     m_log.WriteLog(QStringLiteral("Server: ") + m_settings.ServerIP);
@@ -380,9 +384,10 @@ void THauptfenster::ResetToken_TimerTimer()
     if (m_settings.UseAuth != 3)
         return;
     setEnabled(false);
-    m_modal.showMessage(QStringLiteral("Die miniPT wird wegen ") + QString::number(m_login.TokenMinutes)
-                        + QStringLiteral(" Minuten Inaktivität beendet."));
-    close();
+    // After any message still open, never over it: its Enter must not be taken for this one.
+    m_messages.showThen(QStringLiteral("Die miniPT wird wegen ") + QString::number(m_login.TokenMinutes)
+                            + QStringLiteral(" Minuten Inaktivität beendet."),
+                        [this] { close(); });
 }
 
 void THauptfenster::closeNow()

@@ -13,6 +13,7 @@
 #include <memory>
 
 class ButtonPanel;
+class DeferredMessages;
 class MainMenu;
 class QLabel;
 class QTimer;
@@ -133,6 +134,7 @@ private:
     LoginValues &m_login;
     Log &m_log;
     ModalUi &m_modal;
+    DeferredMessages &m_messages;
     RunValues &m_run;
     StartEnvironment m_environment;
 
@@ -147,6 +149,9 @@ private:
     TLoginForm *m_loginForm = nullptr;
     TDebugform *m_debugForm = nullptr;
     std::function<bool()> m_closeGuard;
+    // The name typed at the last login: asked again after a refusal, the teacher only retypes the
+    // password.
+    QString m_lastLoginName;
     bool m_firstShowDone = false;
     bool m_closed = false;
 };

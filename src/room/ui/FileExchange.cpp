@@ -4,6 +4,7 @@
 #include "base/LoginValues.h"
 #include "base/RunValues.h"
 #include "base/Settings.h"
+#include "base/ui/DeferredMessages.h"
 #include "base/ui/ModalUi.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/ServerReachable.h"
@@ -126,6 +127,12 @@ void FileExchange::Einsammel_TimerTimer()
     if (m_collectDialogOpen || m_collect.isVisible())
         return;
     m_collectDialogOpen = true;
+    // A message that a reply asked for may still be open: the dialog follows it, never over it.
+    m_context.messages.thenOpen([this] { runCollectDialog(); });
+}
+
+void FileExchange::runCollectDialog()
+{
     m_collect.FormShow();
     const int result = m_context.modal.runDialog(m_collect);
     m_collectDialogOpen = false;

@@ -31,6 +31,7 @@ public:
 
 private:
     void collectUsersReceived(const QString &users, const QString &room);
+    void runCollectDialog();
     void restorePolling();
 
     ConsoleContext m_context;

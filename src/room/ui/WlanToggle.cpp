@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/ui/ButtonPanel.h"
+#include "base/ui/DeferredMessages.h"
 #include "base/ui/ModalUi.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/ResetTimers.h"
@@ -160,6 +161,12 @@ void WlanToggle::clearGroup()
 void WlanToggle::WLAN_TimerTimer()
 {
     m_timer->stop();
+    // A message that a reply asked for may still be open: the choice follows it, never over it.
+    m_context.messages.thenOpen([this] { chooseGroup(); });
+}
+
+void WlanToggle::chooseGroup()
+{
     QStringList groups = SplitList(m_replies.WlanGroupList, QLatin1Char(','));
     groups.removeAll(QStringLiteral("teachers"));
     groups.removeAll(QStringLiteral("p_wifi"));

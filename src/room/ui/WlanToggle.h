@@ -49,6 +49,8 @@ public:
 
 private:
     void requestGroups(const QString &room);
+    // The group choice (or the word that there is none to choose).
+    void chooseGroup();
     // Shown only where the WLAN function has a place on the panel.
     void showButton(QToolButton *button);
     void restorePolling();

@@ -33,7 +33,7 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     , m_replies(replies)
     , m_logins(logins)
     , m_chooser(chooser)
-    , m_messages(new DeferredMessages(context.modal, this))
+    , m_messages(context.messages)
     , m_closingTimeout(new QTimer(this))
 {
     link.setOwnAddress(context.run.MyIP);
@@ -43,7 +43,7 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     });
 
     // Every message of the link follows a socket or reply handler: it is shown once that has returned.
-    auto showMessage = [messages = m_messages](const QString &text) { messages->show(text); };
+    auto showMessage = [&messages = m_messages](const QString &text) { messages.show(text); };
     connect(&link, &ServerLink::messageRequested, this, showMessage);
     connect(&replies, &ServerReplies::messageRequested, this, showMessage);
     connect(&link, &ServerLink::authTimedOut, this, [this, &menu, &link] {
@@ -67,7 +67,7 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     connect(&link, &ServerLink::requestNotSent, this, [this] {
         if (std::exchange(m_toldNotSent, true))
             return;
-        m_messages->show(QStringLiteral("FEHLER!\r\rKeine Verbindung zum Server!\r"
+        m_messages.show(QStringLiteral("FEHLER!\r\rKeine Verbindung zum Server!\r"
                                         "Der Befehl wurde nicht ausgeführt."));
     });
     connect(&link, &ServerLink::serverSilent, this,
@@ -78,7 +78,7 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
         m_replies.refreshRoomState();
     });
     connect(&replies, &ServerReplies::roomGone, this, [this](const QString &room) {
-        m_messages->showThen(QStringLiteral("FEHLER!\r\rAktueller Raum ist kein Computerraum!\r\r"
+        m_messages.showThen(QStringLiteral("FEHLER!\r\rAktueller Raum ist kein Computerraum!\r\r"
                                             "Der Server kennt den Raum %1 nicht mehr. Bitte wählen Sie einen Raum aus.")
                                  .arg(room),
                              [this] { IT_RaumwechselnClick(); });
@@ -88,15 +88,19 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
         const QString what = reason.isEmpty()
                                  ? QStringLiteral("Der Server hat den Befehl %1 nicht ausgeführt.").arg(code)
                                  : QStringLiteral("Der Server hat den Befehl nicht ausgeführt: %1.").arg(PeerShown(reason));
-        m_messages->show(QStringLiteral("FEHLER!\r\r") + what + QStringLiteral("\rAngezeigt wird der Zustand, den der Server meldet."));
+        m_messages.show(QStringLiteral("FEHLER!\r\r") + what + QStringLiteral("\rAngezeigt wird der Zustand, den der Server meldet."));
         m_replies.refreshRoomState();
     });
     connect(&replies, &ServerReplies::startupChainCompleted, this, [this] { m_toldNotSent = false; });
 
     connect(&replies, &ServerReplies::statusTextRequested, this, &ServerSession::SetStatusText);
+    // The login dialog opens only once the teacher has closed the message: open at the same time,
+    // the Enter meant for the message would send the dialog's empty password.
     connect(&replies, &ServerReplies::authRefused, this, [this] {
-        m_context.run.ForceLogin = true;
-        Q_EMIT loginAgainRequested();
+        m_messages.showThen(QStringLiteral("FEHLER!\r\rAuthentifizierung fehlgeschlagen!"), [this] {
+            m_context.run.ForceLogin = true;
+            Q_EMIT loginAgainRequested();
+        });
     });
     connect(&replies, &ServerReplies::roomKnown, this, [&menu] {
         menu.Menu_Raum->menuAction()->setEnabled(true);

@@ -64,7 +64,7 @@ private:
     ServerReplies &m_replies;
     LoginPolling &m_logins;
     TAuswahlForm &m_chooser;
-    DeferredMessages *m_messages;
+    DeferredMessages &m_messages;
     QTimer *m_closingTimeout; // the reset at the end gets the reply time-out, as any request
     bool m_toldNotSent = false; // once per outage, not once per click or tick
 };
