@@ -1,6 +1,6 @@
 // minipt-agent, its screen process and the session helper as a lab PC runs them — logind faked on
 // a private bus, the desktop on Xvfb — and one table of what the console waits for and what the PC
-// pays: GINF and GSCR reply times, capture + encode per picture at 1920×1080 and 3840×2160, each
+// pays: GINF and GSCR reply times, the bytes of a poll for an unchanged screen, capture + encode per picture at 1920×1080 and 3840×2160, each
 // program's CPU while the console polls and while nobody does, and their memory.
 //
 //   build/bench/bench_agent [--rounds N] [--poll-seconds N] [--idle-seconds N]
@@ -18,6 +18,7 @@
 #include "peers/agent/x11/ScreenCapture.h"
 
 #include <QCommandLineParser>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -101,9 +102,13 @@ double ownCpuSeconds()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-QByteArray agentRequest(const char *command)
+QByteArray agentRequest(const char *command, const QByteArray &text = {})
 {
-    return SerialiseMessage({{"BEFEHL", command}, {"PASS", ReversePairs(Password)}}) + '\r';
+    MessageMembers members{{"BEFEHL", command}};
+    if (!text.isEmpty())
+        members.emplace_back("TEXT", text);
+    members.emplace_back("PASS", ReversePairs(Password));
+    return SerialiseMessage(members) + '\r';
 }
 
 // One exchange as the console holds it: GINF, or GSCR with STARTE and ENDE when a picture is
@@ -114,9 +119,12 @@ struct Exchange
     double replyMs = -1;
     double pictureMs = -1;
     qsizetype pictureBytes = 0;
+    qsizetype receivedBytes = 0; // all the agent sent: reply object and picture
+    QByteArray picture;
 };
 
-Exchange exchange(quint16 port, const char *command)
+// text: GSCR's TEXT, the digest of the picture the console has ("" as other consoles send).
+Exchange exchange(quint16 port, const char *command, const QByteArray &text = {})
 {
     Exchange result;
     QTcpSocket socket;
@@ -126,7 +134,7 @@ Exchange exchange(quint16 port, const char *command)
         return result;
     QElapsedTimer clock;
     clock.start();
-    socket.write(agentRequest(command));
+    socket.write(agentRequest(command, text));
     QByteArray received;
     qsizetype objectEnd = -1;
     qsizetype announced = 0;
@@ -150,6 +158,7 @@ Exchange exchange(quint16 port, const char *command)
         if (received.size() - objectEnd - 1 >= announced) {
             result.pictureMs = double(clock.nsecsElapsed()) / 1e6;
             result.pictureBytes = announced;
+            result.picture = received.mid(objectEnd + 1, announced);
             socket.write(agentRequest("ENDE"));
             socket.flush();
             return true;
@@ -157,6 +166,8 @@ Exchange exchange(quint16 port, const char *command)
         return socket.state() != QAbstractSocket::ConnectedState;
     };
     waitUntil(done, 3000);
+    received += socket.readAll();
+    result.receivedBytes = received.size();
     socket.disconnectFromHost();
     return result;
 }
@@ -170,7 +181,7 @@ quint16 freePort()
 
 struct Column
 {
-    QString replyGinf, replyGscr, picture, pictureSize, capture, captureCpu, pollCpu, idleCpu, rssService, rssScreen;
+    QString replyGinf, replyGscr, picture, pictureSize, unchangedBytes, capture, captureCpu, pollCpu, idleCpu, rssService, rssScreen;
 };
 
 std::optional<Column> measure(QSize size, const Options &options)
@@ -235,6 +246,23 @@ std::optional<Column> measure(QSize size, const Options &options)
     column.replyGscr = gscr.medianAndP95();
     column.picture = picture.medianAndP95();
     column.pictureSize = QStringLiteral("%1 KB").arg(double(bytes) / 1024.0, 0, 'f', 0);
+
+    // Our console names the picture it has; on a still screen only the reply object comes back.
+    {
+        const Exchange whole = exchange(port, "GSCR");
+        const QByteArray digest = QCryptographicHash::hash(whole.picture, QCryptographicHash::Sha256).toHex();
+        qsizetype most = 0;
+        int unchanged = 0;
+        for (int i = 0; i < std::min(options.rounds, 50); ++i) {
+            const Exchange e = exchange(port, "GSCR", digest);
+            most = std::max(most, e.receivedBytes);
+            unchanged += e.pictureBytes == 0 ? 1 : 0;
+        }
+        column.unchangedBytes = QStringLiteral("%1 B at most; %2 of %3 answered unchanged")
+                                    .arg(most)
+                                    .arg(unchanged)
+                                    .arg(std::min(options.rounds, 50));
+    }
 
     // A console polling this PC every 500 ms; the screen process captures for each poll whose last picture is older than a second.
     const auto percent = [](double cpu, double seconds) { return QStringLiteral("%1 %").arg(100.0 * cpu / seconds, 0, 'f', 1); };
@@ -308,6 +336,7 @@ int main(int argc, char **argv)
         {"GSCR reply from the cache (median / 95 %)", &Column::replyGscr, "≤ 20 ms"},
         {"GSCR reply + picture after STARTE (median / 95 %)", &Column::picture, "within the console's 1000 ms"},
         {"picture (JPEG, ≤ 1280 px wide)", &Column::pictureSize, ""},
+        {"GSCR naming the picture it has, still screen: bytes per poll", &Column::unchangedBytes, "≤ 200 B"},
         {"capture + encode per picture (median / 95 %)", &Column::capture, "≤ 60 ms at 1920×1080"},
         {"CPU per picture (capture + encode)", &Column::captureCpu, ""},
         {"CPU while polled every 500 ms, service / screen process", &Column::pollCpu, ""},

@@ -99,7 +99,7 @@ void AgentExchange::onConnected()
         return;
     m_connectTimeout->stop();
     m_log.WriteLog(QStringLiteral("Connected -> ") + m_command + QStringLiteral(" - ") + m_client->peerAddress()
-                   + QLatin1Char(' ') + forLog(m_request));
+                   + QLatin1Char(' ') + (m_requestForLog.isEmpty() ? forLog(m_request) : m_requestForLog));
     const bool sent = m_client->SendMessage(m_request + '\r');
     if (m_kind == Kind::Command) {
         m_client->Disconnect();

@@ -39,6 +39,9 @@ public:
                   const AgentRequestBuilder &builder, LogSink &log, QString pictureFile = {}, QObject *parent = nullptr);
     ~AgentExchange() override;
 
+    // What the log shows of the request in place of its whole text (masked as it is): a
+    // daemon journals a message's length and beginning, not every message whole for every PC.
+    void setRequestForLog(QString shown) { m_requestForLog = std::move(shown); }
     void start();
     // Ends at once without a result and without finished(): its PC list is gone.
     void abandon();
@@ -73,6 +76,7 @@ private:
     QString m_address;
     QString m_command;
     QByteArray m_request;
+    QString m_requestForLog;
     Kind m_kind;
     AgentLimits m_limits;
     const AgentRequestBuilder &m_builder;

@@ -7,6 +7,7 @@
 #include "common/AgentCommand.h"
 #include "common/ReversePairs.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 
 namespace sim {
@@ -89,9 +90,13 @@ void AgentConversation::handle(const QByteArray &text)
         return;
     }
     const QString command = ServerMember(*request, QStringLiteral("BEFEHL"));
-    if (!m_options.agentPassword.isEmpty()
-        && ServerMember(*request, QStringLiteral("PASS")).toUtf8() != ReversePairs(m_options.agentPassword)) {
-        log(QStringLiteral("%1 with wrong PASS, not answered").arg(command));
+    if (faults.testFlag(Fault::OtherPassword)
+        || (!m_options.agentPassword.isEmpty()
+            && ServerMember(*request, QStringLiteral("PASS")).toUtf8() != ReversePairs(m_options.agentPassword))) {
+        log(QStringLiteral("%1 with wrong PASS, refused").arg(command));
+        m_stage = Stage::Done;
+        reply(WriteServerMessage({{QStringLiteral("FEHLER"), QStringLiteral("PASS")}}));
+        m_writer->closeWhenDone();
         return;
     }
     handleRequest(command, *request);
@@ -163,6 +168,7 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
         log(QStringLiteral("GINF: %1").arg(user.isEmpty() ? QStringLiteral("-") : user));
     } else if (code == AgentCommand::GSCR) {
         m_stage = Stage::AwaitStarte;
+        m_consoleDigest = text.toLatin1();
         if (!pc().screenJpeg.isEmpty())
             announcePicture(pc().screenJpeg);
         else
@@ -206,10 +212,20 @@ void AgentConversation::announcePicture(const QByteArray &jpeg)
         for (qsizetype i = 2; i < m_picture.size(); ++i)
             m_picture[i] = char(m_picture[i] ^ 0x5A);
     }
-    reply(WriteServerMessage({{QStringLiteral("BENUTZER"), user},
-                        {QStringLiteral("REG"), pc().registered ? QStringLiteral("reg") : QString()},
-                        {QStringLiteral("SPERRE"), lockState()},
-                        {QStringLiteral("DATEI"), QString::number(announced)}}));
+    const QString reg = pc().registered ? QStringLiteral("reg") : QString();
+    // Held against the bytes that would go out, corrupted ones included.
+    if (!m_consoleDigest.isEmpty()
+        && m_consoleDigest == QCryptographicHash::hash(m_picture, QCryptographicHash::Sha256).toHex()) {
+        m_stage = Stage::Done;
+        reply(WriteServerMessage({{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg},
+                                  {QStringLiteral("SPERRE"), lockState()}, {QStringLiteral("DATEI"), QStringLiteral("0")},
+                                  {QStringLiteral("BILD"), QStringLiteral("gleich")}}));
+        m_writer->closeWhenDone();
+        log(QStringLiteral("GSCR: %1, picture unchanged").arg(user.isEmpty() ? QStringLiteral("-") : user));
+        return;
+    }
+    reply(WriteServerMessage({{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg},
+                              {QStringLiteral("SPERRE"), lockState()}, {QStringLiteral("DATEI"), QString::number(announced)}}));
     log(QStringLiteral("GSCR: %1, DATEI %2").arg(user.isEmpty() ? QStringLiteral("-") : user).arg(announced));
 }
 

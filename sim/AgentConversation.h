@@ -50,6 +50,8 @@ private:
     QTimer m_idle;
     QByteArray m_buffer;
     QByteArray m_picture;
+    // GSCR's TEXT: the digest of the picture the console already has.
+    QByteArray m_consoleDigest;
     Stage m_stage = Stage::Request;
     QString m_peer;
 };

@@ -6,7 +6,7 @@
 namespace sim {
 namespace {
 
-const std::array<std::pair<Fault, const char *>, 16> names{{
+const std::array<std::pair<Fault, const char *>, 18> names{{
     {Fault::NoAnswer, "no-answer"},
     {Fault::Pieces, "pieces"},
     {Fault::Slow, "slow"},
@@ -23,6 +23,8 @@ const std::array<std::pair<Fault, const char *>, 16> names{{
     {Fault::RefuseSwitch, "refuse-switch"},
     {Fault::DoubleReply, "double-reply"},
     {Fault::LockBypassed, "lock-bypassed"},
+    {Fault::OtherPassword, "other-password"},
+    {Fault::RefuseFiles, "refuse-files"},
 }};
 
 } // namespace

@@ -29,13 +29,15 @@ enum class Fault {
     RefuseSwitch = 0x2000, // the server answers every switch (INON … DROF, WLON, WLOF) with NO and changes nothing
     DoubleReply = 0x4000,  // the server writes every reply twice
     LockBypassed = 0x8000, // a locked agent reports its lock as broken by the student ("SPERRE" "umgangen")
+    OtherPassword = 0x10000, // the agent has another password: every PASS is wrong
+    RefuseFiles = 0x20000,   // the server refuses AARA, EARA and EARC with NO and its reason
 };
 Q_DECLARE_FLAGS(Faults, Fault)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Faults)
 
 // Names used on the command line: no-answer, pieces, slow, invalid-json, datei-larger,
 // datei-smaller, corrupt-jpeg, refuse, close, split-reply, flood, endless-object, unreachable,
-// refuse-switch, double-reply, lock-bypassed.
+// refuse-switch, double-reply, lock-bypassed, other-password, refuse-files.
 QStringList faultNames();
 std::optional<Faults> parseFaults(const QString &commaList);
 QString formatFaults(Faults faults);

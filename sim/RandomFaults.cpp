@@ -7,14 +7,16 @@
 namespace sim {
 namespace {
 
-// Only faults that make sense for the peer: pictures are an agent's; dropped connections,
-// two-write replies, refused switches and doubled replies the server's.
+// Only faults that make sense for the peer: pictures, broken locks and another password are an
+// agent's; dropped connections, two-write replies, refused switches and file commands and
+// doubled replies the server's.
 constexpr std::array agentChoices{Fault::NoAnswer, Fault::Pieces, Fault::Slow, Fault::InvalidJson,
                                   Fault::DateiLarger, Fault::DateiSmaller, Fault::CorruptJpeg, Fault::Refuse,
-                                  Fault::Flood, Fault::EndlessObject, Fault::Unreachable, Fault::LockBypassed};
+                                  Fault::Flood, Fault::EndlessObject, Fault::Unreachable, Fault::LockBypassed,
+                                  Fault::OtherPassword};
 constexpr std::array serverChoices{Fault::NoAnswer, Fault::Pieces, Fault::Slow, Fault::InvalidJson,
                                    Fault::Refuse, Fault::CloseConnection, Fault::SplitReply,
-                                   Fault::RefuseSwitch, Fault::DoubleReply};
+                                   Fault::RefuseSwitch, Fault::DoubleReply, Fault::RefuseFiles};
 
 const QString ServerName = QStringLiteral("server");
 

@@ -184,10 +184,17 @@ void ServerDaemon::onData(QTcpSocket *socket, Connection *state, const QString &
             continue;
         }
         const QString command = ServerMember(*request, QStringLiteral("BEFEHL"));
+        const bool fileCommand = command == u"AARA" || command == u"EARA" || command == u"EARC";
         ServerDispatch::Outcome outcome;
         if (m_faults.testFlag(Fault::RefuseSwitch) && isSwitch(command))
             outcome = ServerDispatch::Outcome{ServerCommandFromText(command), WriteAntwort(QStringLiteral("NO")),
                                               QStringLiteral("%1 refused (fault refuse-switch)").arg(command), false, {}};
+        else if (m_faults.testFlag(Fault::RefuseFiles) && fileCommand)
+            outcome = ServerDispatch::Outcome{
+                ServerCommandFromText(command),
+                WriteServerMessage({{QStringLiteral("ANTWORT"), QStringLiteral("NO")},
+                                    {QStringLiteral("GRUND"), QStringLiteral("Austeilen und Einsammeln gibt es auf diesem Server nicht")}}),
+                QStringLiteral("%1 refused (fault refuse-files)").arg(command), false, {}};
         else // the simulated school's accounts answer at once
             m_dispatch.answer(*request, state->session, state, [&outcome](const ServerDispatch::Outcome &answered) { outcome = answered; });
         Q_EMIT logLine(QStringLiteral("%1: %2").arg(listener, outcome.summary));

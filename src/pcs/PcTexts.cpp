@@ -6,9 +6,15 @@ QString PcWho(const RoomModel &rooms, int index)
 {
     if (index < 0 || index >= rooms.pcCount())
         return {};
-    if (!rooms.PcLogins.value(index).isEmpty())
-        return rooms.PcLogins.value(index);
-    return rooms.PcUsers.value(index);
+    const QString login = rooms.PcLogins.value(index);
+    const QString agentUser = rooms.PcUsers.value(index);
+    if (login.isEmpty())
+        return agentUser;
+    // The agent's mark for a session without its helper (no lock, no picture there) is news
+    // the server's login cannot give, so the same user with the mark shows the mark.
+    if (agentUser.endsWith(u'*') && agentUser.chopped(1) == login)
+        return agentUser;
+    return login;
 }
 
 QString PcEntryLine(const RoomModel &rooms, int index)

@@ -1,5 +1,7 @@
 #include "platform/NetworkBroadcast.h"
 
+#include "common/Ipv4Network.h"
+
 #include <QNetworkInterface>
 
 QList<LocalNetwork> LocalIpv4Networks()
@@ -18,7 +20,6 @@ QList<LocalNetwork> LocalIpv4Networks()
 
 QHostAddress BroadcastAddressFor(const QHostAddress &pc, const QList<LocalNetwork> &networks)
 {
-    const quint32 address = pc.toIPv4Address();
     // The most specific network first: a /24 inside a /16 is the one the PC sits in.
     const LocalNetwork *best = nullptr;
     for (const LocalNetwork &network : networks) {
@@ -29,6 +30,5 @@ QHostAddress BroadcastAddressFor(const QHostAddress &pc, const QList<LocalNetwor
     }
     if (!best)
         return QHostAddress(QHostAddress::Broadcast);
-    const quint32 hostBits = 0xFFFFFFFFu >> best->prefixLength;
-    return QHostAddress((address & ~hostBits) | hostBits);
+    return Ipv4Broadcast(pc, best->prefixLength);
 }

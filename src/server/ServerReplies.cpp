@@ -357,7 +357,16 @@ void ServerReplies::handleCommandReply(const myTJSONData &reply, const QByteArra
     if (answer == QLatin1String("OK") || answer.startsWith(QLatin1String("OK: ")))
         Q_EMIT commandConfirmed(m_link.pendingName());
     else
-        Q_EMIT commandRefused(m_link.pendingName(), answer);
+        Q_EMIT commandRefused(m_link.pendingName(), answer, refusalReason(reply, answer));
+}
+
+QString ServerReplies::refusalReason(const myTJSONData &reply, const QString &answer)
+{
+    const QString reason = reply.Valid ? JsonMemberText(reply.Root, QLatin1String("GRUND")) : QString();
+    // A file job says why in its answer: "FEHLER: im Raum R101 wird schon ausgeteilt …".
+    if (reason.isEmpty() && answer.startsWith(QLatin1String("FEHLER: ")))
+        return answer.mid(8);
+    return reason;
 }
 
 void ServerReplies::reportDroppedPcs(int dropped, const QString &roomWithoutPlace)

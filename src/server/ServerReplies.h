@@ -72,10 +72,12 @@ Q_SIGNALS:
     void roomGone(const QString &room);
     // The server answered a switch or an action with "OK".
     void commandConfirmed(const QString &code);
-    // The server answered a switch or an action with something else than "OK".
-    void commandRefused(const QString &code, const QString &answer);
+    // The server answered a switch or an action with something else than "OK"; reason: what it
+    // said why (GRUND), "" from a server that does not say.
+    void commandRefused(const QString &code, const QString &answer, const QString &reason);
 
 private:
+    static QString refusalReason(const myTJSONData &reply, const QString &answer);
     void logReply(const QByteArray &text, bool maskAnswer = false);
     void handleRoomReply(const myTJSONData &reply, const QByteArray &text);
     // A room status list of five items goes to the toggles and its reset minutes to the timers;

@@ -53,6 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{"BEFE", "javascript:alert(1)", Url, true, A::RefuseDisabled},
         PolicyCase{"BEFE", "https://", Url, true, A::RefuseDisabled},
         PolicyCase{"BEFE", "xterm", Url, true, A::RefuseDisabled},
+        // A bare www. name is a web address, as the dialog's own example shows; nothing else bare.
+        PolicyCase{"BEFE", "www.example.org", Url, true, A::OpenUrl},
+        PolicyCase{"BEFE", " WWW.example.org/aufgabe?x=1 ", Url, true, A::OpenUrl},
+        PolicyCase{"BEFE", "www.example.org; rm -rf ~", Url, true, A::RefuseDisabled},
+        PolicyCase{"BEFE", "www.", Url, true, A::RefuseDisabled},
+        PolicyCase{"BEFE", "example.org", Url, true, A::RefuseDisabled},
+        PolicyCase{"BEFE", "www.example.org", On, true, A::OpenUrl},
+        PolicyCase{"BEFE", "www.example.org", Off, true, A::RefuseDisabled},
         PolicyCase{"BEFE", "firefox", On, true, A::RunCommand},
         PolicyCase{"BEFE", "root reboot", On, true, A::RefuseDisabled},
         PolicyCase{"BEFE", "  ROOT  reboot", On, true, A::RefuseDisabled},
@@ -60,6 +68,43 @@ INSTANTIATE_TEST_SUITE_P(
         // Exact codes only; the picture follow-ups are no requests of their own.
         PolicyCase{"ginf", "", On, true, A::RefuseUnknown}, PolicyCase{"STARTE", "", On, true, A::RefuseUnknown},
         PolicyCase{"ENDE", "", On, true, A::RefuseUnknown}, PolicyCase{"", "", On, true, A::RefuseUnknown}));
+
+// The journal names the setting or the rule that refused a request.
+TEST(AgentPolicy, ARefusalSaysWhichSettingOrRuleRefusedIt)
+{
+    struct ReasonCase
+    {
+        const char *command;
+        const char *text;
+        CommandMode befehl;
+        bool power;
+        const char *reason;
+    };
+    const ReasonCase cases[] = {
+        {"BEFE", "firefox", Off, true, "Befehl=aus"},
+        {"BEFE", "firefox", Url, true, "Befehl=url opens web addresses only"},
+        {"BEFE", "root apt-get update", On, true, "never run as root"},
+        {"BEFE", "   ", On, true, "empty command"},
+        {"POFF", "", On, false, "Power=aus"},
+    };
+    for (const ReasonCase &c : cases) {
+        AgentConfig config;
+        config.command = c.befehl;
+        config.power = c.power;
+        const AgentDecision decision
+            = DecideAgentRequest(AgentCommandFromText(QString::fromLatin1(c.command)), QString::fromLatin1(c.text), config);
+        EXPECT_EQ(decision.action, A::RefuseDisabled) << c.text;
+        EXPECT_TRUE(decision.refusedBecause.contains(QLatin1String(c.reason)))
+            << c.text << ": " << decision.refusedBecause.toStdString();
+    }
+}
+
+TEST(AgentPolicy, ABareWwwNameOpensWithTls)
+{
+    EXPECT_EQ(WebAddressToOpen(QStringLiteral(" www.example.org ")), "https://www.example.org");
+    EXPECT_EQ(WebAddressToOpen(QStringLiteral("http://www.example.org")), "http://www.example.org");
+    EXPECT_EQ(WebAddressToOpen(QStringLiteral("firefox")), "");
+}
 
 TEST(AgentConfigFile, AnEmptyFileGivesTheSafeDefaults)
 {

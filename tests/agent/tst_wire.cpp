@@ -3,6 +3,7 @@
 #include "AgentRig.h"
 
 #include "peers/agent/core/AgentConnection.h"
+#include "peers/agent/core/PasswordThrottle.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
@@ -82,6 +83,29 @@ TEST(AgentWire, GinfAndGscrTellTheLocksStateAsItIs)
     }
 }
 
+TEST(AgentWire, GscrNamingThePictureTheConsoleHasIsAnsweredWithoutIt)
+{
+    AgentRig rig(loopbackConfig());
+    rig.desk.screen = QByteArray(40000, 's');
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(rig.desk.screen, QCryptographicHash::Sha256).toHex());
+    const AgentRig::Result same = rig.exchange(QStringLiteral("GSCR"), digest);
+    ASSERT_EQ(same.outcome, Outcome::Answered);
+    ASSERT_TRUE(same.reply);
+    EXPECT_EQ(JsonMemberText(*same.reply, QLatin1String("DATEI")), "0");
+    EXPECT_EQ(JsonMemberText(*same.reply, QLatin1String("BILD")), "gleich");
+    EXPECT_EQ(JsonMemberText(*same.reply, QLatin1String("BENUTZER")), "anna");
+    EXPECT_TRUE(same.picture.isEmpty());
+
+    // A changed screen, a digest in capitals of another picture, or a cut one: the picture.
+    const QString other = QString::fromLatin1(QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex());
+    for (const QString &text : {other, other.toUpper(), digest.left(63)}) {
+        const AgentRig::Result changed = rig.exchange(QStringLiteral("GSCR"), text);
+        ASSERT_TRUE(changed.reply) << text.toStdString();
+        EXPECT_EQ(JsonMemberText(*changed.reply, QLatin1String("DATEI")), "40000");
+        EXPECT_EQ(changed.picture, rig.desk.screen);
+    }
+}
+
 TEST(AgentWire, GscrWithTheScreenSwitchedOffAnswersWithoutAPicture)
 {
     AgentConfig config = loopbackConfig();
@@ -94,7 +118,8 @@ TEST(AgentWire, GscrWithTheScreenSwitchedOffAnswersWithoutAPicture)
     EXPECT_EQ(JsonMemberText(*result.reply, QLatin1String("BENUTZER")), "anna");
 }
 
-// Everything the agent does not accept: no reply, no action, the connection closed, one journal line.
+// Everything the agent does not accept: no action, the connection closed, one journal line, and
+// no reply unless the PASS was wrong (the console's one-way exchanges never read one).
 struct RefusedCase
 {
     const char *name;
@@ -109,7 +134,7 @@ class AgentRefuses : public ::testing::TestWithParam<RefusedCase>
 {
 };
 
-TEST_P(AgentRefuses, WithoutReplyOrActionAndJournalsIt)
+TEST_P(AgentRefuses, WithoutActionAndJournalsIt)
 {
     const RefusedCase &c = GetParam();
     AgentConfig config = loopbackConfig();
@@ -117,8 +142,14 @@ TEST_P(AgentRefuses, WithoutReplyOrActionAndJournalsIt)
     config.command = CommandMode::On;
     AgentRig rig(config);
     const AgentRig::Result result = rig.exchange(QString::fromLatin1(c.command), QString::fromLatin1(c.text), c.password);
-    EXPECT_FALSE(result.reply);
-    EXPECT_NE(result.outcome, Outcome::Answered);
+    const bool toldWrongPassword = QLatin1String(c.journal) == u"wrong or missing PASS" && QLatin1String(c.command) == u"GINF";
+    if (toldWrongPassword) {
+        ASSERT_TRUE(result.reply);
+        EXPECT_EQ(*result.reply, QJsonObject({{QStringLiteral("FEHLER"), QStringLiteral("PASS")}}));
+    } else {
+        EXPECT_FALSE(result.reply);
+        EXPECT_NE(result.outcome, Outcome::Answered);
+    }
     // A one-way command leaves the console before the agent decides; its journal line is the decision.
     ASSERT_TRUE(QTest::qWaitFor([&] { return journalHas(rig, QString::fromLatin1(c.journal)); }, 5000))
         << rig.journalLines.join(u'\n').toStdString();
@@ -139,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"OtherNetworkLock", "SPER", "", AgentRig::Password, "192.168.7.0/24", "source not in AllowFrom"},
                       RefusedCase{"UnknownCommand", "HALT", "", AgentRig::Password, "127.0.0.0/8", "unknown command"},
                       RefusedCase{"StarteWithoutGscr", "STARTE", "", AgentRig::Password, "127.0.0.0/8", "unknown command"},
-                      RefusedCase{"CommandAsRoot", "BEFE", "root rm -rf /", AgentRig::Password, "127.0.0.0/8", "switched off"}),
+                      RefusedCase{"CommandAsRoot", "BEFE", "root rm -rf /", AgentRig::Password, "127.0.0.0/8", "never run as root"}),
     [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 
 TEST(AgentWire, OneWayCommandsActThroughTheDeskAndTheSeat)
@@ -154,13 +185,16 @@ TEST(AgentWire, OneWayCommandsActThroughTheDeskAndTheSeat)
     EXPECT_EQ(rig.desk.messages.first(), "<b>Pause</b>\\nbis 10 Uhr");
     rig.exchange(QStringLiteral("BEFE"), QStringLiteral("https://schule.example/aufgabe"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desk.urls.size() == 1; }, 5000));
+    rig.exchange(QStringLiteral("BEFE"), QStringLiteral(" www.example.org "));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desk.urls.size() == 2; }, 5000));
+    EXPECT_EQ(rig.desk.urls.last(), "https://www.example.org");
     rig.exchange(QStringLiteral("BEFE"), QStringLiteral("xterm -e rm -rf ~"));
     rig.exchange(QStringLiteral("LOUT"));
     rig.exchange(QStringLiteral("REBO"));
     rig.exchange(QStringLiteral("POFF"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.seat.calls == QStringList({"TerminateSession", "Reboot", "PowerOff"}); }, 5000));
     EXPECT_TRUE(rig.desk.commands.isEmpty());
-    EXPECT_TRUE(journalHas(rig, "switched off"));
+    EXPECT_TRUE(journalHas(rig, "BEFE: not a web address, and Befehl=url opens web addresses only"));
     rig.exchange(QStringLiteral("FREI"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desk.lock == LockMode::None; }, 5000));
 }
@@ -299,16 +333,35 @@ TEST(AgentWire, AStrangersCommandCannotForgeAJournalLine)
         << forged.first().toStdString();
 }
 
+TEST(AgentWire, AfterFiveWrongPasswordsTheSourceGetsNoAnswerEvenWithTheRightOne)
+{
+    AgentRig rig(loopbackConfig());
+    const QJsonObject refusal{{QStringLiteral("FEHLER"), QStringLiteral("PASS")}};
+    for (int i = 0; i < PasswordThrottle::MostWrongInWindow; ++i) {
+        const AgentRig::Result wrong = rig.exchange(QStringLiteral("GINF"), {}, QByteArray("rate") + QByteArray::number(i));
+        ASSERT_TRUE(wrong.reply) << "try " << i;
+        EXPECT_EQ(*wrong.reply, refusal);
+    }
+    const AgentRig::Result right = rig.exchange(QStringLiteral("GINF"));
+    EXPECT_FALSE(right.reply);
+    EXPECT_NE(right.outcome, Outcome::Answered);
+    EXPECT_TRUE(journalHas(rig, "ignored for a minute after 5 wrong PASS"));
+    const AgentRig::Result wrongAgain = rig.exchange(QStringLiteral("GINF"), {}, QByteArray("rate"));
+    EXPECT_FALSE(wrongAgain.reply);
+}
+
 TEST(AgentWire, AMissingOrBrokenHashFileLetsNobodyIn)
 {
     AgentRig rig(loopbackConfig());
+    // Refused as a wrong password would be: the console can only say that it was not let in.
+    const QJsonObject refusal{{QStringLiteral("FEHLER"), QStringLiteral("PASS")}};
     QFile::remove(rig.config.passwordFile);
-    EXPECT_FALSE(rig.exchange(QStringLiteral("GINF")).reply);
+    EXPECT_EQ(rig.exchange(QStringLiteral("GINF")).reply, refusal);
     QFile broken(rig.config.passwordFile);
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a hash\n");
     broken.close();
-    EXPECT_FALSE(rig.exchange(QStringLiteral("GINF")).reply);
+    EXPECT_EQ(rig.exchange(QStringLiteral("GINF")).reply, refusal);
     EXPECT_FALSE(rig.check->problem().isEmpty());
 }
 

@@ -2,6 +2,8 @@
 // address of the simulated room, minipt-agent-session on a private Xvfb desktop, logind faked on a
 // private bus. What the teacher sees of that PC comes from the real programs: its user in the PC
 // list, its screen as a thumbnail, and the console's screen lock on the PC's own display.
+#include "pcs/PcScreenStates.h"
+#include "pcs/ui/PcCheckList.h"
 #include "pcs/ui/PcPanel.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "pcs/ui/ThumbnailImage.h"
@@ -11,6 +13,7 @@
 #include "support/RoomRig.h"
 
 #include <QCheckBox>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -64,7 +67,8 @@ TEST_F(AgentEndToEnd, TheRealAgentsUserScreenAndLockReachTheConsoleAndBack)
     options.rooms[0].pcCount = 2;
     options.realAgents = {RealPc};
     // Polls every 300 ms, pictures on; the lock goes straight to the PCs, with the clock.
-    RoomRig rig({"LoginsAbfragen=0", "GetinfoAbfragen=1", "GetScreenAbfragen=1", "GetInfoLoop=300"}, {}, options);
+    // With the log's details: the agent's answers are read from it.
+    RoomRig rig({"LoginsAbfragen=0", "GetinfoAbfragen=1", "GetScreenAbfragen=1", "GetInfoLoop=300", "debug=1"}, {}, options);
     AgentPrograms agent(logind, display, {RealPc, rig.room.classroom->agentPort(), options.agentPassword});
     const QString problem = agent.start();
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
@@ -97,12 +101,40 @@ TEST_F(AgentEndToEnd, TheRealAgentsUserScreenAndLockReachTheConsoleAndBack)
     EXPECT_TRUE(ClassroomConsole::waitFor([&] { return screenShows(Desktop); }, 15000)) << hex(lastSeen);
     EXPECT_TRUE(display.canGrabKeyboard());
 
+    // A still screen is not sent again: the console names its picture and the agent says so.
+    EXPECT_TRUE(ClassroomConsole::waitFor(
+        [&] { return !rig.console().logEntries().filter(QStringLiteral("\"BILD\" : \"gleich\"")).isEmpty(); }, 15000))
+        << rig.console().logEntries().filter(QStringLiteral("Received")).mid(0, 12).join(u'\n').toStdString();
+
     // The service journals each request it acted on.
     for (const char *command : {"SPEU", "FREI"}) {
         EXPECT_TRUE(ClassroomConsole::waitFor(
             [&] { return !agent.journal().filter(QStringLiteral(": ") + QLatin1String(command)).isEmpty(); }))
             << command << "\n" << agent.journal().join(u'\n').toStdString();
     }
+}
+
+// The PC's agent was set up with another password than the room's: the teacher reads so on the
+// PC's row instead of seeing it as free or switched off.
+TEST_F(AgentEndToEnd, AnAgentWithAnotherPasswordIsShownAsSuch)
+{
+    sim::ClassroomOptions options = ClassroomConsole::testOptions();
+    options.rooms[0].pcCount = 2;
+    options.realAgents = {RealPc};
+    RoomRig rig({"LoginsAbfragen=0", "GetinfoAbfragen=1", "GetScreenAbfragen=0", "GetInfoLoop=300"}, {}, options);
+    AgentPrograms agent(logind, display, {RealPc, rig.room.classroom->agentPort(), "einAnderesPasswort"});
+    const QString problem = agent.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    ASSERT_TRUE(rig.start());
+    PcSubsystem &pcs = rig.console().program->pcSubsystem();
+    pcs.panel().BT_untenClick();
+    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return pcs.screenStates().reach(0) == PcReach::WrongPassword; }, 15000))
+        << agent.journal().join(u'\n').toStdString();
+    EXPECT_TRUE(pcs.panel().CLB_PC->item(0)->text().endsWith(QStringLiteral(" – Agent-Passwort falsch")));
+    // Past the agent's five answers a minute it stays said, not "keine Antwort".
+    QTest::qWait(3000);
+    EXPECT_EQ(pcs.screenStates().reach(0), PcReach::WrongPassword);
+    EXPECT_EQ(pcs.screenStates().reach(1), PcReach::Answering);
 }
 
 } // namespace

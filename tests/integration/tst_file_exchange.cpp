@@ -149,6 +149,8 @@ TEST(Distribute, UntickedEntriesAreDeletedAfterConfirmationThenTheRestIsHandedOu
 
     ASSERT_TRUE(rig.waitForServerRequests(1));
     EXPECT_EQ(rig.serverRequestsSinceStart(), QStringList{rig.request(R"("BEFEHL" : "AARA", "RAUM" : "R101")")});
+    // Said once the server has confirmed it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.modal().messages().isEmpty(); }));
     EXPECT_EQ(rig.modal().messages(),
               QStringList{"Dateien oder Verzeichnisse wurden an alle Benutzer\rdes aktuellen Raumes ausgeteilt.\r\rAnzahl: 3"});
     EXPECT_TRUE(rig.console().logEntries().contains(QStringLiteral("Befehl AARA wird ausgeführt.")));
@@ -351,6 +353,8 @@ TEST(Distribute, AnotherLoginUserIsWarnedCannotChangeTheFilesAndGetsNoCount)
     ASSERT_TRUE(rig.start());
     fillSource(rig);
     rig.console().program->login().SessionUser = QStringLiteral("kollegin");
+    // The server knows her: the success is said once it has handed out.
+    rig.room.classroom->setAccount(QStringLiteral("kollegin"), rig.console().program->login().SessionPassword);
     QTemporaryDir elsewhere;
     writeFile(elsewhere.filePath(QStringLiteral("neu.pdf")));
     bool addEnabled = true, listShown = true;
@@ -366,6 +370,7 @@ TEST(Distribute, AnotherLoginUserIsWarnedCannotChangeTheFilesAndGetsNoCount)
     });
     rig.button("BT_Austeilen")->click();
     const QString win = rig.windowsUser();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.modal().messages().size() == 3; }));
     EXPECT_EQ(rig.modal().messages(),
               (QStringList{QStringLiteral("Achtung!\r\rAn der mini-PT ist ein anderer Benutzer angemeldet (kollegin) als an diesem PC (")
                                + win + QStringLiteral(").\rDie auszuteilenden Dateien sind die Dateien des Benutzers:\r\rkollegin"),
@@ -411,6 +416,7 @@ TEST(Distribute, NoHomeDriveGivesAnEmptyListAndStillHandsOut)
     rig.button("BT_Austeilen")->click();
     EXPECT_EQ(count, 0);
     ASSERT_TRUE(rig.waitForServerRequests(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.modal().messages().isEmpty(); }));
     EXPECT_TRUE(rig.modal().messages().value(0).endsWith(QStringLiteral("Anzahl: 0")));
 }
 
@@ -550,6 +556,25 @@ TEST(Collect, ATimeOutReportsAndRestoresThePolling)
     EXPECT_EQ(std::count_if(rig.modal().shown.begin(), rig.modal().shown.end(),
                             [](const auto &s) { return s.kind == QLatin1String("dialog"); }),
               0);
+}
+
+// A server that refuses to hand the files out says why, in one box; no success follows it.
+TEST(Files, ARefusedHandOutIsOneBoxWithTheServersReason)
+{
+    FilesRig rig;
+    ASSERT_TRUE(rig.start());
+    fillSource(rig);
+    rig.room.classroom->setServerFaults(sim::Fault::RefuseFiles);
+    rig.modal().dialogAnswers.push_back([](QDialog &dialog) {
+        static_cast<TAusteilForm &>(dialog).BT_Austeil->click();
+        return dialog.result();
+    });
+    rig.button("BT_Austeilen")->click();
+    ASSERT_TRUE(ClassroomConsole::waitFor([&] { return !rig.modal().messages().isEmpty(); }, 3000));
+    QTest::qWait(300); // whatever else would follow
+    EXPECT_EQ(rig.modal().messages(),
+              QStringList{QStringLiteral("FEHLER!\r\rDer Server hat den Befehl nicht ausgeführt: Austeilen und Einsammeln "
+                                         "gibt es auf diesem Server nicht.\rAngezeigt wird der Zustand, den der Server meldet.")});
 }
 
 // With the server gone nothing is handed out or collected, and the teacher hears so on every

@@ -328,6 +328,10 @@ TEST(CommandToPcs, HelpShowsTheHelpTextAndKeepsTheDialogOpen)
     EXPECT_EQ(lines[4], QString());
     EXPECT_TRUE(help.endsWith(QStringLiteral("unterschiedliche Syntax besitzen!")));
     EXPECT_TRUE(help.contains(QStringLiteral("      C:\\Windows\\write.exe\r")));
+    // What the agent on a Linux PC really does: each setting of Befehl, and never as root.
+    for (const char *setting : {"      aus – ", "      url – ", "      an – ", "nie mit root-Rechten"})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(setting))) << setting;
+    EXPECT_FALSE(help.contains(QStringLiteral("root apt-get")));
 }
 
 // Through the server and with the server gone, a room-wide action is said not to have been

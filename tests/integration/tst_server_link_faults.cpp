@@ -4,8 +4,13 @@
 // window. Everything runs in this process against the simulator on loopback.
 #include "base/ui/ButtonPanel.h"
 #include "base/ui/MainMenu.h"
+#include "pcs/AgentPoller.h"
+#include "pcs/PcScreenStates.h"
+#include "pcs/ui/PcCheckList.h"
+#include "pcs/ui/PcPanel.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "server/LoginPolling.h"
+#include "server/RoomModel.h"
 #include "server/ServerLink.h"
 #include "server/ServerReplies.h"
 #include "server/ui/ServerSession.h"
@@ -18,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -327,6 +333,33 @@ TEST_F(LostServer, IsNoticedToldOnceAndMendedKeepingTheRooms)
     // Switching works again.
     clickInternet(panel);
     EXPECT_TRUE(ClassroomConsole::waitFor([&] { return internetAllowed(panel) != allowedBefore; }));
+}
+
+// The server comes back in the middle of a lesson: the teacher's open PC list stays open, and the
+// PCs this console locked are still known as locked.
+TEST_F(LostServer, KeepsTheOpenPcListAndTheLocks)
+{
+    PcSubsystem &pcs = console->program->pcSubsystem();
+    RoomModel &rooms = console->program->rooms();
+    pcs.panel().BT_untenClick();
+    ASSERT_FALSE(pcs.panel().CLB_PC->isHidden());
+    QSignalSpy delivered(&pcs.poller(), &AgentPoller::commandDelivered);
+    pcs.SendToPCs({rooms.PcAddresses[0]}, QStringLiteral("SPER"), {});
+    ASSERT_TRUE(delivered.wait());
+    ASSERT_TRUE(pcs.screenStates().locked(0));
+
+    stopServer();
+    QSignalSpy listChanged(&rooms, &RoomModel::pcListChanged);
+    room->classroom->startServer();
+    const QString user = console->program->login().SessionUser;
+    ASSERT_TRUE(ClassroomConsole::waitFor(
+        [&] { return !listChanged.isEmpty() && link().isIdle() && console->window().statusText() == user + QStringLiteral(" in R101"); },
+        5000))
+        << console->window().statusText().toStdString();
+    EXPECT_FALSE(pcs.panel().CLB_PC->isHidden()) << "the PC list closed at the reconnect";
+    EXPECT_EQ(pcs.panel().CLB_PC->count(), rooms.pcCount());
+    EXPECT_TRUE(pcs.screenStates().locked(0));
+    EXPECT_FALSE(pcs.screenStates().locked(1));
 }
 
 TEST(ServerLinkFaults, ReconnectAsksForALoginOnlyWhenTheServerRefuses)

@@ -196,12 +196,13 @@ TEST_F(SimAgentsStillClocks, AnUntouchedScreenSendsTheSameBytes)
     EXPECT_NE(screen(PC1).picture, first);
 }
 
-TEST_F(SimAgents, WrongOrMissingPassGetsNoAnswerAndChangesNothing)
+TEST_F(SimAgents, WrongOrMissingPassGetsTheRefusalAndChangesNothing)
 {
     for (const std::optional<QByteArray> &pass : {std::optional<QByteArray>(QByteArray("zwAgent7Pass2024")),
                                                   std::optional<QByteArray>(QByteArray()), std::optional<QByteArray>()}) {
         auto peer = connectAgent(PC1);
         peer->send(agentRequest(QStringLiteral("GINF"), {}, pass));
+        EXPECT_EQ(peer->nextObject(), QByteArray(R"({ "FEHLER" : "PASS" })"));
         EXPECT_TRUE(peer->staysSilent(150));
         auto locker = connectAgent(PC1);
         locker->send(agentRequest(QStringLiteral("SPER"), {}, pass));

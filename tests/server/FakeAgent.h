@@ -25,6 +25,7 @@ public:
         return m_server.listen(QHostAddress(address), AgentPort) && serve(user);
     }
     QByteArrayList requests;
+    bool refusesPassword = false; // as an agent with another password answers
 
 private:
     bool serve(const QString &user)
@@ -41,7 +42,9 @@ private:
                     // One request a connection; a later socket may be given this one's address.
                     m_buffers.remove(socket);
                     requests << request;
-                    if (request.contains("\"GINF\""))
+                    if (request.contains("\"GINF\"") && refusesPassword)
+                        socket->write(R"({ "FEHLER" : "PASS" })");
+                    else if (request.contains("\"GINF\""))
                         socket->write("{ \"BENUTZER\" : \"" + m_user.toUtf8() + "\", \"REG\" : \"reg\" }");
                     socket->disconnectFromHost();
                 });

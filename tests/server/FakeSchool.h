@@ -84,6 +84,8 @@ public:
     // PcRelay
     bool relay(const PcEntry &pc, PcAction action, const QString &text) override
     {
+        if (action == PcAction::Command && !commandsRelayed)
+            return false;
         relayed.push_back({pc.address, action, text});
         return true;
     }
@@ -93,6 +95,7 @@ public:
     QSet<QString> off;
     QHash<QString, SwitchStates> switches;
     bool switchesFail = false;
+    bool commandsRelayed = true;
     QHash<QString, PrinterState> printers;
     QHash<QString, int> restored;
     QHash<QString, QString> accounts{{QStringLiteral("lehrer"), QStringLiteral("geheim")}};

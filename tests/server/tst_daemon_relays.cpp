@@ -62,14 +62,39 @@ TEST_F(DaemonRelays, ActionsReachListedPcsOnlyAndLoginsComeFromTheAgents)
     const QByteArray password = "zwAgent7";
     EXPECT_EQ(agent.requests.first(), AgentRequestText(QStringLiteral("NACH"), message, &password));
 
+    // A long message is journalled by its length and its start, not whole.
+    const QString letter = QStringLiteral("Liebe 7b, ") + QString(3000, u'x') + QStringLiteral("ENDE-DES-BRIEFS");
+    console->send(request(QStringLiteral("NAPC"), {{QStringLiteral("RAUM"), QStringLiteral("10.1.1.1")},
+                                                   {QStringLiteral("TEXT"), QString::fromLatin1(letter.toUtf8().toBase64())}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent.requests.size() == 2; }, 5000));
+    EXPECT_TRUE(agent.requests.last().contains("ENDE-DES-BRIEFS"));
+    EXPECT_TRUE(daemon.waitForJournal(QStringLiteral("NACH, 3025 characters: \"Liebe 7b, xxxxx")));
+    EXPECT_FALSE(daemon.journal().contains(u"ENDE-DES-BRIEFS"));
+    EXPECT_FALSE(daemon.journal().contains(QString(100, u'x')));
+
     // A console command is not handed on unless the school allows it.
     console->send(request(QStringLiteral("EXPC"), {{QStringLiteral("RAUM"), QStringLiteral("10.1.1.1")},
                                                    {QStringLiteral("TEXT"), QString::fromLatin1(QByteArray("reboot").toBase64())}}));
     console->send(request(QStringLiteral("GCLR")));
     EXPECT_EQ(console->nextAntwort(), u"R101");
     EXPECT_TRUE(daemon.waitForJournal(QStringLiteral("BefehleWeiterleiten is off")));
-    EXPECT_EQ(agent.requests.size(), 1);
+    EXPECT_EQ(agent.requests.size(), 2);
     EXPECT_TRUE(outsider.requests.isEmpty()) << "the daemon relayed to a PC outside its rooms";
+}
+
+// An agent set up with another password than the daemon's is named in the daemon's journal, not
+// only in the PC's own, and its PC shows nobody.
+TEST_F(DaemonRelays, AnAgentRefusingTheDaemonsPasswordIsJournalledAndShowsNobody)
+{
+    FakeAgent agent;
+    agent.refusesPassword = true;
+    ASSERT_TRUE(agent.listen(pc, QStringLiteral("10.1.1.1"), QStringLiteral("anna.7b")));
+    DaemonRig daemon(Rooms, "Schulnetz = 10.0.0.0/8\n");
+    ASSERT_TRUE(daemon.start());
+    EXPECT_TRUE(daemon.waitForJournal(QStringLiteral("r101-pc01 (10.1.1.1): its agent refuses the agent password")));
+    auto console = daemon.console();
+    console->send(request(QStringLiteral("GLIN"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
+    EXPECT_EQ(console->nextAntwort(), u"r101-pc01,- r101-pc02,-");
 }
 
 TEST_F(DaemonRelays, WakeOnLanReachesTheRoomsBroadcastAddress)

@@ -298,6 +298,50 @@ TEST_F(Dispatch, ASwitchTheFirewallRefusesIsNoChange)
     EXPECT_EQ(antwort(ask(QStringLiteral("GRST"))), u"R101,on,on,on,3");
 }
 
+// A refusal says why, in the teacher's words, beside the ANTWORT that older consoles read.
+TEST_F(Dispatch, ARefusalCarriesItsReason)
+{
+    build();
+    school.commandsRelayed = false;
+    const auto base64 = [](const char *text) { return QString::fromLatin1(QByteArray(text).toBase64()); };
+    struct ReasonCase
+    {
+        QString befehl;
+        ServerMembers members;
+        QString antwort;
+        QString grund;
+    };
+    const ReasonCase cases[] = {
+        {QStringLiteral("EXPC"), {{QStringLiteral("RAUM"), QStringLiteral("10.1.1.1")}, {QStringLiteral("TEXT"), base64("reboot")}},
+         QStringLiteral("NO"), QStringLiteral("BefehleWeiterleiten ist aus")},
+        {QStringLiteral("NAPC"), {{QStringLiteral("RAUM"), QStringLiteral("8.8.8.8")}, {QStringLiteral("TEXT"), base64("x")}},
+         QStringLiteral("NO"), QStringLiteral("keiner der PCs gehört zu einem Computerraum des Servers")},
+        {QStringLiteral("RWOL"), {{QStringLiteral("RAUM"), QStringLiteral("Lehrerzimmer")}}, QStringLiteral("NO"),
+         QStringLiteral("Lehrerzimmer ist kein Computerraum")},
+        {QStringLiteral("INOF"), {{QStringLiteral("RAUM"), QStringLiteral("R999")}}, QStringLiteral("NO"),
+         QStringLiteral("R999 ist kein Computerraum")},
+        {QStringLiteral("XYZW"), {}, ServerDispatch::UnknownCommand, QStringLiteral("unbekannter Befehl XYZW")},
+    };
+    for (const ReasonCase &c : cases) {
+        const ServerDispatch::Outcome outcome = ask(c.befehl, c.members);
+        const auto reply = ReadServerMessage(outcome.reply);
+        ASSERT_TRUE(reply) << c.befehl.toStdString();
+        EXPECT_EQ(ServerMember(*reply, QStringLiteral("ANTWORT")), c.antwort) << c.befehl.toStdString();
+        EXPECT_EQ(ServerMember(*reply, QStringLiteral("GRUND")), c.grund) << c.befehl.toStdString();
+    }
+    // What went through says nothing more.
+    school.commandsRelayed = true;
+    const auto reply = ReadServerMessage(ask(QStringLiteral("SLPC"), {{QStringLiteral("RAUM"), QStringLiteral("10.1.1.1")}}).reply);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, *ReadServerMessage(WriteAntwort(QStringLiteral("OK"))));
+
+    school.switchesFail = true;
+    const auto failed = ReadServerMessage(ask(QStringLiteral("INOF"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}).reply);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(ServerMember(*failed, QStringLiteral("ANTWORT")), u"FEHLER");
+    EXPECT_TRUE(ServerMember(*failed, QStringLiteral("GRUND")).contains(u"R101"));
+}
+
 } // namespace
 
 // A file service that keeps the jobs it is given and finishes them when the test says so.

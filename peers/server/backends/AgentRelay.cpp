@@ -2,6 +2,7 @@
 
 #include "common/AgentCommand.h"
 #include "common/AgentExchange.h"
+#include "common/Ipv4Network.h"
 #include "common/MagicPacket.h"
 #include "peers/server/core/ServerJournal.h"
 
@@ -24,10 +25,13 @@ AgentCommand agentCommandOf(PcAction action)
     return AgentCommand::Unknown;
 }
 
-QHostAddress broadcastOf(const Subnet &network)
+// A message can be pages long and goes to every PC of a room; the journal keeps what tells one
+// message from another, not the teacher's whole text 40 times over.
+QString messageForJournal(const QString &text)
 {
-    const quint32 mask = network.second >= 32 ? 0xffffffffu : ~(0xffffffffu >> network.second);
-    return QHostAddress((network.first.toIPv4Address() & mask) | ~mask);
+    constexpr qsizetype Shown = 60;
+    const QString start = text.left(Shown) + (text.size() > Shown ? QStringLiteral("…") : QString());
+    return QStringLiteral("NACH, %1 characters: \"%2\"").arg(text.size()).arg(start);
 }
 
 } // namespace
@@ -55,6 +59,8 @@ bool AgentRelay::relay(const PcEntry &pc, PcAction action, const QString &text)
     const QString command = AgentCommandText(agentCommandOf(action));
     auto *exchange = new AgentExchange(pc.address, command, m_requests.BuildAgentMessage(command, text),
                                        AgentExchange::Kind::Command, m_limits, m_requests, m_sink, QString(), this);
+    if (action == PcAction::Message)
+        exchange->setRequestForLog(messageForJournal(text));
     connect(exchange, &AgentExchange::finished, exchange, [this, exchange, pc, command](AgentExchange::Outcome outcome) {
         if (outcome == AgentExchange::Outcome::NotReached)
             m_journal.limited(JournalPriority::Warning, QStringLiteral("relay|") + pc.address,
@@ -85,7 +91,7 @@ void AgentRelay::wake(const QList<PcEntry> &pcs)
         for (const Subnet &network : networks) {
             // IPv6 has no broadcast; the magic packets go to the room's IPv4 networks.
             if (network.first.protocol() == QAbstractSocket::IPv4Protocol)
-                socket.writeDatagram(packet, broadcastOf(network), m_wakePort);
+                socket.writeDatagram(packet, Ipv4Broadcast(network.first, network.second), m_wakePort);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "peers/server/backends/FileSecrets.h"
 
+#include "common/ReversePairs.h"
 #include "common/TextTrim.h"
 #include "peers/server/core/CredentialFile.h"
 #include "peers/server/core/ServerJournal.h"
@@ -12,9 +13,10 @@ namespace {
 constexpr qint64 LongestSecretFile = 4096;
 } // namespace
 
-FileSecrets::FileSecrets(QString agentFile, QString vncFile, const ServerJournal &journal)
+FileSecrets::FileSecrets(QString agentFile, QString vncPlainFile, QString vncReversedFile, const ServerJournal &journal)
     : m_agentFile(std::move(agentFile))
-    , m_vncFile(std::move(vncFile))
+    , m_vncPlainFile(std::move(vncPlainFile))
+    , m_vncReversedFile(std::move(vncReversedFile))
     , m_journal(journal)
 {
 }
@@ -41,5 +43,15 @@ std::optional<QString> FileSecrets::agentPassword() const
 
 std::optional<QString> FileSecrets::vncPassword() const
 {
-    return firstLine(m_vncFile);
+    if (QFile::exists(CredentialFile(m_vncPlainFile)) || !QFile::exists(CredentialFile(m_vncReversedFile))) {
+        const std::optional<QString> plain = firstLine(m_vncPlainFile);
+        if (!plain)
+            return std::nullopt;
+        return QString::fromUtf8(ReversePairs(plain->toUtf8()));
+    }
+    if (!std::exchange(m_toldReversedForm, true))
+        m_journal.note(QStringLiteral("%1 holds the VNC password in the older pair-reversed form and is served as it "
+                                      "stands; write the plain password into %2 instead")
+                           .arg(m_vncReversedFile, m_vncPlainFile));
+    return firstLine(m_vncReversedFile);
 }

@@ -202,6 +202,13 @@ bool NftSwitches::set(const QString &room, RoomSwitch which, bool on)
     return apply(room, wanted);
 }
 
+QString NftSwitches::failureReason(const QString &room, RoomSwitch which) const
+{
+    if (which == RoomSwitch::UrlFilter && !m_config.filterResolver)
+        return QStringLiteral("kein Filter für %1 (Filter= fehlt in minipt-server.conf)").arg(room);
+    return RoomSwitches::failureReason(room, which);
+}
+
 void NftSwitches::restoreDefaults(const QString &room)
 {
     const RoomConfig *config = m_rooms.room(room);

@@ -33,6 +33,7 @@ public:
 
     SwitchStates states(const QString &room) const override;
     bool set(const QString &room, RoomSwitch which, bool on) override;
+    QString failureReason(const QString &room, RoomSwitch which) const override;
     void restoreDefaults(const QString &room) override;
 
     QStringList groups() const override;

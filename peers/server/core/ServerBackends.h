@@ -66,6 +66,12 @@ public:
     virtual SwitchStates states(const QString &room) const = 0;
     // false when the switch could not be carried out; the state is then unchanged.
     virtual bool set(const QString &room, RoomSwitch which, bool on) = 0;
+    // Why the last set() of this room and switch failed, for the teacher (German).
+    virtual QString failureReason(const QString &room, RoomSwitch which) const
+    {
+        Q_UNUSED(which);
+        return QStringLiteral("die Firewall hat den Schalter für %1 nicht übernommen").arg(room);
+    }
     virtual void restoreDefaults(const QString &room) = 0;
 };
 

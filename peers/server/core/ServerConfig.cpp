@@ -114,6 +114,7 @@ ServerConfigReading ReadServerConfig(const ConfigFile &file)
     read.onOff(Section, QStringLiteral("Tokenmodus"), c.tokenMode);
     read.integer(Section, QStringLiteral("TokenMinuten"), 0, 24 * 60, c.tokenMinutes);
     read.path(Section, QStringLiteral("AgentPasswortDatei"), c.agentPasswordFile);
+    read.path(Section, QStringLiteral("VNCKlartextDatei"), c.vncPlainFile);
     read.path(Section, QStringLiteral("VNCPasswortDatei"), c.vncPasswordFile);
     read.port(Section, QStringLiteral("AgentPort"), c.agentPort);
     read.onOff(Section, QStringLiteral("BefehleWeiterleiten"), c.commandsRelayed);

@@ -38,6 +38,8 @@ struct ServerConfig
     bool tokenMode = false;
     int tokenMinutes = 45;
     QString agentPasswordFile = QStringLiteral("/etc/minipt-server/zw-passwort");
+    QString vncPlainFile = QStringLiteral("/etc/minipt-server/vnc-klartext");
+    // The older form, pair-reversed; read only while the plain file is missing.
     QString vncPasswordFile = QStringLiteral("/etc/minipt-server/vnc-passwort");
     quint16 agentPort = 9731;
     // EXPC: console commands through the server run on the PCs; off unless the school wants it.

@@ -24,6 +24,12 @@ const QString PASS = QStringLiteral("PASS");
 const QString TOKEN = QStringLiteral("TOKEN");
 const QString OK = QStringLiteral("OK");
 const QString NO = QStringLiteral("NO");
+const QString GRUND = QStringLiteral("GRUND");
+
+QString notAComputerRoom(const QString &room)
+{
+    return room.isEmpty() ? QStringLiteral("kein Raum genannt") : QStringLiteral("%1 ist kein Computerraum").arg(room.left(40));
+}
 
 QString onOff(bool on)
 {
@@ -246,6 +252,13 @@ ServerDispatch::Outcome ServerDispatch::answerChecked(const QJsonObject &request
     auto outcome = [&](const QString &antwort, const QString &summary) {
         return Outcome{command, WriteAntwort(antwort), summary, awaited, {}};
     };
+    // A refusal says why, for the teacher; consoles that know no GRUND read ANTWORT alone.
+    auto answered = [&](const Answer &a, const QString &summary) {
+        if (a.reason.isEmpty())
+            return outcome(a.antwort, summary);
+        return Outcome{command, WriteServerMessage({{QStringLiteral("ANTWORT"), a.antwort}, {GRUND, a.reason}}),
+                       summary + QStringLiteral(" (") + a.reason + u')', awaited, {}};
+    };
 
     switch (command) {
     case ServerCommand::AUTH:
@@ -281,9 +294,9 @@ ServerDispatch::Outcome ServerDispatch::answerChecked(const QJsonObject &request
     case ServerCommand::IROF:
     case ServerCommand::UFON:
     case ServerCommand::UFOF: {
-        const QString result = applySwitch(command, request);
+        const Answer result = applySwitch(command, request);
         const QString rooms = QStringList{raum, ServerMember(request, RAUM2)}.join(u' ').trimmed();
-        return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, rooms), result));
+        return answered(result, QStringLiteral("%1: %2").arg(label(commandText, rooms), result.antwort));
     }
     case ServerCommand::WLON:
     case ServerCommand::WLOF: {
@@ -298,12 +311,12 @@ ServerDispatch::Outcome ServerDispatch::answerChecked(const QJsonObject &request
     case ServerCommand::SLPC:
     case ServerCommand::SLPU:
     case ServerCommand::SUPC: {
-        const QString result = applyToPcs(command, request);
-        return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, raum), result));
+        const Answer result = applyToPcs(command, request);
+        return answered(result, QStringLiteral("%1: %2").arg(label(commandText, raum), result.antwort));
     }
     case ServerCommand::RWOL: {
-        const QString result = wakeRoom(raum);
-        return outcome(result, QStringLiteral("%1: %2").arg(label(commandText, raum), result));
+        const Answer result = wakeRoom(raum);
+        return answered(result, QStringLiteral("%1: %2").arg(label(commandText, raum), result.antwort));
     }
     case ServerCommand::AARA:
     case ServerCommand::EARA:
@@ -315,7 +328,8 @@ ServerDispatch::Outcome ServerDispatch::answerChecked(const QJsonObject &request
     case ServerCommand::Unknown:
         break;
     }
-    return outcome(UnknownCommand, QStringLiteral("unknown command %1").arg(commandText));
+    return answered({UnknownCommand, QStringLiteral("unbekannter Befehl %1").arg(commandText.left(16))},
+                    QStringLiteral("unknown command %1").arg(commandText));
 }
 
 ServerDispatch::Outcome ServerDispatch::answerAuth(const QString &user)
@@ -389,56 +403,67 @@ QString ServerDispatch::roomStatus(ServerCommand command, const QString &request
                           QString::number(m_backends.rooms.resetMinutes(name))});
 }
 
-QString ServerDispatch::applySwitch(ServerCommand command, const QJsonObject &request)
+ServerDispatch::Answer ServerDispatch::applySwitch(ServerCommand command, const QJsonObject &request)
 {
     const SwitchRequest wanted = switchOf(command);
     bool any = false;
-    bool failed = false;
-    for (const QString &name : {ServerMember(request, RAUM), ServerMember(request, RAUM2)}) {
+    QString failure;
+    const QStringList names{ServerMember(request, RAUM), ServerMember(request, RAUM2)};
+    for (const QString &name : names) {
         if (m_backends.rooms.kind(name) != RoomKind::ComputerRoom)
             continue;
         any = true;
         const SwitchStates before = m_backends.switches.states(name);
-        failed |= !m_backends.switches.set(name, wanted.which, wanted.on);
+        if (!m_backends.switches.set(name, wanted.which, wanted.on))
+            failure = m_backends.switches.failureReason(name, wanted.which);
         if (m_backends.switches.states(name) != before) {
             m_resets.changed(name, m_backends.rooms.resetMinutes(name));
             Q_EMIT roomChanged(name);
         }
     }
-    if (failed)
-        return QStringLiteral("FEHLER");
-    return any ? OK : NO;
+    if (!failure.isEmpty())
+        return {QStringLiteral("FEHLER"), failure};
+    if (!any)
+        return {NO, notAComputerRoom(names.join(u' ').trimmed())};
+    return {OK};
 }
 
-QString ServerDispatch::applyToPcs(ServerCommand command, const QJsonObject &request)
+ServerDispatch::Answer ServerDispatch::applyToPcs(ServerCommand command, const QJsonObject &request)
 {
     QString text;
     if (command == ServerCommand::NAPC || command == ServerCommand::EXPC) {
         const auto decoded = QByteArray::fromBase64Encoding(ServerMember(request, TEXT).toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
-            return QStringLiteral("ERROR: TEXT is not Base64");
+            return {QStringLiteral("ERROR: TEXT is not Base64"), QStringLiteral("der Text kam verstümmelt an")};
         text = QString::fromUtf8(*decoded);
     }
     int reached = 0;
+    int known = 0;
     // A PC named twice gets the action once: the list must not multiply the daemon's connections.
     QStringList addresses = SplitAddressList(ServerMember(request, RAUM));
     addresses.removeDuplicates();
     for (const QString &address : std::as_const(addresses)) {
         // Only PCs of the school's computer rooms: the daemon is no relay for anything else.
         const PcEntry *pc = m_backends.rooms.pcAt(address);
+        known += pc ? 1 : 0;
         if (pc && m_backends.relay.relay(*pc, actionOf(command), text))
             ++reached;
     }
-    return reached > 0 ? OK : NO;
+    if (reached > 0)
+        return {OK};
+    if (known == 0)
+        return {NO, QStringLiteral("keiner der PCs gehört zu einem Computerraum des Servers")};
+    // The relay turns down nothing but console commands the school does not pass on.
+    return {NO, QStringLiteral("BefehleWeiterleiten ist aus")};
 }
 
-QString ServerDispatch::wakeRoom(const QString &room)
+ServerDispatch::Answer ServerDispatch::wakeRoom(const QString &room)
 {
     if (m_backends.rooms.kind(room) != RoomKind::ComputerRoom)
-        return NO;
+        return {NO, notAComputerRoom(room)};
     m_backends.relay.wake(m_backends.rooms.pcs(room));
-    return OK;
+    return {OK};
 }
 
 // Room names hold no blank (rooms.conf refuses them), so the key of a group's countdown is

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 // A reply that comes after the request has been answered for now (a file job takes its time).
 class PendingReply : public QObject
@@ -122,9 +123,20 @@ private:
     Outcome answerSecret(ServerCommand command, const ClientSession &session);
     Outcome answerRoomList(ServerCommand command, const QString &room);
     QString roomStatus(ServerCommand command, const QString &requestedRoom, const ClientSession &session);
-    QString applySwitch(ServerCommand command, const QJsonObject &request);
-    QString applyToPcs(ServerCommand command, const QJsonObject &request);
-    QString wakeRoom(const QString &room);
+    // ANTWORT, and for a refusal the reason the teacher reads (GRUND).
+    struct Answer
+    {
+        Answer(QString answer, QString because = {})
+            : antwort(std::move(answer))
+            , reason(std::move(because))
+        {
+        }
+        QString antwort;
+        QString reason;
+    };
+    Answer applySwitch(ServerCommand command, const QJsonObject &request);
+    Answer applyToPcs(ServerCommand command, const QJsonObject &request);
+    Answer wakeRoom(const QString &room);
     Outcome startFileJob(ServerCommand command, const QString &room, const QString &teacher);
     QString switchWlan(ServerCommand command, const QString &group);
 

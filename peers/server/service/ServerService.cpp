@@ -63,11 +63,11 @@ ServerService::ServerService(ServerConfig config, QList<RoomConfig> rooms, QList
     , m_tableWatch(FirewallCheckFloorMs)
     , m_printers(m_rooms, journal)
     , m_accounts(m_config.teachersGroup)
-    , m_secrets(m_config.agentPasswordFile, m_config.vncPasswordFile, journal)
+    , m_secrets(m_config.agentPasswordFile, m_config.vncPlainFile, m_config.vncPasswordFile, journal)
     , m_requests(m_secrets)
     , m_limits(ServerAgentLimits(m_config.agentPort))
     , m_relay(m_requests, m_limits, m_rooms.all(), m_config.commandsRelayed, m_config.wakePort, journal)
-    , m_presence(m_requests, m_limits, everyPc(m_rooms), m_config.loginPollSeconds * 1000)
+    , m_presence(m_requests, m_limits, everyPc(m_rooms), m_config.loginPollSeconds * 1000, &journal)
     , m_files(m_config.files.service.isEmpty() ? nullptr : std::make_unique<FileService>(m_config.files.service, journal))
     , m_dispatch(ServerBackends{m_rooms, m_presence, m_switches, m_printers, m_accounts, m_secrets, m_relay, &m_switches, m_files.get()},
                  policyOf(m_config, minuteMs))

@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 constexpr int CollectDialogDelayMs = 300;
 const QString NotDistributed = QStringLiteral("Die Dateien wurden nicht ausgeteilt.");
@@ -52,6 +54,22 @@ FileExchange::FileExchange(const ConsoleContext &context, RoomModel &rooms, Serv
     connect(&replies, &ServerReplies::collectUsersReceived, this, &FileExchange::collectUsersReceived);
     // The login polling is restored by the session on a time-out; the screen polling is ours.
     connect(&link, &ServerLink::collectQueryTimedOut, &pcs, &PcSubsystem::restorePollingFromSettings);
+    // The files are handed out when the server says so; a refusal is said by the session, with
+    // the server's reason, and then this success must not appear beside it.
+    connect(&replies, &ServerReplies::commandConfirmed, this, [this](const QString &code) {
+        if (code != QLatin1String("AARA") || m_distributedText.isEmpty())
+            return;
+        // Never a modal inside the reply handler: on the next turn.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_distributedText.isEmpty())
+                m_context.modal.showMessage(std::exchange(m_distributedText, QString()));
+        });
+    });
+    connect(&replies, &ServerReplies::commandRefused, this, [this](const QString &code) {
+        if (code == QLatin1String("AARA"))
+            m_distributedText.clear();
+    });
+    connect(&link, &ServerLink::connectionLost, this, [this] { m_distributedText.clear(); });
 }
 
 void FileExchange::restorePolling()
@@ -80,7 +98,7 @@ void FileExchange::BT_AusteilenClick()
     QString text = QStringLiteral("Dateien oder Verzeichnisse wurden an alle Benutzer\rdes aktuellen Raumes ausgeteilt.");
     if (m_context.login.SessionUser == m_context.run.WindowsUserName)
         text += QStringLiteral("\r\rAnzahl: ") + QString::number(m_distribute.CLB_Files->count());
-    m_context.modal.showMessage(text);
+    m_distributedText = text;
 }
 
 void FileExchange::BT_EinsammelnClick()

@@ -43,4 +43,6 @@ private:
     TEinsammelForm &m_collect;
     QTimer *m_collectTimer;
     bool m_collectDialogOpen = false;
+    // The success message of the last AARA, shown once the server confirms it.
+    QString m_distributedText;
 };

@@ -4,6 +4,7 @@
 #include "base/Settings.h"
 #include "base/ui/ButtonPanel.h"
 #include "pcs/AgentDelivery.h"
+#include "pcs/PcScreenStates.h"
 #include "pcs/ui/PcSubsystem.h"
 #include "room/ui/ResetTimers.h"
 #include "server/RoomModel.h"
@@ -126,9 +127,11 @@ void RoomToggles::BT_L_Click()
     if (settings.ServerProxy) {
         const QString list = JoinCommaText(addresses);
         m_context.log.WriteLog(CommandForLogLine(command, list));
-        if (m_link.SendKeepingPending(m_link.builder().BuildServerMessage(command, list)))
+        if (m_link.SendKeepingPending(m_link.builder().BuildServerMessage(command, list))) {
+            // What the agents then report is held against this, as for a lock sent directly.
+            m_pcs.screenStates().setLockedByConsole(addresses, lock);
             handedOn();
-        else
+        } else
             SetPcActionButtonsEnabled(true); // not sent: the button keeps the PCs' real state
         return;
     }

@@ -56,11 +56,14 @@ QString TBefehlsForm::HelpText()
            + QStringLiteral("      www.example.org\r")
            + QStringLiteral("      https://www.example.org/unterricht/aufgabe.html\r")
            + QStringLiteral(
-               "\rAn den Linux-Clients wird bei Eingabe eines Befehls dieser entweder im User-Kontext "
-               "ausgeführt oder mit root-Rechten, wenn der Begriff \"root\" vorangestellt wird.\r"
+               "\rAn den Linux-Clients (minipt-agent) bestimmt die Einstellung Befehl in "
+               "/etc/minipt-agent/agent.conf, was ankommt:\r"
+               "      aus – nichts (so ist es voreingestellt)\r"
+               "      url – nur Web-Adressen (http://, https:// oder www.…) werden geöffnet\r"
+               "      an – Web-Adressen werden geöffnet, andere Befehle im User-Kontext ausgeführt\r"
+               "Befehle laufen nie mit root-Rechten; ein Befehl, der mit \"root\" beginnt, wird abgelehnt.\r"
                "Grafische Programmausführungen erfordern zusätzlich die DISPLAY-Angabe.\rz.B.:\r"
-               "      killall firefox\r      root apt-get update\r      root apt-get -y install audacity\r"
-               "      DISPLAY=:0 lowriter\r\rAn den Windows-Clients wird bei Eingabe eines Befehls "
+               "      killall firefox\r      DISPLAY=:0 lowriter\r\rAn den Windows-Clients wird bei Eingabe eines Befehls "
                "dieser immer im User-Kontext ausgeführt.\rz.B.:\r      C:\\Windows\\write.exe\r\r"
                "Bei gemischten Linux-Windows-Clients ist ein Konsolenbefehl an alle wenig sinnvoll, "
                "da die verschiedenen Systeme unterschiedliche Syntax besitzen!");

@@ -1,6 +1,7 @@
 #include "server/ui/ServerSession.h"
 
 #include "base/Log.h"
+#include "base/PeerText.h"
 #include "base/Settings.h"
 #include "base/ui/ButtonPanel.h"
 #include "base/ui/DeferredMessages.h"
@@ -82,10 +83,12 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
                                  .arg(room),
                              [this] { IT_RaumwechselnClick(); });
     });
-    connect(&replies, &ServerReplies::commandRefused, this, [this](const QString &code) {
-        m_messages.show(QStringLiteral("FEHLER!\r\rDer Server hat den Befehl %1 nicht ausgeführt.\r"
-                                        "Angezeigt wird der Zustand, den der Server meldet.")
-                             .arg(code));
+    connect(&replies, &ServerReplies::commandRefused, this, [this](const QString &code, const QString &, const QString &reason) {
+        // The server's own words say more to a teacher than the command's code.
+        const QString what = reason.isEmpty()
+                                 ? QStringLiteral("Der Server hat den Befehl %1 nicht ausgeführt.").arg(code)
+                                 : QStringLiteral("Der Server hat den Befehl nicht ausgeführt: %1.").arg(PeerShown(reason));
+        m_messages.show(QStringLiteral("FEHLER!\r\r") + what + QStringLiteral("\rAngezeigt wird der Zustand, den der Server meldet."));
         m_replies.refreshRoomState();
     });
     connect(&replies, &ServerReplies::startupChainCompleted, this, [this] { m_toldNotSent = false; });
