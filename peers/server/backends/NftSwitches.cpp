@@ -204,7 +204,7 @@ bool NftSwitches::set(const QString &room, RoomSwitch which, bool on)
 
 QString NftSwitches::failureReason(const QString &room, RoomSwitch which) const
 {
-    if (which == RoomSwitch::UrlFilter && !m_config.filterResolver)
+    if (which == RoomSwitch::UrlFilter && m_config.filterResolvers.isEmpty())
         return QStringLiteral("kein Filter für %1 (Filter= fehlt in minipt-server.conf)").arg(room);
     return RoomSwitches::failureReason(room, which);
 }
