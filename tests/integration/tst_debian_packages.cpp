@@ -200,14 +200,15 @@ TEST_F(DebianPackages, AgentPackageHoldsTheServiceItsScreenProcessSessionHelperA
     EXPECT_EQ(files(agent),
               (QStringList{"/etc/X11/Xsession.d/95minipt-agent", "/etc/lightdm/lightdm.conf.d/50-minipt-agent.conf",
                            "/etc/minipt-agent/agent.conf",
-                           "/etc/xdg/autostart/minipt-agent-session.desktop", "/lib/systemd/system/minipt-agent.service",
-                           "/lib/systemd/system/minipt-agent-vnc.socket", "/lib/systemd/system/minipt-agent.socket",
+                           "/etc/xdg/autostart/minipt-agent-session.desktop", "/lib/systemd/system/minipt-agent-vnc.socket",
+                           "/lib/systemd/system/minipt-agent.service", "/lib/systemd/system/minipt-agent.socket",
                            "/usr/bin/minipt-agent-session",
                            "/usr/lib/sysusers.d/minipt-agent.conf", "/usr/lib/tmpfiles.d/minipt-agent.conf",
                            "/usr/libexec/minipt-agent-grant-display", "/usr/libexec/minipt-agent-screen",
                            "/usr/sbin/minipt-agent", "/usr/share/doc/minipt-agent/changelog.gz",
                            "/usr/share/doc/minipt-agent/copyright", "/usr/share/man/man1/minipt-agent-session.1.gz",
-                           "/usr/share/man/man8/minipt-agent.8.gz", "/usr/share/polkit-1/rules.d/50-minipt-agent.rules"}));
+                           "/usr/share/man/man8/minipt-agent.8.gz", "/usr/share/polkit-1/rules.d/50-minipt-agent.rules"}))
+        << files(agent).join(u' ').toStdString();
     EXPECT_EQ(field(agent, "Source"), u"minipt");
     // logind over D-Bus, the screen through XCB's shared memory, the lock window with widgets.
     for (const char *needed : {"dbus", "libqt6dbus6", "libxcb-shm0", "libqt6widgets6"})

@@ -14,6 +14,7 @@
 #include "server/ui/TAuswahlForm.h"
 #include "server/ui/TLoginForm.h"
 #include "support/ClassroomConsole.h"
+#include "support/LoginAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,16 +31,6 @@ namespace {
 using Lines = QStringList;
 
 const QString AuthFailed = QStringLiteral("FEHLER!\r\rAuthentifizierung fehlgeschlagen!");
-
-std::function<int(QDialog &)> login(const QString &name, const QString &password)
-{
-    return [name, password](QDialog &dialog) {
-        auto &form = static_cast<TLoginForm &>(dialog);
-        form.ED_Name->setText(name);
-        form.ED_Pass->setText(password);
-        return int(QDialog::Accepted);
-    };
-}
 
 // A choice dialog answered with this entry; an empty name takes the first.
 std::function<int(QDialog &)> choose(const QString &entry = QString())
@@ -149,8 +140,8 @@ TEST(RefusedLogin, MessageFirstThenTheLoginWithThePasswordTypedThere)
     ClassroomConsole room;
     ConsoleFixture &console = room.makeConsole({"PassVomServer=0", "UseAuth=1"});
     console.modal.nestedLoopMs = 400;
-    console.modal.dialogAnswers.push_back(login(QStringLiteral("lehrer"), QStringLiteral("falsch")));
-    console.modal.dialogAnswers.push_back(login(QStringLiteral("lehrer"), QStringLiteral("geheim")));
+    console.modal.dialogAnswers.push_back(loginAnswer(QStringLiteral("lehrer"), QStringLiteral("falsch")));
+    console.modal.dialogAnswers.push_back(loginAnswer(QStringLiteral("lehrer"), QStringLiteral("geheim")));
     console.start();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(console); }, 10000));
     EXPECT_EQ(shownInOrder(console.modal),

@@ -12,6 +12,7 @@
 #include "server/ui/TAuswahlForm.h"
 #include "server/ui/TLoginForm.h"
 #include "support/ClassroomConsole.h"
+#include "support/LoginAnswer.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -27,17 +28,6 @@
 
 namespace {
 using Lines = QStringList;
-
-// A login dialog answered with this name and password.
-std::function<int(QDialog &)> login(const QString &name, const QString &password)
-{
-    return [name, password](QDialog &dialog) {
-        auto &form = static_cast<TLoginForm &>(dialog);
-        form.ED_Name->setText(name);
-        form.ED_Pass->setText(password);
-        return int(QDialog::Accepted);
-    };
-}
 
 bool chainDone(const ConsoleFixture &console)
 {
@@ -63,7 +53,7 @@ TEST_P(StartupChain, RequestsGoOutByteForByte)
     const ChainCase &c = GetParam();
     ClassroomConsole room;
     ConsoleFixture &console = room.makeConsole(c.programm);
-    console.modal.dialogAnswers.push_back(login(QStringLiteral("lehrer"), QStringLiteral("geheim")));
+    console.modal.dialogAnswers.push_back(loginAnswer(QStringLiteral("lehrer"), QStringLiteral("geheim")));
     console.start();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(console); })) << c.name;
     EXPECT_EQ(room.serverRequests(), c.expected) << c.name;
@@ -97,7 +87,7 @@ TEST(ServerLink, ChainFillsPasswordsButtonsAndLog)
 {
     ClassroomConsole room;
     ConsoleFixture &console = room.makeConsole({"debug=1"});
-    console.modal.dialogAnswers.push_back(login(QStringLiteral("lehrer"), QStringLiteral("geheim")));
+    console.modal.dialogAnswers.push_back(loginAnswer(QStringLiteral("lehrer"), QStringLiteral("geheim")));
     console.start();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(console); }));
     EXPECT_EQ(console.program->login().ZWPasswort, QByteArray("zwAgent7Pass2024"));
@@ -119,8 +109,8 @@ TEST(ServerLink, RefusedLoginAsksAgainAndReconnects)
 {
     ClassroomConsole room;
     ConsoleFixture &console = room.makeConsole({"PassVomServer=0"});
-    console.modal.dialogAnswers.push_back(login(QStringLiteral("lehrer"), QStringLiteral("falsch")));
-    console.modal.dialogAnswers.push_back(login(QStringLiteral("lehrer"), QStringLiteral("geheim")));
+    console.modal.dialogAnswers.push_back(loginAnswer(QStringLiteral("lehrer"), QStringLiteral("falsch")));
+    console.modal.dialogAnswers.push_back(loginAnswer(QStringLiteral("lehrer"), QStringLiteral("geheim")));
     console.start();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(console); }));
     EXPECT_EQ(console.modal.messages(), QStringList{QStringLiteral("FEHLER!\r\rAuthentifizierung fehlgeschlagen!")});
@@ -138,7 +128,7 @@ TEST(ServerLink, TokenModeSendsTheTokenAfterLogin)
     options.tokenTimeMinutes = 45;
     ClassroomConsole room(options);
     ConsoleFixture &console = room.makeConsole({"UseAuth=3", "PassVomServer=0"});
-    console.modal.dialogAnswers.push_back(login(QStringLiteral("lehrer"), QStringLiteral("geheim")));
+    console.modal.dialogAnswers.push_back(loginAnswer(QStringLiteral("lehrer"), QStringLiteral("geheim")));
     console.start();
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return chainDone(console); }));
     const QStringList requests = room.serverRequests();

@@ -18,6 +18,7 @@
 #include "server/ui/TLoginForm.h"
 #include "settings/ui/TKonfigForm.h"
 #include "support/ClassroomConsole.h"
+#include "support/LoginAnswer.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -51,12 +52,7 @@ int countContaining(const QStringList &lines, const QString &part)
 // The login dialog answered as teacher "lehrer" with this password.
 std::function<int(QDialog &)> login(const char *password)
 {
-    return [password](QDialog &dialog) {
-        auto &form = static_cast<TLoginForm &>(dialog);
-        form.ED_Name->setText(QStringLiteral("lehrer"));
-        form.ED_Pass->setText(QString::fromUtf8(password));
-        return int(QDialog::Accepted);
-    };
+    return loginAnswer(QStringLiteral("lehrer"), QString::fromUtf8(password));
 }
 
 const QString GlinRequest = QStringLiteral("{ \"BEFEHL\" : \"GLIN\"");
