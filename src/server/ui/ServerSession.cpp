@@ -68,7 +68,7 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
         if (std::exchange(m_toldNotSent, true))
             return;
         m_messages.show(QStringLiteral("FEHLER!\r\rKeine Verbindung zum Server!\r"
-                                        "Der Befehl wurde nicht ausgeführt."));
+                                       "Der Befehl wurde nicht ausgeführt."));
     });
     connect(&link, &ServerLink::serverSilent, this,
             [this] { SetStatusText(QStringLiteral("Server antwortet nicht")); });
@@ -79,9 +79,9 @@ ServerSession::ServerSession(const ConsoleContext &context, ButtonPanel &panel, 
     });
     connect(&replies, &ServerReplies::roomGone, this, [this](const QString &room) {
         m_messages.showThen(QStringLiteral("FEHLER!\r\rAktueller Raum ist kein Computerraum!\r\r"
-                                            "Der Server kennt den Raum %1 nicht mehr. Bitte wählen Sie einen Raum aus.")
-                                 .arg(room),
-                             [this] { IT_RaumwechselnClick(); });
+                                           "Der Server kennt den Raum %1 nicht mehr. Bitte wählen Sie einen Raum aus.")
+                                .arg(room),
+                            [this] { IT_RaumwechselnClick(); });
     });
     connect(&replies, &ServerReplies::commandRefused, this, [this](const QString &code, const QString &, const QString &reason) {
         // The server's own words say more to a teacher than the command's code.
