@@ -108,8 +108,8 @@ public:
         return "[Server]\nListen = 127.0.0.1\nZertifikat = " + path(QStringLiteral("cert.pem")).toUtf8() + "\nSchluessel = "
                + path(QStringLiteral("key.pem")).toUtf8() + "\nRaeume = " + path(QStringLiteral("rooms.conf")).toUtf8()
                + "\nZustand = " + path(QStringLiteral("state")).toUtf8() + "\nAgentPasswortDatei = "
-               + path(QStringLiteral("zw-passwort")).toUtf8() + "\nVNCPasswortDatei = " + path(QStringLiteral("vnc-passwort")).toUtf8()
-               + '\n';
+               + path(QStringLiteral("zw-passwort")).toUtf8() + "\nVNCKlartextDatei = " + path(QStringLiteral("vnc-klartext")).toUtf8()
+               + "\nVNCPasswortDatei = " + path(QStringLiteral("vnc-passwort")).toUtf8() + '\n';
     }
 
 private:
@@ -277,6 +277,47 @@ INSTANTIATE_TEST_SUITE_P(
                                                         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
                        },
                        "vnc-passwort: Modus 0660"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct VncFileCase
+{
+    const char *name;
+    bool plain;    // vnc-klartext, the file the administrator writes
+    bool reversed; // vnc-passwort, the older pair-reversed form
+    QFileDevice::Permissions plainMode;
+    int exitCode;
+    const char *said;
+};
+
+void PrintTo(const VncFileCase &c, std::ostream *out) { *out << c.name; }
+
+class VncPasswordFiles : public ::testing::TestWithParam<VncFileCase> {};
+
+// The plain file alone is the set-up the administrator is told to make; the older file is only
+// its stand-in, so the check looks at whichever of the two a request would read.
+TEST_P(VncPasswordFiles, AreCheckedAsTheyAreRead)
+{
+    const VncFileCase &c = GetParam();
+    ServerDaemon server;
+    ASSERT_TRUE(server.ready());
+    if (!c.reversed)
+        ASSERT_TRUE(removeFile(server, "vnc-passwort"));
+    if (c.plain)
+        ASSERT_TRUE(server.write(QStringLiteral("vnc-klartext"), "Geheim12\n", c.plainMode));
+    const CheckRun run = server.checkWith({});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QString::fromUtf8(c.said))) << c.said << "\n" << run.output.toStdString();
+}
+
+constexpr QFileDevice::Permissions OwnerAndGroupRead = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VncPasswordFiles,
+    ::testing::Values(VncFileCase{"plain_alone", true, false, OwnerAndGroupRead, 0, "in Ordnung"},
+                      VncFileCase{"older_form_alone", false, true, {}, 0, "in Ordnung"},
+                      VncFileCase{"plain_beside_the_older_form_writable_by_the_group", true, true,
+                                  OwnerAndGroupRead | QFileDevice::WriteGroup, 2, "vnc-klartext: Modus 0660"},
+                      VncFileCase{"neither", false, false, {}, 2, "vnc-klartext: No such file or directory"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The agent starts without a password hash (it may be handed out later) and lets nobody in;
