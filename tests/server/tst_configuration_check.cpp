@@ -228,13 +228,16 @@ struct ServerFileCase
     const char *name;
     std::function<bool(ServerDaemon &)> spoil;
     const char *said;
+    int exitCode = 2;
 };
 
 void PrintTo(const ServerFileCase &c, std::ostream *out) { *out << c.name; }
 
 class ServerStartFiles : public ::testing::TestWithParam<ServerFileCase> {};
 
-// Each of these let --check pass while the start then failed (or ran a school without rooms).
+// Each fault let --check pass while the start then failed (or ran a school without rooms); the
+// VNC password file it checks is the one a request reads: the plain file the administrator is
+// told to write, the older pair-reversed one only where it stands alone.
 TEST_P(ServerStartFiles, AreLoadedByCheckAsByTheStart)
 {
     const ServerFileCase &c = GetParam();
@@ -242,13 +245,20 @@ TEST_P(ServerStartFiles, AreLoadedByCheckAsByTheStart)
     ASSERT_TRUE(server.ready());
     ASSERT_TRUE(c.spoil(server));
     const CheckRun run = server.checkWith({});
-    EXPECT_EQ(run.exitCode, 2) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QString::fromUtf8(c.said))) << c.said << "\n" << run.output.toStdString();
 }
 
 bool removeFile(ServerDaemon &server, const char *name)
 {
     return QFile::remove(server.path(QString::fromUtf8(name)));
+}
+
+constexpr QFileDevice::Permissions OwnerAndGroupRead = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+
+bool writePlainVncPassword(ServerDaemon &server, QFileDevice::Permissions mode = OwnerAndGroupRead)
+{
+    return server.write(QStringLiteral("vnc-klartext"), "Geheim12\n", mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -276,48 +286,15 @@ INSTANTIATE_TEST_SUITE_P(
                            return QFile::setPermissions(s.path(QStringLiteral("vnc-passwort")),
                                                         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
                        },
-                       "vnc-passwort: Modus 0660"}),
-    [](const auto &info) { return std::string(info.param.name); });
-
-struct VncFileCase
-{
-    const char *name;
-    bool plain;    // vnc-klartext, the file the administrator writes
-    bool reversed; // vnc-passwort, the older pair-reversed form
-    QFileDevice::Permissions plainMode;
-    int exitCode;
-    const char *said;
-};
-
-void PrintTo(const VncFileCase &c, std::ostream *out) { *out << c.name; }
-
-class VncPasswordFiles : public ::testing::TestWithParam<VncFileCase> {};
-
-// The plain file alone is the set-up the administrator is told to make; the older file is only
-// its stand-in, so the check looks at whichever of the two a request would read.
-TEST_P(VncPasswordFiles, AreCheckedAsTheyAreRead)
-{
-    const VncFileCase &c = GetParam();
-    ServerDaemon server;
-    ASSERT_TRUE(server.ready());
-    if (!c.reversed)
-        ASSERT_TRUE(removeFile(server, "vnc-passwort"));
-    if (c.plain)
-        ASSERT_TRUE(server.write(QStringLiteral("vnc-klartext"), "Geheim12\n", c.plainMode));
-    const CheckRun run = server.checkWith({});
-    EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QString::fromUtf8(c.said))) << c.said << "\n" << run.output.toStdString();
-}
-
-constexpr QFileDevice::Permissions OwnerAndGroupRead = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VncPasswordFiles,
-    ::testing::Values(VncFileCase{"plain_alone", true, false, OwnerAndGroupRead, 0, "in Ordnung"},
-                      VncFileCase{"older_form_alone", false, true, {}, 0, "in Ordnung"},
-                      VncFileCase{"plain_beside_the_older_form_writable_by_the_group", true, true,
-                                  OwnerAndGroupRead | QFileDevice::WriteGroup, 2, "vnc-klartext: Modus 0660"},
-                      VncFileCase{"neither", false, false, {}, 2, "vnc-klartext: No such file or directory"}),
+                       "vnc-passwort: Modus 0660"},
+        ServerFileCase{"vnc_plain_password_alone",
+                       [](ServerDaemon &s) { return removeFile(s, "vnc-passwort") && writePlainVncPassword(s); },
+                       "in Ordnung", 0},
+        ServerFileCase{"vnc_plain_password_writable_by_the_group_beside_the_older_form",
+                       [](ServerDaemon &s) { return writePlainVncPassword(s, OwnerAndGroupRead | QFileDevice::WriteGroup); },
+                       "vnc-klartext: Modus 0660"},
+        ServerFileCase{"no_vnc_password", [](ServerDaemon &s) { return removeFile(s, "vnc-passwort"); },
+                       "vnc-klartext: No such file or directory"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The agent starts without a password hash (it may be handed out later) and lets nobody in;
