@@ -17,13 +17,12 @@
 #include "room/ui/TNachrichtenForm.h"
 #include "server/RoomModel.h"
 #include "server/ServerLink.h"
-#include "server/ui/TLoginForm.h"
 #include "support/AgentPrograms.h"
 #include "support/ConsoleFixture.h"
+#include "support/LoginAnswer.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -44,17 +43,6 @@ Standard = on,on,off
 
 constexpr QRgb Desktop = qRgb(0x20, 0x80, 0xc0);
 constexpr QRgb Locked = qRgb(110, 0, 0); // the lock window's colour
-
-bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) <= 16 && std::abs(qGreen(a) - qGreen(b)) <= 16
-           && std::abs(qBlue(a) - qBlue(b)) <= 16;
-}
-
-std::string hex(QRgb colour)
-{
-    return QString::number(colour & 0xffffff, 16).toStdString();
-}
 
 class ConsoleLesson : public ::testing::Test
 {
@@ -80,12 +68,7 @@ protected:
             "SSLTrustStore=" + daemon.path(QStringLiteral("cert.pem")), "ServerIP=127.0.0.1",
             QStringLiteral("Port=%1").arg(DaemonRig::PlainPort), QStringLiteral("SSLPort=%1").arg(DaemonRig::TlsPort),
             "TestScreenIP=127.42.1.1", "[ZeigWart]", "UseAuth=1", QStringLiteral("Port=%1").arg(AgentPort)});
-        console->modal.dialogAnswers.push_back([](QDialog &dialog) {
-            auto &form = static_cast<TLoginForm &>(dialog);
-            form.ED_Name->setText(QStringLiteral("lehrer"));
-            form.ED_Pass->setText(QStringLiteral("geheim"));
-            return int(QDialog::Accepted);
-        });
+        console->modal.dialogAnswers.push_back(loginAnswer(QStringLiteral("lehrer"), QStringLiteral("geheim")));
         console->start();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return console->window().mainMenu().IT_Prog_Konfig->isEnabled() && link().isIdle(); }, 15000))
@@ -115,7 +98,7 @@ protected:
         const int width = display.screen->width_in_pixels;
         const int height = display.screen->height_in_pixels;
         lastSeen = display.screenPixel(width / 16, height / 16);
-        return near(lastSeen, colour) && near(display.screenPixel(width - width / 16, height - height / 16), colour);
+        return NearColour(lastSeen, colour) && NearColour(display.screenPixel(width - width / 16, height - height / 16), colour);
     }
     QString agentJournal() const { return agent->journal().join(u'\n'); }
     int consoleLogLinesWith(const QString &part) const { return int(console->logEntries().filter(part).size()); }
@@ -143,35 +126,35 @@ TEST_F(ConsoleLesson, WatchLockUnlockAndAMessageReachThePupilsScreen)
         const QImage picture = view.tile(0)->picture();
         return picture.isNull() ? QRgb(0) : picture.pixel(picture.width() / 2, picture.height() / 2);
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return near(tileCentre(), Desktop); }, 15000)) << hex(tileCentre());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return NearColour(tileCentre(), Desktop); }, 15000)) << ColourHex(tileCentre());
     // A still screen is answered "unchanged" and not sent again.
     const QString Unchanged = QStringLiteral("\"BILD\" : \"gleich\"");
     EXPECT_TRUE(QTest::qWaitFor([&] { return consoleLogLinesWith(Unchanged) >= 2; }, 15000));
     // A changing screen: every new picture reaches the tile, none is taken for the last one.
     for (const QRgb colour : {qRgb(0xe0, 0xa0, 0x20), qRgb(0x30, 0xb0, 0x40), qRgb(0x90, 0x40, 0xa0), Desktop}) {
         display.paintRoot(colour & 0xffffff);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return near(tileCentre(), colour); }, 10000))
-            << "wanted " << hex(colour) << ", the tile shows " << hex(tileCentre());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return NearColour(tileCentre(), colour); }, 10000))
+            << "wanted " << ColourHex(colour) << ", the tile shows " << ColourHex(tileCentre());
     }
 
     // Locked through the server: the daemon passes the lock on to the agent.
     ASSERT_NO_FATAL_FAILURE(clickLock("BT_L_green", true));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screenShows(Locked); }, 15000)) << hex(lastSeen) << agentJournal().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenShows(Locked); }, 15000)) << ColourHex(lastSeen) << agentJournal().toStdString();
     EXPECT_FALSE(display.canGrabKeyboard());
     EXPECT_TRUE(QTest::qWaitFor([&] { return pcs().screenStates().agentLock(0) == AgentLock::Held; }, 15000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return near(tileCentre(), Locked); }, 15000)) << hex(tileCentre());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return NearColour(tileCentre(), Locked); }, 15000)) << ColourHex(tileCentre());
     ASSERT_NO_FATAL_FAILURE(clickLock("BT_L_red", true));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screenShows(Desktop); }, 15000)) << hex(lastSeen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenShows(Desktop); }, 15000)) << ColourHex(lastSeen);
     EXPECT_TRUE(display.canGrabKeyboard());
     EXPECT_TRUE(QTest::qWaitFor([&] { return pcs().screenStates().agentLock(0) == AgentLock::Free; }, 15000));
 
     // Locked straight from the console, and the agent confirms it.
     ASSERT_NO_FATAL_FAILURE(clickLock("BT_L_green", false));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screenShows(Locked); }, 15000)) << hex(lastSeen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenShows(Locked); }, 15000)) << ColourHex(lastSeen);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pcs().screenStates().agentLock(0) == AgentLock::Held; }, 15000));
     EXPECT_EQ(pcs().screenStates().truth(0), LockTruth::None);
     ASSERT_NO_FATAL_FAILURE(clickLock("BT_L_red", false));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screenShows(Desktop); }, 15000)) << hex(lastSeen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenShows(Desktop); }, 15000)) << ColourHex(lastSeen);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pcs().screenStates().agentLock(0) == AgentLock::Free; }, 15000));
 
     // A message through the server opens the message window on the pupil's screen; the daemon's
@@ -217,7 +200,7 @@ TEST_F(ConsoleLesson, AnAgentWithAnotherPasswordIsShownAsSuchAndNamedInTheServer
         << console->window().statusText().toStdString();
     // The daemon did pass the lock on; the agent turned it away, so the pupil's screen is free.
     EXPECT_TRUE(QTest::qWaitFor([&] { return agentJournal().contains(u"PASS"); }, 5000)) << agentJournal().toStdString();
-    EXPECT_TRUE(screenShows(Desktop)) << hex(lastSeen);
+    EXPECT_TRUE(screenShows(Desktop)) << ColourHex(lastSeen);
     EXPECT_TRUE(display.canGrabKeyboard());
 
     pcs().openClassView();

@@ -12,9 +12,24 @@
 #include <QTest>
 
 #include <algorithm>
+#include <string>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
+
+// Whether a colour read off the screen or out of a JPEG is the one painted, within what the
+// compression changes.
+inline bool NearColour(QRgb seen, QRgb painted)
+{
+    return std::abs(qRed(seen) - qRed(painted)) <= 16 && std::abs(qGreen(seen) - qGreen(painted)) <= 16
+           && std::abs(qBlue(seen) - qBlue(painted)) <= 16;
+}
+
+// A colour as a failure message shows it.
+inline std::string ColourHex(QRgb colour)
+{
+    return QString::number(colour & 0xffffff, 16).toStdString();
+}
 
 // Xvfb on a display number it picks itself, and a plain X client on it for the checks: paint the
 // root window, try a grab, read back what the screen shows. Header-only; a test that uses it
