@@ -6,6 +6,7 @@
 
 #include "TestCertificate.h"
 #include "TestConsole.h"
+#include "support/EndsWithTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,9 @@ public:
         , m_more(std::move(moreServerLines))
     {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        // A crashed test leaves no daemon behind, holding on to its private network.
+        endsWithTest(m_process);
+        endsWithTest(m_fileService);
         QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] {
             m_stderr += m_process.readAllStandardError();
         });
