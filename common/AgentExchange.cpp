@@ -101,11 +101,14 @@ void AgentExchange::onConnected()
     m_log.WriteLog(QStringLiteral("Connected -> ") + m_command + QStringLiteral(" - ") + m_client->peerAddress()
                    + QLatin1Char(' ') + (m_requestForLog.isEmpty() ? forLog(m_request) : m_requestForLog));
     const bool sent = m_client->SendMessage(m_request + '\r');
-    if (m_kind == Kind::Command) {
+    if (m_kind == Kind::Command && !sent) {
         m_client->Disconnect();
-        finish(sent ? Outcome::Delivered : Outcome::NotReached);
+        finish(Outcome::NotReached);
         return;
     }
+    // A command gets no reply: the agent acts and closes. It answers only a wrong agent
+    // password, and a PC that did nothing must not be counted as locked or told. An agent
+    // that keeps the connection open has the command all the same once the reply time is up.
     m_stage = Stage::AwaitReply;
     m_replyTimeout->start(m_limits.replyMs);
 }
@@ -124,8 +127,12 @@ void AgentExchange::onConnectionFailed()
     onReceive();
     if (m_stage == Stage::Done)
         return;
-    m_log.WriteLog(QStringLiteral("FEHLER! Verbindung beendet (") + m_command + QStringLiteral(") - ") + m_address);
     m_client->Disconnect();
+    if (m_kind == Kind::Command) {
+        finish(Outcome::Delivered);
+        return;
+    }
+    m_log.WriteLog(QStringLiteral("FEHLER! Verbindung beendet (") + m_command + QStringLiteral(") - ") + m_address);
     finish(Outcome::NoReply);
 }
 
@@ -140,6 +147,11 @@ void AgentExchange::onConnectTimeout()
 
 void AgentExchange::onReplyTimeout()
 {
+    if (m_kind == Kind::Command) {
+        m_client->Disconnect();
+        finish(Outcome::Delivered);
+        return;
+    }
     const int waited = m_stage == Stage::ReceivingPicture ? 2 * m_limits.replyMs : m_limits.replyMs;
     m_log.WriteLog(QStringLiteral("FEHLER, TIMEOUT! Getinfo fehlgeschlagen! (") + QString::number(waited)
                    + QStringLiteral(" ms)"));
@@ -174,6 +186,11 @@ void AgentExchange::takeReply()
                    + (frame->kind == JsonObjectFramer::Frame::Object ? received
                                                                      : JunkForLog(received, frame->bytes.size())));
     const myTJSONData reply(frame->kind == JsonObjectFramer::Frame::Object ? frame->bytes : QByteArray());
+    if (m_kind == Kind::Command) {
+        m_client->Disconnect();
+        finish(reply.RefusesPassword() ? Outcome::Refused : Outcome::Delivered);
+        return;
+    }
     if (m_kind == Kind::Screen)
         m_fileSize = reply.Valid ? reply.GetDatei() : 0;
     Q_EMIT replyReceived(reply);

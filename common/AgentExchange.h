@@ -31,6 +31,7 @@ public:
         Answered,   // a poll got its reply (and its picture, if one was announced)
         NotReached, // no connection: refused, unreachable, or not taken within the connect time
         NoReply,    // connected, but the reply or the picture did not come in time
+        Refused,    // the agent turned the request away: the agent password is not its own
     };
 
     // request: without its carriage return. pictureFile: where a GSCR picture is written while

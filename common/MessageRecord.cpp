@@ -130,3 +130,8 @@ int myTJSONData::GetTokenTime() const
 {
     return integerMember(QLatin1String("TOKENTIME"));
 }
+
+bool myTJSONData::RefusesPassword() const
+{
+    return Valid && textMember(QLatin1String("FEHLER")) == u"PASS";
+}

@@ -21,6 +21,8 @@ public:
     QString GetAntwort() const;
     QString GetToken() const;
     int GetTokenTime() const;
+    // The agent's fixed answer to a wrong agent password: { "FEHLER" : "PASS" }.
+    bool RefusesPassword() const;
 
 private:
     QString textMember(QLatin1String name) const;

@@ -174,8 +174,10 @@ void AgentConversation::handleRequest(const QString &command, const QJsonObject 
         else
             m_agent.screens().picture(pc(), this, [this](const QByteArray &jpeg) { announcePicture(jpeg); });
     } else {
-        // One-way commands: no reply. BEFE is recorded only; the simulator never runs anything.
+        // One-way commands: no reply, and the connection closed once acted on, as our agent
+        // does. BEFE is recorded only; the simulator never runs anything.
         m_stage = Stage::Done;
+        m_writer->closeWhenDone();
         switch (code) {
         case AgentCommand::SPER: m_world.lockScreen(index, ScreenLock::Plain); break;
         case AgentCommand::SPEU: m_world.lockScreen(index, ScreenLock::WithClock); break;

@@ -4,6 +4,7 @@
 #include "server/RoomModel.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,14 @@ QString nameOf(const QString &address, const RoomModel &rooms)
     return index >= 0 ? rooms.PcNames.value(index, address) : address;
 }
 
+QString pcsForLog(const QStringList &addresses, const RoomModel &rooms)
+{
+    QStringList parts;
+    for (const QString &address : addresses)
+        parts << address + QStringLiteral(" (") + nameOf(address, rooms) + QLatin1Char(')');
+    return parts.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 QString DeliveryVerb(const QString &command)
@@ -46,22 +55,29 @@ QString DeliveryProgressText(const QString &command, int reached, int total)
     return DeliveryVerb(command) + QStringLiteral(": %1/%2 PCs").arg(reached).arg(total);
 }
 
-QString DeliveryResultText(const QString &command, int reached, int total, int missed)
+QString DeliveryResultText(const QString &command, int reached, int total, int missed, int refused)
 {
-    const QString progress = DeliveryProgressText(command, reached, total);
-    if (missed <= 0)
-        return progress;
-    return progress + QStringLiteral(" – nicht erreicht: %1").arg(missed);
+    QString text = DeliveryProgressText(command, reached, total);
+    if (missed > 0)
+        text += QStringLiteral(" – nicht erreicht: %1").arg(missed);
+    if (refused > 0)
+        text += QStringLiteral(" – Agent-Passwort falsch: %1").arg(refused);
+    return text;
 }
 
-QString DeliveryMissedToolTip(const QStringList &missedNames)
+QString DeliveryMissedToolTip(const QStringList &missedNames, const QStringList &refusedNames)
 {
-    if (missedNames.isEmpty())
-        return {};
-    QStringList shown;
-    for (const QString &name : missedNames)
-        shown << PeerShown(name);
-    return QStringLiteral("Nicht erreicht: ") + shown.join(QStringLiteral(", "));
+    QStringList lines;
+    for (const auto &[heading, names] : {std::pair{QStringLiteral("Nicht erreicht: "), &missedNames},
+                                         std::pair{QStringLiteral("Agent-Passwort falsch: "), &refusedNames}}) {
+        if (names->isEmpty())
+            continue;
+        QStringList shown;
+        for (const QString &name : *names)
+            shown << PeerShown(name);
+        lines << heading + shown.join(QStringLiteral(", "));
+    }
+    return lines.join(u'\n');
 }
 
 QStringList PcNamesOf(const QStringList &addresses, const RoomModel &rooms)
@@ -74,8 +90,11 @@ QStringList PcNamesOf(const QStringList &addresses, const RoomModel &rooms)
 
 QString DeliveryMissedLogLine(const QString &command, const QStringList &missedAddresses, const RoomModel &rooms)
 {
-    QStringList parts;
-    for (const QString &address : missedAddresses)
-        parts << address + QStringLiteral(" (") + nameOf(address, rooms) + QLatin1Char(')');
-    return QStringLiteral("Befehl ") + command + QStringLiteral(" nicht erreicht: ") + parts.join(QStringLiteral(", "));
+    return QStringLiteral("Befehl ") + command + QStringLiteral(" nicht erreicht: ") + pcsForLog(missedAddresses, rooms);
+}
+
+QString DeliveryRefusedLogLine(const QString &command, const QStringList &refusedAddresses, const RoomModel &rooms)
+{
+    return QStringLiteral("FEHLER! Befehl ") + command + QStringLiteral(" abgewiesen, Agent-Passwort falsch: ")
+           + pcsForLog(refusedAddresses, rooms);
 }

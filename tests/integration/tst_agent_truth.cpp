@@ -78,6 +78,35 @@ TEST(AgentTruth, AnAgentThatRefusesThePasswordIsShownAsSuch)
     view.close();
 }
 
+// Without any polling (the package's configuration), a lock the agent turned away for another
+// agent password is told at once: not counted as done, named in the status line and on the row.
+TEST(AgentTruth, ACommandTheAgentTurnsAwayIsNotCountedAsDone)
+{
+    PcRig rig(3);
+    rig.classroom().setAgentFaults(rig.address(1), sim::Fault::OtherPassword);
+    rig.loadRoom();
+    rig.pcs().panel().BT_untenClick();
+    QSignalSpy status(&rig.pcs(), &PcSubsystem::statusTextRequested);
+    QSignalSpy delivered(&rig.pcs().poller(), &AgentPoller::commandDelivered);
+    rig.pcs().SendToPCs({rig.address(0), rig.address(1), rig.address(2)}, QStringLiteral("SPER"), {});
+    ASSERT_TRUE(delivered.wait());
+    EXPECT_EQ(delivered.first().at(1).toStringList(), (QStringList{rig.address(0), rig.address(2)}));
+
+    const QString name1 = rig.world().pcs()[1].name;
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.last().first().toString(), QStringLiteral("Sperren: 2/3 PCs – Agent-Passwort falsch: 1"));
+    EXPECT_EQ(status.last().at(1).toString(), QStringLiteral("Agent-Passwort falsch: ") + name1);
+    EXPECT_TRUE(rig.log().contains(QStringLiteral("FEHLER! Befehl SPER abgewiesen, Agent-Passwort falsch: ") + rig.address(1)
+                                   + QStringLiteral(" (") + name1 + u')'));
+    const PcScreenStates &states = rig.pcs().screenStates();
+    EXPECT_TRUE(states.locked(0));
+    EXPECT_FALSE(states.locked(1));
+    EXPECT_EQ(states.reach(1), PcReach::WrongPassword);
+    EXPECT_EQ(rowText(rig, 1), name1 + QStringLiteral(" – Agent-Passwort falsch"));
+    EXPECT_EQ(rig.world().pcs()[1].lock, sim::ScreenLock::None);
+    EXPECT_EQ(rig.world().pcs()[0].lock, sim::ScreenLock::Plain);
+}
+
 TEST(AgentTruth, ALockTheAgentDoesNotHoldIsShownAndCounted)
 {
     PcRig rig(4);

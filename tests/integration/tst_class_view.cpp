@@ -370,7 +370,8 @@ TEST(ClassView, KeysClicksMenuAndFullPicture)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !commandsOf(rig, 3).isEmpty(); }));
     EXPECT_EQ(commandsOf(rig, 3), QStringList{QStringLiteral("SPEU")});
     EXPECT_TRUE(commandsOf(rig, 2).isEmpty());
-    EXPECT_TRUE(view.tile(3)->accessibleDescription().contains(QStringLiteral("gesperrt")));
+    // Locked once the agent has closed the connection, its sign that it acted.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.tile(3)->accessibleDescription().contains(QStringLiteral("gesperrt")); }));
 }
 
 TEST(ClassView, TilesReflowWithTheWindowAndTheWheelOrSliderSizesThem)

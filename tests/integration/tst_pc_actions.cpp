@@ -297,7 +297,8 @@ TEST_P(CommandToPcs, IsTrimmedButOtherwiseSentAsTyped)
     for (const QString &address : rig.addresses())
         EXPECT_TRUE(ClassroomConsole::waitFor([&] { return rig.world().pc(address)->commands == QStringList{expected}; }))
             << address.toStdString();
-    EXPECT_TRUE(rig.actionButtonsEnabled());
+    // The agents close the connection once they have acted; the delivery ends with that.
+    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return rig.actionButtonsEnabled(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pcs, CommandToPcs, ::testing::Bool(),

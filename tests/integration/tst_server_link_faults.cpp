@@ -265,7 +265,10 @@ class LostServer : public Lesson
 protected:
     void SetUp() override
     {
-        start({"MenueVisible=1", "ZweitraumVisible=1", "LoginsAbfragen=1", "LoginLoop=200"});
+        // The lesson's console reads no agent password: its PCs check none, so that a lock takes.
+        sim::ClassroomOptions options = ClassroomConsole::testOptions();
+        options.agentPassword.clear();
+        start({"MenueVisible=1", "ZweitraumVisible=1", "LoginsAbfragen=1", "LoginLoop=200"}, options);
         link().reconnectTimer()->setInterval(300);
     }
     void addSecondRoom(const QString &name)

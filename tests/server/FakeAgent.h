@@ -9,7 +9,8 @@
 
 inline constexpr quint16 AgentPort = 19733; // DaemonRig's AgentPort
 
-// An agent that records each request and answers GINF with a user.
+// An agent that records each request and answers GINF with a user; one with another password
+// answers every request with the agents' fixed refusal.
 class FakeAgent
 {
 public:
@@ -42,7 +43,7 @@ private:
                     // One request a connection; a later socket may be given this one's address.
                     m_buffers.remove(socket);
                     requests << request;
-                    if (request.contains("\"GINF\"") && refusesPassword)
+                    if (refusesPassword)
                         socket->write(R"({ "FEHLER" : "PASS" })");
                     else if (request.contains("\"GINF\""))
                         socket->write("{ \"BENUTZER\" : \"" + m_user.toUtf8() + "\", \"REG\" : \"reg\" }");

@@ -97,6 +97,11 @@ TEST_F(DaemonRelays, AnAgentRefusingTheDaemonsPasswordIsJournalledAndShowsNobody
     auto console = daemon.console();
     console->send(request(QStringLiteral("GLIN"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
     EXPECT_EQ(console->nextAntwort(), u"r101-pc01,- r101-pc02,-");
+
+    // A lock passed on to it is turned away there, and the journal says so for that PC.
+    console->send(request(QStringLiteral("SLPC"), {{QStringLiteral("RAUM"), QStringLiteral("10.1.1.1")}}));
+    EXPECT_TRUE(daemon.waitForJournal(QStringLiteral("<4>r101-pc01 (10.1.1.1): SPER refused, its agent refuses the agent password")))
+        << daemon.journal().toStdString();
 }
 
 TEST_F(DaemonRelays, WakeOnLanReachesTheRoomsBroadcastAddress)

@@ -65,6 +65,9 @@ bool AgentRelay::relay(const PcEntry &pc, PcAction action, const QString &text)
         if (outcome == AgentExchange::Outcome::NotReached)
             m_journal.limited(JournalPriority::Warning, QStringLiteral("relay|") + pc.address,
                               QStringLiteral("%1 (%2): %3 not delivered, the PC does not answer").arg(pc.name, pc.address, command));
+        if (outcome == AgentExchange::Outcome::Refused)
+            m_journal.limited(JournalPriority::Warning, QStringLiteral("relay-refused|") + pc.address,
+                              QStringLiteral("%1 (%2): %3 refused, its agent refuses the agent password").arg(pc.name, pc.address, command));
         exchange->deleteLater();
     });
     exchange->start();
