@@ -228,9 +228,8 @@ bool NftSwitches::apply(const QString &room, const SwitchStates &wanted)
     if (m_config.firewall)
         forgetStoppedFlows(room, before, wanted);
     m_store.setStates(room, wanted);
-    QString error;
-    if (!m_store.save(&error))
-        m_journal.error(QStringLiteral("room %1: switched, but the state is not saved: %2").arg(room, error));
+    if (const Status saved = m_store.save(); !saved)
+        m_journal.error(QStringLiteral("room %1: switched, but the state is not saved: %2").arg(room, saved.reason()));
     return true;
 }
 
@@ -242,9 +241,8 @@ bool NftSwitches::applyWlan(const QString &group, bool open)
     if (open == before)
         return true;
     m_store.setWlanOpen(group, open);
-    QString error;
-    if (!m_store.save(&error))
-        m_journal.error(QStringLiteral("WLAN %1: switched, but the state is not saved: %2").arg(group, error));
+    if (const Status saved = m_store.save(); !saved)
+        m_journal.error(QStringLiteral("WLAN %1: switched, but the state is not saved: %2").arg(group, saved.reason()));
     return true;
 }
 

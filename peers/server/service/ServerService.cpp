@@ -125,9 +125,8 @@ Status ServerService::prepare()
     QHash<QString, bool> wlanDefaults;
     for (const WlanGroupConfig &group : std::as_const(m_wlanGroups))
         wlanDefaults.insert(group.name, group.open);
-    QString error;
-    if (!m_store.load(defaultsOf(m_rooms), &error, wlanDefaults))
-        faults << error;
+    if (const Status loaded = m_store.load(defaultsOf(m_rooms), wlanDefaults); !loaded)
+        faults << loaded.reasons();
     if (!faults.isEmpty())
         return Failure(faults);
     return Succeeded();
@@ -204,7 +203,6 @@ void ServerService::rememberReset(const QString &room)
     if (at.has_value() == saved.has_value() && (!at || std::abs(saved->msecsTo(*at)) < 1000))
         return;
     m_store.setResetAt(room, at);
-    QString error;
-    if (!m_store.save(&error))
-        m_journal.error(QStringLiteral("room %1: the state is not saved: %2").arg(room, error));
+    if (const Status saved = m_store.save(); !saved)
+        m_journal.error(QStringLiteral("room %1: the state is not saved: %2").arg(room, saved.reason()));
 }
