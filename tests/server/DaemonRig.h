@@ -111,9 +111,14 @@ public:
             return false;
         m_stderr.clear();
         m_process.setProcessEnvironment(wrappedEnvironment());
-        m_process.start(qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-server"),
-                        {QStringLiteral("--config"), path(QStringLiteral("minipt-server.conf")),
-                         QStringLiteral("--minute-ms"), QString::number(minuteMs)});
+        QString program = qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-server");
+        QStringList arguments{QStringLiteral("--config"), path(QStringLiteral("minipt-server.conf")),
+                              QStringLiteral("--minute-ms"), QString::number(minuteMs)};
+        if (!m_wrapper.isEmpty()) {
+            arguments = m_wrapper.mid(1) + QStringList{program} + arguments;
+            program = m_wrapper.first();
+        }
+        m_process.start(program, arguments);
         return m_process.waitForStarted(5000);
     }
 
@@ -177,6 +182,9 @@ public:
     qint64 processId() const { return m_process.processId(); }
 
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
+    // A program the daemon is started through (setpriv and its options), as a unit's sandbox
+    // narrows it; before launch().
+    void startThrough(QStringList wrapper) { m_wrapper = std::move(wrapper); }
     // Every login then waits this long in PAM, as with a slow directory server; before prepare().
     void delayLogins(int seconds) { m_loginDelaySeconds = seconds; }
     QString journal() const { return QString::fromLocal8Bit(m_stderr); }
@@ -266,6 +274,7 @@ private:
     QString m_pamWrapper;
     QString m_nssWrapper;
     QHash<QString, QString> m_environment;
+    QStringList m_wrapper;
     bool m_prepared = false;
     int m_loginDelaySeconds = 0;
 };

@@ -92,6 +92,25 @@ TEST(DaemonReadiness, IsNeverToldWhenTheDaemonCannotListen)
     EXPECT_TRUE(daemon.journal().contains(QStringLiteral("<3>minipt-server: TLS port"))) << daemon.journal().toStdString();
 }
 
+// Nor when its firewall cannot be built: without CAP_NET_ADMIN nftables refuses the table, and
+// a daemon counted as started would leave every room open.
+TEST(DaemonReadiness, IsNeverToldWhenTheFirewallCannotBeBuilt)
+{
+    QTemporaryDir dir;
+    NotifySocket notify(dir.filePath(QStringLiteral("notify")));
+    ASSERT_TRUE(notify.bound());
+    DaemonRig daemon(Rooms);
+    daemon.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), notify.path());
+    daemon.startThrough({QStringLiteral("setpriv"), QStringLiteral("--bounding-set=-net_admin"),
+                         QStringLiteral("--inh-caps=-net_admin"), QStringLiteral("--")});
+    ASSERT_TRUE(daemon.launch());
+    ASSERT_TRUE(daemon.waitForEnd());
+    EXPECT_EQ(daemon.exitCode(), 1) << daemon.journal().toStdString();
+    EXPECT_FALSE(notify.said().contains("READY")) << notify.said().toStdString();
+    EXPECT_TRUE(daemon.journal().contains(QStringLiteral("<3>minipt-server: nftables: "))) << daemon.journal().toStdString();
+    EXPECT_FALSE(connectable(DaemonRig::TlsPort));
+}
+
 // Every line with its priority, as journald files it.
 QList<std::pair<int, QString>> journalEntries(const QString &journal)
 {

@@ -100,41 +100,39 @@ void NftSwitches::findPaths()
                            .arg(interface));
 }
 
-bool NftSwitches::start(QString *error)
+Status NftSwitches::start()
 {
     if (!m_config.firewall) {
         m_journal.warning(QStringLiteral("Firewall=aus: the internet, intranet and URL filter switches are recorded "
                                       "only; nftables is not touched and no room's network changes"));
-        return true;
+        return Succeeded();
     }
     findPaths();
-    QStringList errors;
-    if (build(plan({}), &errors))
-        return true;
-    *error = errors.join(QStringLiteral("; "));
-    return false;
+    return build(plan({}));
 }
 
-bool NftSwitches::build(const FirewallPlan &plan, QStringList *errors)
+Status NftSwitches::build(const FirewallPlan &plan)
 {
-    if (!m_firewall.run(NftTableBatch(plan), errors))
-        return false;
+    if (const Status ran = m_firewall.run(NftTableBatch(plan)); !ran)
+        return ran;
     m_built = plan;
     m_listing = m_firewall.output(NftListCommand()).value_or(QByteArray());
-    return true;
+    return Succeeded();
 }
 
-bool NftSwitches::change(const FirewallPlan &next, QStringList *errors)
+Status NftSwitches::change(const FirewallPlan &next)
 {
     // Only the switches' members are changed in place; anything else means a new table.
     if (!m_built.sameFrame(next))
-        return build(next, errors);
+        return build(next);
     const QByteArray batch = NftChangeBatch(m_built, next);
-    if (!batch.isEmpty() && !m_firewall.run(batch, errors))
-        return false;
+    if (!batch.isEmpty()) {
+        if (const Status ran = m_firewall.run(batch); !ran)
+            return ran;
+    }
     m_built = next;
     m_listing = m_firewall.output(NftListCommand()).value_or(QByteArray());
-    return true;
+    return Succeeded();
 }
 
 // The kernel's table as the daemon's last change left it. A firewall reload removes it, and
@@ -147,14 +145,14 @@ bool NftSwitches::tableInForce()
 
 bool NftSwitches::restore(const QString &why)
 {
-    QStringList errors;
-    if (build(plan({}), &errors)) {
+    const Status built = build(plan({}));
+    if (built) {
         m_journal.note(QStringLiteral("nftables: %1; die Tabelle inet minipt ist aus dem gespeicherten Zustand wiederhergestellt").arg(why));
         m_failing = false;
         return true;
     }
     if (!m_failing)
-        noteErrors(QStringLiteral("nftables: %1, und die Tabelle inet minipt lässt sich nicht wiederherstellen").arg(why), errors);
+        noteErrors(QStringLiteral("nftables: %1, und die Tabelle inet minipt lässt sich nicht wiederherstellen").arg(why), built.reasons());
     m_failing = true;
     return false;
 }
@@ -263,11 +261,9 @@ bool NftSwitches::carryOut(const Change &change, const QString &what)
     if (unchanged)
         return true;
     const FirewallPlan next = plan(change);
-    QStringList errors;
-    if (!this->change(next, &errors)) {
-        QStringList again;
-        if (!build(next, &again)) {
-            noteErrors(QStringLiteral("%1: nftables").arg(what), errors + again);
+    if (const Status changed = this->change(next); !changed) {
+        if (const Status rebuilt = build(next); !rebuilt) {
+            noteErrors(QStringLiteral("%1: nftables").arg(what), changed.reasons() + rebuilt.reasons());
             return false;
         }
     }
@@ -295,9 +291,8 @@ void NftSwitches::forgetStoppedFlows(const QString &room, const SwitchStates &be
             return true;
         return filterChanged && flow.port == 53 && (flow.protocol == IPPROTO_UDP || flow.protocol == IPPROTO_TCP);
     };
-    QString error;
-    if (ConntrackFlows::forget(config->networks, stopped, &error) < 0)
-        m_journal.note(QStringLiteral("room %1: offene Verbindungen lassen sich nicht beenden: %2").arg(room, error));
+    if (const Result<int> forgotten = ConntrackFlows::forget(config->networks, stopped); !forgotten)
+        m_journal.note(QStringLiteral("room %1: offene Verbindungen lassen sich nicht beenden: %2").arg(room, forgotten.reason()));
 }
 
 void NftSwitches::noteErrors(const QString &what, const QStringList &errors) const

@@ -134,11 +134,10 @@ Status ServerService::prepare()
 
 Status ServerService::start()
 {
-    QString error;
     if (!QDir().mkpath(m_config.stateDir))
         return Failure(QStringLiteral("%1: cannot create the state folder").arg(m_config.stateDir));
-    if (!m_switches.start(&error))
-        return Failure(QStringLiteral("nftables: %1").arg(error));
+    if (const Status switches = m_switches.start(); !switches)
+        return Failure(QStringLiteral("nftables: %1").arg(switches.reason()));
     if (m_config.firewall && !m_tableWatch.start())
         m_journal.warning(QStringLiteral("nftables: die Änderungen der Firewall sind nicht zu hören; die Tabelle wird "
                                          "jede Sekunde geprüft"));

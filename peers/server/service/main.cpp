@@ -51,14 +51,11 @@ int main(int argc, char **argv)
 
     const ServerJournal journal;
     if (parser.isSet(removeRulesOption)) {
-        QStringList errors;
         NftFirewall firewall;
-        if (!firewall.run(NftRemoveBatch(), &errors)) {
-            for (const QString &error : std::as_const(errors))
-                journal.error(QStringLiteral("minipt-server: the table inet minipt stays: %1").arg(error));
-            return 1;
-        }
-        return 0;
+        const Status removed = firewall.run(NftRemoveBatch());
+        for (const QString &error : removed.reasons())
+            journal.error(QStringLiteral("minipt-server: the table inet minipt stays: %1").arg(error));
+        return removed ? 0 : 1;
     }
 
     bool minuteOk = false;
