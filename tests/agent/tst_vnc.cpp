@@ -177,10 +177,12 @@ class VncConfigTable : public ::testing::TestWithParam<ConfigCase>
 TEST_P(VncConfigTable, ReadsTheVncKeys)
 {
     const ConfigCase &c = GetParam();
-    const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes("[Agent]\n" + c.lines));
-    EXPECT_EQ(reading.problems.size(), c.problems) << reading.problems.join(u'\n').toStdString();
-    EXPECT_EQ(reading.config.vnc, c.vnc);
-    EXPECT_EQ(reading.config.vncPort, c.port);
+    const Result<AgentConfig> reading = ReadAgentConfig(ConfigFile::fromBytes("[Agent]\n" + c.lines));
+    EXPECT_EQ(reading.reasons().size(), c.problems) << reading.reasons().join(u'\n').toStdString();
+    if (reading) {
+        EXPECT_EQ(reading->vnc, c.vnc);
+        EXPECT_EQ(reading->vncPort, c.port);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
