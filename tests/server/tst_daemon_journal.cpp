@@ -1,115 +1,13 @@
-// What the real daemon tells systemd and the journal: readiness only once it listens, a priority
-// on every line (what "journalctl -p warning" picks from standard error), and a bounded number of
-// lines however often a peer fails.
+// What the real daemon tells the journal: a priority on every line (what "journalctl -p warning"
+// picks from standard error), and a bounded number of lines however often a peer fails.
 #include "DaemonRig.h"
 
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTcpSocket>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstring>
 
 namespace {
 
 constexpr const char *Rooms = "[R101]\nLehrer = 127.0.0.1\nPCs = r101-pc01,10.1.1.1,\nNetz = 10.1.1.0/24\n";
-
-// Stands in for the socket systemd names in NOTIFY_SOCKET.
-class NotifySocket
-{
-public:
-    explicit NotifySocket(const QString &path)
-        : m_path(path)
-    {
-        m_fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        std::memcpy(address.sun_path, name.constData(), std::size_t(std::min<qsizetype>(name.size(), sizeof address.sun_path - 1)));
-        m_bound = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    }
-    ~NotifySocket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool bound() const { return m_bound; }
-    const QString &path() const { return m_path; }
-    // Everything the daemon said so far.
-    QByteArray said()
-    {
-        char buffer[4096];
-        ssize_t got;
-        while ((got = ::recv(m_fd, buffer, sizeof buffer, 0)) > 0)
-            m_said += QByteArray(buffer, got) + '\n';
-        return m_said;
-    }
-
-private:
-    QString m_path;
-    int m_fd = -1;
-    bool m_bound = false;
-    QByteArray m_said;
-};
-
-bool connectable(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(2000);
-}
-
-TEST(DaemonReadiness, IsToldOnlyOnceTheDaemonListens)
-{
-    QTemporaryDir dir;
-    NotifySocket notify(dir.filePath(QStringLiteral("notify")));
-    ASSERT_TRUE(notify.bound());
-    DaemonRig daemon(Rooms);
-    daemon.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), notify.path());
-    ASSERT_TRUE(daemon.launch());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notify.said().contains("READY=1"); }, 15000)) << daemon.journal().toStdString();
-    EXPECT_TRUE(connectable(DaemonRig::TlsPort));
-    EXPECT_TRUE(connectable(DaemonRig::PlainPort));
-}
-
-// A daemon that cannot listen must fail the start, not be counted as started.
-TEST(DaemonReadiness, IsNeverToldWhenTheDaemonCannotListen)
-{
-    QTemporaryDir dir;
-    NotifySocket notify(dir.filePath(QStringLiteral("notify")));
-    ASSERT_TRUE(notify.bound());
-    QTcpServer taken;
-    ASSERT_TRUE(taken.listen(QHostAddress(QStringLiteral("127.0.0.1")), DaemonRig::TlsPort));
-    DaemonRig daemon(Rooms);
-    daemon.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), notify.path());
-    ASSERT_TRUE(daemon.launch());
-    ASSERT_TRUE(daemon.waitForEnd());
-    EXPECT_EQ(daemon.exitCode(), 1) << daemon.journal().toStdString();
-    EXPECT_FALSE(notify.said().contains("READY")) << notify.said().toStdString();
-    EXPECT_TRUE(daemon.journal().contains(QStringLiteral("<3>minipt-server: TLS port"))) << daemon.journal().toStdString();
-}
-
-// Nor when its firewall cannot be built: without CAP_NET_ADMIN nftables refuses the table, and
-// a daemon counted as started would leave every room open.
-TEST(DaemonReadiness, IsNeverToldWhenTheFirewallCannotBeBuilt)
-{
-    QTemporaryDir dir;
-    NotifySocket notify(dir.filePath(QStringLiteral("notify")));
-    ASSERT_TRUE(notify.bound());
-    DaemonRig daemon(Rooms);
-    daemon.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), notify.path());
-    daemon.startThrough({QStringLiteral("setpriv"), QStringLiteral("--bounding-set=-net_admin"),
-                         QStringLiteral("--inh-caps=-net_admin"), QStringLiteral("--")});
-    ASSERT_TRUE(daemon.launch());
-    ASSERT_TRUE(daemon.waitForEnd());
-    EXPECT_EQ(daemon.exitCode(), 1) << daemon.journal().toStdString();
-    EXPECT_FALSE(notify.said().contains("READY")) << notify.said().toStdString();
-    EXPECT_TRUE(daemon.journal().contains(QStringLiteral("<3>minipt-server: nftables: "))) << daemon.journal().toStdString();
-    EXPECT_FALSE(connectable(DaemonRig::TlsPort));
-}
 
 // Every line with its priority, as journald files it.
 QList<std::pair<int, QString>> journalEntries(const QString &journal)

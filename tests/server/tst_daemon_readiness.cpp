@@ -1,0 +1,240 @@
+// What both daemons tell systemd (Type=notify): READY=1 only once they listen, and never from a
+// start that fails, so that "systemctl enable --now" reports the failure instead of a success.
+// One table of starts, run against minipt-agent and minipt-server alike.
+#include "DaemonRig.h"
+#include "NotifySocket.h"
+
+#include "support/PrivateLogind.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace {
+
+constexpr const char *Rooms = "[R101]\nLehrer = 127.0.0.1\nPCs = r101-pc01,10.1.1.1,\nNetz = 10.1.1.0/24\n";
+
+bool connectable(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(2000);
+}
+
+// One daemon as the table drives it: its files are written, one of them may be spoiled, and it
+// is started as systemd starts it, with NOTIFY_SOCKET.
+class Daemon
+{
+public:
+    virtual ~Daemon() = default;
+    // Lines more for the daemon's own section; before prepare().
+    virtual void addLines(const QByteArray &lines) = 0;
+    virtual bool prepare() = 0;
+    virtual QString configPath() const = 0;
+    virtual QString passwordFile() const = 0;
+    // Where consoles connect; the first is the one a taken port blocks.
+    virtual QList<quint16> ports() const = 0;
+    virtual bool launch(const QString &notifySocket) = 0;
+    virtual bool waitForEnd() = 0;
+    virtual int exitCode() const = 0;
+    virtual QString journal() const = 0;
+};
+
+class Server : public Daemon
+{
+public:
+    void addLines(const QByteArray &lines) override { m_rig.addServerLines(lines); }
+    bool prepare() override { return m_rig.prepare(); }
+    QString configPath() const override { return m_rig.path(QStringLiteral("minipt-server.conf")); }
+    QString passwordFile() const override { return m_rig.path(QStringLiteral("zw-passwort")); }
+    QList<quint16> ports() const override { return {DaemonRig::TlsPort, DaemonRig::PlainPort}; }
+    bool launch(const QString &notifySocket) override
+    {
+        m_rig.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), notifySocket);
+        return m_rig.launch();
+    }
+    bool waitForEnd() override { return m_rig.waitForEnd(); }
+    int exitCode() const override { return m_rig.exitCode(); }
+    QString journal() const override { return m_rig.journal(); }
+
+private:
+    DaemonRig m_rig{Rooms};
+};
+
+class Agent : public Daemon
+{
+public:
+    static constexpr quint16 Port = 19741;
+
+    ~Agent() override
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+    void addLines(const QByteArray &lines) override { m_more += lines; }
+    bool prepare() override
+    {
+        if (!m_logind.ready()) {
+            ADD_FAILURE() << "dbus-daemon and python3-dbusmock (scripts/install-deps) are needed";
+            return false;
+        }
+        return write(passwordFile(), "9dd4e461268c8034f5c8564e155c67a6\n") // MD5 of "x"
+               && write(configPath(), "[Agent]\nListen = 127.0.0.1\nPort = " + QByteArray::number(Port)
+                                          + "\nPasswortDatei = " + passwordFile().toUtf8() + "\nAllowFrom = 127.0.0.0/8\n"
+                                          + "SessionSocket = " + m_dir.filePath(QStringLiteral("session.socket")).toUtf8()
+                                          + "\nVNC = aus\n" + m_more);
+    }
+    QString configPath() const override { return m_dir.filePath(QStringLiteral("agent.conf")); }
+    QString passwordFile() const override { return m_dir.filePath(QStringLiteral("zw.md5")); }
+    QList<quint16> ports() const override { return {Port}; }
+    bool launch(const QString &notifySocket) override
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_logind.address);
+        environment.insert(QStringLiteral("NOTIFY_SOCKET"), notifySocket);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        endsWithTest(m_process);
+        m_process.start(qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-agent"),
+                        {QStringLiteral("--config"), configPath()});
+        return m_process.waitForStarted(5000);
+    }
+    bool waitForEnd() override
+    {
+        return QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, 15000);
+    }
+    int exitCode() const override
+    {
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+    QString journal() const override
+    {
+        m_said += m_process.readAll();
+        return QString::fromUtf8(m_said);
+    }
+
+private:
+    static bool write(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+    }
+
+    PrivateLogind m_logind;
+    QTemporaryDir m_dir;
+    QByteArray m_more;
+    mutable QProcess m_process;
+    mutable QByteArray m_said;
+};
+
+enum class Spoil { Nothing, ConfigurationIsAFolder, MisspeltKey, PortTaken, PasswordFileMissing };
+
+struct Outcome
+{
+    bool ready;
+    int exitCode; // of a start that fails
+    const char *said;
+};
+
+struct StartCase
+{
+    const char *name;
+    Spoil spoil;
+    Outcome agent;
+    Outcome server;
+};
+
+void PrintTo(const StartCase &c, std::ostream *out) { *out << c.name; }
+
+enum class Which { Agent, Server };
+
+class Readiness : public ::testing::TestWithParam<std::tuple<Which, StartCase>> {};
+
+TEST_P(Readiness, IsToldOnlyOnceTheDaemonListensAndNeverFromAFailedStart)
+{
+    const auto &[which, c] = GetParam();
+    const Outcome &expected = which == Which::Agent ? c.agent : c.server;
+    std::unique_ptr<Daemon> daemon;
+    if (which == Which::Agent)
+        daemon = std::make_unique<Agent>();
+    else
+        daemon = std::make_unique<Server>();
+    QTemporaryDir dir;
+    NotifySocket notify(dir.filePath(QStringLiteral("notify")));
+    ASSERT_TRUE(notify.bound());
+    if (c.spoil == Spoil::MisspeltKey)
+        daemon->addLines("Powr = aus\n");
+    ASSERT_TRUE(daemon->prepare());
+    QTcpServer taken;
+    switch (c.spoil) {
+    case Spoil::ConfigurationIsAFolder:
+        ASSERT_TRUE(QFile::remove(daemon->configPath()) && QDir().mkdir(daemon->configPath()));
+        break;
+    case Spoil::PortTaken:
+        ASSERT_TRUE(taken.listen(QHostAddress(QStringLiteral("127.0.0.1")), daemon->ports().constFirst()));
+        break;
+    case Spoil::PasswordFileMissing:
+        ASSERT_TRUE(QFile::remove(daemon->passwordFile()));
+        break;
+    case Spoil::Nothing:
+    case Spoil::MisspeltKey:
+        break;
+    }
+    ASSERT_TRUE(daemon->launch(notify.path()));
+
+    if (expected.ready) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notify.said().contains("READY=1"); }, 15000)) << daemon->journal().toStdString();
+        for (const quint16 port : daemon->ports())
+            EXPECT_TRUE(connectable(port)) << port;
+        EXPECT_EQ(daemon->exitCode(), -1) << "ended after READY=1: " << daemon->journal().toStdString();
+    } else {
+        ASSERT_TRUE(daemon->waitForEnd()) << daemon->journal().toStdString();
+        EXPECT_EQ(daemon->exitCode(), expected.exitCode) << daemon->journal().toStdString();
+        EXPECT_FALSE(notify.said().contains("READY")) << notify.said().toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return daemon->journal().contains(QString::fromUtf8(expected.said)); }, 5000))
+        << expected.said << "\n" << daemon->journal().toStdString();
+}
+
+const StartCase startCases[] = {
+    {"listening", Spoil::Nothing, {true, 0, "listening on"}, {true, 0, "listening on"}},
+    {"configuration_unreadable", Spoil::ConfigurationIsAFolder, {false, 2, "ist ein Verzeichnis"}, {false, 2, "ist ein Verzeichnis"}},
+    {"misspelt_key", Spoil::MisspeltKey, {false, 2, "unbekannter Schlüssel Powr"}, {false, 2, "unbekannter Schlüssel Powr"}},
+    {"port_taken", Spoil::PortTaken, {false, 1, "<3>minipt-agent: cannot listen on 127.0.0.1:"}, {false, 1, "<3>minipt-server: TLS port"}},
+    // The agent starts without its hash (the administrator may hand it out later) and lets nobody
+    // in until then; the server cannot reach a single PC without its agent password.
+    {"password_file_missing", Spoil::PasswordFileMissing, {true, 0, "<4>password file"}, {false, 2, "zw-passwort"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, Readiness,
+                         ::testing::Combine(::testing::Values(Which::Agent, Which::Server), ::testing::ValuesIn(startCases)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) == Which::Agent ? "agent_" : "server_")
+                                    + std::get<1>(info.param).name;
+                         });
+
+// Nor when the server's firewall cannot be built: without CAP_NET_ADMIN nftables refuses the
+// table, and a daemon counted as started would leave every room open.
+TEST(ServerReadiness, IsNeverToldWhenTheFirewallCannotBeBuilt)
+{
+    QTemporaryDir dir;
+    NotifySocket notify(dir.filePath(QStringLiteral("notify")));
+    ASSERT_TRUE(notify.bound());
+    DaemonRig daemon(Rooms);
+    daemon.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), notify.path());
+    daemon.startThrough({QStringLiteral("setpriv"), QStringLiteral("--bounding-set=-net_admin"),
+                         QStringLiteral("--inh-caps=-net_admin"), QStringLiteral("--")});
+    ASSERT_TRUE(daemon.launch());
+    ASSERT_TRUE(daemon.waitForEnd());
+    EXPECT_EQ(daemon.exitCode(), 1) << daemon.journal().toStdString();
+    EXPECT_FALSE(notify.said().contains("READY")) << notify.said().toStdString();
+    EXPECT_TRUE(daemon.journal().contains(QStringLiteral("<3>minipt-server: nftables: "))) << daemon.journal().toStdString();
+    EXPECT_FALSE(connectable(DaemonRig::TlsPort));
+}
+
+} // namespace
