@@ -1,5 +1,6 @@
-// What the real daemon tells the journal: a priority on every line (what "journalctl -p warning"
+// What the real daemons tell the journal: a priority on every line (what "journalctl -p warning"
 // picks from standard error), and a bounded number of lines however often a peer fails.
+#include "AgentDaemonRig.h"
 #include "DaemonRig.h"
 
 #include <QRegularExpression>
@@ -83,6 +84,50 @@ TEST(DaemonJournal, PrioritiesSeparateRefusalsFromRequests)
     EXPECT_FALSE(shown.contains(u"GCLR: 1 rooms")) << shown.toStdString();
     EXPECT_TRUE(information.join(u'\n').contains(u"GCLR: 1 rooms"));
     EXPECT_TRUE(information.join(u'\n').contains(u"listening on"));
+}
+
+// The agent on a PC as a pupil's scanner meets it: connections from a source outside AllowFrom
+// and more than a source may hold, each refused, each kind journalled once; the console's
+// request between them is journalled as information, the refusals as warnings.
+TEST(AgentDaemonJournal, AFloodOfRefusedConnectionsGivesABoundedNumberOfLinesWithTheirPriorities)
+{
+    AgentDaemonRig agent;
+    agent.addLines("AllowFrom = 127.0.0.1\nVerbindungenProQuelle = 1\n");
+    ASSERT_TRUE(agent.start());
+    const auto refusedAt = [](QTcpSocket &socket) {
+        socket.connectToHost(QHostAddress::LocalHost, AgentDaemonRig::Port);
+        return socket.waitForConnected(2000)
+               && QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+    };
+    for (int i = 0; i < 30; ++i) {
+        QTcpSocket stranger;
+        ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+        EXPECT_TRUE(refusedAt(stranger));
+    }
+    QTcpSocket console; // the one connection this source may hold
+    console.connectToHost(QHostAddress::LocalHost, AgentDaemonRig::Port);
+    ASSERT_TRUE(console.waitForConnected(2000));
+    for (int i = 0; i < 30; ++i) {
+        QTcpSocket another;
+        EXPECT_TRUE(refusedAt(another));
+    }
+    console.write("{\"BEFEHL\":\"GINF\",\"PASS\":\"x\"}\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console.bytesAvailable() > 0; }, 5000)) << agent.journal().toStdString();
+
+    const QString journal = agent.journal();
+    EXPECT_EQ(linesWith(journal, QStringLiteral("source not in AllowFrom")), 1) << journal.toStdString();
+    EXPECT_EQ(linesWith(journal, QStringLiteral("too many connections")), 1) << journal.toStdString();
+    QStringList warnings;
+    QStringList information;
+    for (const auto &[priority, text] : journalEntries(journal)) {
+        ASSERT_GE(priority, 0) << "a line without a priority: " << text.toStdString();
+        (priority <= 4 ? warnings : information) << text;
+    }
+    const QString shown = warnings.join(u'\n');
+    EXPECT_TRUE(shown.contains(u"127.0.0.2: refused, source not in AllowFrom")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"127.0.0.1: refused, too many connections")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"GINF")) << shown.toStdString();
+    EXPECT_TRUE(information.join(u'\n').contains(u"127.0.0.1: GINF")) << journal.toStdString();
 }
 
 } // namespace

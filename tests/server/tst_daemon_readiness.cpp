@@ -1,10 +1,9 @@
 // What both daemons tell systemd (Type=notify): READY=1 only once they listen, and never from a
 // start that fails, so that "systemctl enable --now" reports the failure instead of a success.
 // One table of starts, run against minipt-agent and minipt-server alike.
+#include "AgentDaemonRig.h"
 #include "DaemonRig.h"
 #include "NotifySocket.h"
-
-#include "support/PrivateLogind.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -38,7 +37,7 @@ public:
     virtual bool launch(const QString &notifySocket) = 0;
     virtual bool waitForEnd() = 0;
     virtual int exitCode() const = 0;
-    virtual QString journal() const = 0;
+    virtual QString journal() = 0;
 };
 
 class Server : public Daemon
@@ -56,7 +55,7 @@ public:
     }
     bool waitForEnd() override { return m_rig.waitForEnd(); }
     int exitCode() const override { return m_rig.exitCode(); }
-    QString journal() const override { return m_rig.journal(); }
+    QString journal() override { return m_rig.journal(); }
 
 private:
     DaemonRig m_rig{Rooms};
@@ -65,71 +64,22 @@ private:
 class Agent : public Daemon
 {
 public:
-    static constexpr quint16 Port = 19741;
-
-    ~Agent() override
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-    void addLines(const QByteArray &lines) override { m_more += lines; }
-    bool prepare() override
-    {
-        if (!m_logind.ready()) {
-            ADD_FAILURE() << "dbus-daemon and python3-dbusmock (scripts/install-deps) are needed";
-            return false;
-        }
-        return write(passwordFile(), "9dd4e461268c8034f5c8564e155c67a6\n") // MD5 of "x"
-               && write(configPath(), "[Agent]\nListen = 127.0.0.1\nPort = " + QByteArray::number(Port)
-                                          + "\nPasswortDatei = " + passwordFile().toUtf8() + "\nAllowFrom = 127.0.0.0/8\n"
-                                          + "SessionSocket = " + m_dir.filePath(QStringLiteral("session.socket")).toUtf8()
-                                          + "\nVNC = aus\n" + m_more);
-    }
-    QString configPath() const override { return m_dir.filePath(QStringLiteral("agent.conf")); }
-    QString passwordFile() const override { return m_dir.filePath(QStringLiteral("zw.md5")); }
-    QList<quint16> ports() const override { return {Port}; }
+    void addLines(const QByteArray &lines) override { m_rig.addLines(lines); }
+    bool prepare() override { return m_rig.prepare(); }
+    QString configPath() const override { return m_rig.configPath(); }
+    QString passwordFile() const override { return m_rig.passwordFile(); }
+    QList<quint16> ports() const override { return {AgentDaemonRig::Port}; }
     bool launch(const QString &notifySocket) override
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_logind.address);
-        environment.insert(QStringLiteral("NOTIFY_SOCKET"), notifySocket);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        endsWithTest(m_process);
-        m_process.start(qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-agent"),
-                        {QStringLiteral("--config"), configPath()});
-        return m_process.waitForStarted(5000);
+        m_rig.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), notifySocket);
+        return m_rig.launch();
     }
-    bool waitForEnd() override
-    {
-        return QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, 15000);
-    }
-    int exitCode() const override
-    {
-        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-    QString journal() const override
-    {
-        m_said += m_process.readAll();
-        return QString::fromUtf8(m_said);
-    }
+    bool waitForEnd() override { return m_rig.waitForEnd(); }
+    int exitCode() const override { return m_rig.exitCode(); }
+    QString journal() override { return m_rig.journal(); }
 
 private:
-    static bool write(const QString &path, const QByteArray &content)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-    }
-
-    PrivateLogind m_logind;
-    QTemporaryDir m_dir;
-    QByteArray m_more;
-    mutable QProcess m_process;
-    mutable QByteArray m_said;
+    AgentDaemonRig m_rig;
 };
 
 enum class Spoil { Nothing, ConfigurationIsAFolder, MisspeltKey, PortTaken, PasswordFileMissing };
