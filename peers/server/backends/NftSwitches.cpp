@@ -183,7 +183,7 @@ SwitchStates NftSwitches::states(const QString &room) const
     return states;
 }
 
-bool NftSwitches::set(const QString &room, RoomSwitch which, bool on)
+Status NftSwitches::set(const QString &room, RoomSwitch which, bool on)
 {
     SwitchStates wanted = m_store.states(room);
     switch (which) {
@@ -192,19 +192,14 @@ bool NftSwitches::set(const QString &room, RoomSwitch which, bool on)
     case RoomSwitch::UrlFilter:
         if (m_config.filterResolvers.isEmpty()) {
             m_journal.warning(QStringLiteral("room %1: no URL filter, no resolver is named (Filter=)").arg(room));
-            return false;
+            return Failure(QStringLiteral("kein Filter für %1 (Filter= fehlt in minipt-server.conf)").arg(room));
         }
         wanted.urlFilter = on;
         break;
     }
-    return apply(room, wanted);
-}
-
-QString NftSwitches::failureReason(const QString &room, RoomSwitch which) const
-{
-    if (which == RoomSwitch::UrlFilter && m_config.filterResolvers.isEmpty())
-        return QStringLiteral("kein Filter für %1 (Filter= fehlt in minipt-server.conf)").arg(room);
-    return RoomSwitches::failureReason(room, which);
+    if (!apply(room, wanted))
+        return SwitchNotTaken(room);
+    return Succeeded();
 }
 
 void NftSwitches::restoreDefaults(const QString &room)

@@ -32,8 +32,7 @@ public:
     void keepInForce();
 
     SwitchStates states(const QString &room) const override;
-    bool set(const QString &room, RoomSwitch which, bool on) override;
-    QString failureReason(const QString &room, RoomSwitch which) const override;
+    Status set(const QString &room, RoomSwitch which, bool on) override;
     void restoreDefaults(const QString &room) override;
 
     QStringList groups() const override;
