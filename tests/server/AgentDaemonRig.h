@@ -18,6 +18,12 @@ class AgentDaemonRig
 public:
     static constexpr quint16 Port = 19741;
 
+    // moreLines: more for [Agent].
+    explicit AgentDaemonRig(QByteArray moreLines = {})
+        : m_more(std::move(moreLines))
+    {
+    }
+
     ~AgentDaemonRig()
     {
         if (m_process.state() == QProcess::NotRunning)
@@ -28,8 +34,6 @@ public:
         m_process.waitForFinished(2000);
     }
 
-    // More lines for [Agent]; before prepare().
-    void addLines(const QByteArray &lines) { m_more += lines; }
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
 
     bool prepare()
@@ -48,6 +52,7 @@ public:
     }
     QString configPath() const { return m_dir.filePath(QStringLiteral("agent.conf")); }
     QString passwordFile() const { return m_dir.filePath(QStringLiteral("zw.md5")); }
+    static QList<quint16> ports() { return {Port}; }
 
     // Starts the agent on the files prepare() wrote and returns at once, whatever becomes of it.
     bool launch()

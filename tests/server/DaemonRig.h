@@ -61,6 +61,10 @@ public:
     }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString configPath() const { return path(QStringLiteral("minipt-server.conf")); }
+    QString passwordFile() const { return path(QStringLiteral("zw-passwort")); }
+    // Where consoles connect, the TLS port first.
+    static QList<quint16> ports() { return {TlsPort, PlainPort}; }
 
     bool prepare()
     {

@@ -25,6 +25,19 @@ QList<std::pair<int, QString>> journalEntries(const QString &journal)
     return entries;
 }
 
+// What "journalctl -p warning" shows (priorities up to 4), and the rest; every line must carry a
+// priority.
+std::pair<QString, QString> warningsAndInformation(const QString &journal)
+{
+    QStringList warnings;
+    QStringList information;
+    for (const auto &[priority, text] : journalEntries(journal)) {
+        EXPECT_GE(priority, 0) << "a line without a priority: " << text.toStdString();
+        (priority >= 0 && priority <= 4 ? warnings : information) << text;
+    }
+    return {warnings.join(u'\n'), information.join(u'\n')};
+}
+
 qsizetype linesWith(const QString &journal, const QString &text)
 {
     return journal.split(u'\n').filter(text).size();
@@ -71,19 +84,13 @@ TEST(DaemonJournal, PrioritiesSeparateRefusalsFromRequests)
     console->send("{\"BEFEHL\" : \"GCLR\" x}");
     ASSERT_TRUE(daemon.waitForJournal(QStringLiteral("broken JSON")));
 
-    QStringList warnings;
-    QStringList information;
-    for (const auto &[priority, text] : journalEntries(daemon.journal())) {
-        ASSERT_GE(priority, 0) << "a line without a priority: " << text.toStdString();
-        (priority <= 4 ? warnings : information) << text;
-    }
-    const QString shown = warnings.join(u'\n');
+    const auto [shown, information] = warningsAndInformation(daemon.journal());
     EXPECT_TRUE(shown.contains(u"wrong credentials")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(u"broken JSON")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(u"the plain port")) << shown.toStdString();
     EXPECT_FALSE(shown.contains(u"GCLR: 1 rooms")) << shown.toStdString();
-    EXPECT_TRUE(information.join(u'\n').contains(u"GCLR: 1 rooms"));
-    EXPECT_TRUE(information.join(u'\n').contains(u"listening on"));
+    EXPECT_TRUE(information.contains(u"GCLR: 1 rooms"));
+    EXPECT_TRUE(information.contains(u"listening on"));
 }
 
 // The agent on a PC as a pupil's scanner meets it: connections from a source outside AllowFrom
@@ -91,8 +98,7 @@ TEST(DaemonJournal, PrioritiesSeparateRefusalsFromRequests)
 // request between them is journalled as information, the refusals as warnings.
 TEST(AgentDaemonJournal, AFloodOfRefusedConnectionsGivesABoundedNumberOfLinesWithTheirPriorities)
 {
-    AgentDaemonRig agent;
-    agent.addLines("AllowFrom = 127.0.0.1\nVerbindungenProQuelle = 1\n");
+    AgentDaemonRig agent("AllowFrom = 127.0.0.1\nVerbindungenProQuelle = 1\n");
     ASSERT_TRUE(agent.start());
     const auto refusedAt = [](QTcpSocket &socket) {
         socket.connectToHost(QHostAddress::LocalHost, AgentDaemonRig::Port);
@@ -117,17 +123,11 @@ TEST(AgentDaemonJournal, AFloodOfRefusedConnectionsGivesABoundedNumberOfLinesWit
     const QString journal = agent.journal();
     EXPECT_EQ(linesWith(journal, QStringLiteral("source not in AllowFrom")), 1) << journal.toStdString();
     EXPECT_EQ(linesWith(journal, QStringLiteral("too many connections")), 1) << journal.toStdString();
-    QStringList warnings;
-    QStringList information;
-    for (const auto &[priority, text] : journalEntries(journal)) {
-        ASSERT_GE(priority, 0) << "a line without a priority: " << text.toStdString();
-        (priority <= 4 ? warnings : information) << text;
-    }
-    const QString shown = warnings.join(u'\n');
+    const auto [shown, information] = warningsAndInformation(journal);
     EXPECT_TRUE(shown.contains(u"127.0.0.2: refused, source not in AllowFrom")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(u"127.0.0.1: refused, too many connections")) << shown.toStdString();
     EXPECT_FALSE(shown.contains(u"GINF")) << shown.toStdString();
-    EXPECT_TRUE(information.join(u'\n').contains(u"127.0.0.1: GINF")) << journal.toStdString();
+    EXPECT_TRUE(information.contains(u"127.0.0.1: GINF")) << journal.toStdString();
 }
 
 } // namespace

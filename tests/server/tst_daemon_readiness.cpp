@@ -8,7 +8,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <memory>
 
 namespace {
 
@@ -20,67 +19,6 @@ bool connectable(quint16 port)
     socket.connectToHost(QHostAddress::LocalHost, port);
     return socket.waitForConnected(2000);
 }
-
-// One daemon as the table drives it: its files are written, one of them may be spoiled, and it
-// is started as systemd starts it, with NOTIFY_SOCKET.
-class Daemon
-{
-public:
-    virtual ~Daemon() = default;
-    // Lines more for the daemon's own section; before prepare().
-    virtual void addLines(const QByteArray &lines) = 0;
-    virtual bool prepare() = 0;
-    virtual QString configPath() const = 0;
-    virtual QString passwordFile() const = 0;
-    // Where consoles connect; the first is the one a taken port blocks.
-    virtual QList<quint16> ports() const = 0;
-    virtual bool launch(const QString &notifySocket) = 0;
-    virtual bool waitForEnd() = 0;
-    virtual int exitCode() const = 0;
-    virtual QString journal() = 0;
-};
-
-class Server : public Daemon
-{
-public:
-    void addLines(const QByteArray &lines) override { m_rig.addServerLines(lines); }
-    bool prepare() override { return m_rig.prepare(); }
-    QString configPath() const override { return m_rig.path(QStringLiteral("minipt-server.conf")); }
-    QString passwordFile() const override { return m_rig.path(QStringLiteral("zw-passwort")); }
-    QList<quint16> ports() const override { return {DaemonRig::TlsPort, DaemonRig::PlainPort}; }
-    bool launch(const QString &notifySocket) override
-    {
-        m_rig.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), notifySocket);
-        return m_rig.launch();
-    }
-    bool waitForEnd() override { return m_rig.waitForEnd(); }
-    int exitCode() const override { return m_rig.exitCode(); }
-    QString journal() override { return m_rig.journal(); }
-
-private:
-    DaemonRig m_rig{Rooms};
-};
-
-class Agent : public Daemon
-{
-public:
-    void addLines(const QByteArray &lines) override { m_rig.addLines(lines); }
-    bool prepare() override { return m_rig.prepare(); }
-    QString configPath() const override { return m_rig.configPath(); }
-    QString passwordFile() const override { return m_rig.passwordFile(); }
-    QList<quint16> ports() const override { return {AgentDaemonRig::Port}; }
-    bool launch(const QString &notifySocket) override
-    {
-        m_rig.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), notifySocket);
-        return m_rig.launch();
-    }
-    bool waitForEnd() override { return m_rig.waitForEnd(); }
-    int exitCode() const override { return m_rig.exitCode(); }
-    QString journal() override { return m_rig.journal(); }
-
-private:
-    AgentDaemonRig m_rig;
-};
 
 enum class Spoil { Nothing, ConfigurationIsAFolder, MisspeltKey, PortTaken, PasswordFileMissing };
 
@@ -103,52 +41,60 @@ void PrintTo(const StartCase &c, std::ostream *out) { *out << c.name; }
 
 enum class Which { Agent, Server };
 
-class Readiness : public ::testing::TestWithParam<std::tuple<Which, StartCase>> {};
-
-TEST_P(Readiness, IsToldOnlyOnceTheDaemonListensAndNeverFromAFailedStart)
+// One start of either daemon's rig, as systemd starts it (NOTIFY_SOCKET), with one of its files
+// spoiled as the case says.
+template <typename Rig>
+void checkStart(Rig &daemon, Spoil spoil, const Outcome &expected)
 {
-    const auto &[which, c] = GetParam();
-    const Outcome &expected = which == Which::Agent ? c.agent : c.server;
-    std::unique_ptr<Daemon> daemon;
-    if (which == Which::Agent)
-        daemon = std::make_unique<Agent>();
-    else
-        daemon = std::make_unique<Server>();
     QTemporaryDir dir;
     NotifySocket notify(dir.filePath(QStringLiteral("notify")));
     ASSERT_TRUE(notify.bound());
-    if (c.spoil == Spoil::MisspeltKey)
-        daemon->addLines("Powr = aus\n");
-    ASSERT_TRUE(daemon->prepare());
+    ASSERT_TRUE(daemon.prepare());
     QTcpServer taken;
-    switch (c.spoil) {
+    switch (spoil) {
     case Spoil::ConfigurationIsAFolder:
-        ASSERT_TRUE(QFile::remove(daemon->configPath()) && QDir().mkdir(daemon->configPath()));
+        ASSERT_TRUE(QFile::remove(daemon.configPath()) && QDir().mkdir(daemon.configPath()));
         break;
     case Spoil::PortTaken:
-        ASSERT_TRUE(taken.listen(QHostAddress(QStringLiteral("127.0.0.1")), daemon->ports().constFirst()));
+        ASSERT_TRUE(taken.listen(QHostAddress(QStringLiteral("127.0.0.1")), daemon.ports().constFirst()));
         break;
     case Spoil::PasswordFileMissing:
-        ASSERT_TRUE(QFile::remove(daemon->passwordFile()));
+        ASSERT_TRUE(QFile::remove(daemon.passwordFile()));
         break;
     case Spoil::Nothing:
     case Spoil::MisspeltKey:
         break;
     }
-    ASSERT_TRUE(daemon->launch(notify.path()));
+    daemon.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), notify.path());
+    ASSERT_TRUE(daemon.launch());
 
     if (expected.ready) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return notify.said().contains("READY=1"); }, 15000)) << daemon->journal().toStdString();
-        for (const quint16 port : daemon->ports())
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notify.said().contains("READY=1"); }, 15000)) << daemon.journal().toStdString();
+        for (const quint16 port : daemon.ports())
             EXPECT_TRUE(connectable(port)) << port;
-        EXPECT_EQ(daemon->exitCode(), -1) << "ended after READY=1: " << daemon->journal().toStdString();
+        EXPECT_EQ(daemon.exitCode(), -1) << "ended after READY=1: " << daemon.journal().toStdString();
     } else {
-        ASSERT_TRUE(daemon->waitForEnd()) << daemon->journal().toStdString();
-        EXPECT_EQ(daemon->exitCode(), expected.exitCode) << daemon->journal().toStdString();
+        ASSERT_TRUE(daemon.waitForEnd()) << daemon.journal().toStdString();
+        EXPECT_EQ(daemon.exitCode(), expected.exitCode) << daemon.journal().toStdString();
         EXPECT_FALSE(notify.said().contains("READY")) << notify.said().toStdString();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return daemon->journal().contains(QString::fromUtf8(expected.said)); }, 5000))
-        << expected.said << "\n" << daemon->journal().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return daemon.journal().contains(QString::fromUtf8(expected.said)); }, 5000))
+        << expected.said << "\n" << daemon.journal().toStdString();
+}
+
+class Readiness : public ::testing::TestWithParam<std::tuple<Which, StartCase>> {};
+
+TEST_P(Readiness, IsToldOnlyOnceTheDaemonListensAndNeverFromAFailedStart)
+{
+    const auto &[which, c] = GetParam();
+    const QByteArray lines = c.spoil == Spoil::MisspeltKey ? QByteArray("Powr = aus\n") : QByteArray();
+    if (which == Which::Agent) {
+        AgentDaemonRig agent(lines);
+        checkStart(agent, c.spoil, c.agent);
+    } else {
+        DaemonRig server(Rooms, lines);
+        checkStart(server, c.spoil, c.server);
+    }
 }
 
 const StartCase startCases[] = {
