@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DaemonRig.h"
 #include "support/EndsWithTest.h"
 #include "support/PrivateLogind.h"
 
@@ -24,15 +25,7 @@ public:
     {
     }
 
-    ~AgentDaemonRig()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
+    ~AgentDaemonRig() { StopProcess(m_process); }
 
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
 

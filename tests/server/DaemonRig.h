@@ -39,6 +39,17 @@ inline QString MultiarchFile(const QString &relative)
     return {};
 }
 
+// Ends a daemon as systemd does (SIGTERM), and for good if it does not end.
+inline void StopProcess(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished(2000);
+}
+
 class DaemonRig
 {
 public:
@@ -57,7 +68,7 @@ public:
     ~DaemonRig()
     {
         stop();
-        stopProcess(m_fileService);
+        StopProcess(m_fileService);
     }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -136,7 +147,7 @@ public:
         return QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
     }
 
-    void stop() { stopProcess(m_process); }
+    void stop() { StopProcess(m_process); }
 
     // The accounts the daemon and its file service know (libnss-wrapper's passwd and group);
     // before start(). The teachers' group "kollegium" is added to `group`.
@@ -231,16 +242,6 @@ private:
         for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it)
             environment.insert(it.key(), it.value());
         return environment;
-    }
-
-    static void stopProcess(QProcess &process)
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-        process.waitForFinished(2000);
     }
 
     bool write(const QString &name, const QByteArray &content)
