@@ -14,19 +14,21 @@
 #include "support/AgentPrograms.h"
 
 #include "common/MessageBuilder.h"
+#include "common/PictureDigest.h"
 #include "common/ReversePairs.h"
 #include "peers/agent/x11/ScreenCapture.h"
 
 #include <QCommandLineParser>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -181,8 +183,81 @@ quint16 freePort()
 
 struct Column
 {
-    QString replyGinf, replyGscr, picture, pictureSize, unchangedBytes, capture, captureCpu, pollCpu, idleCpu, rssService, rssScreen;
+    QString replyGinf, replyGscr, picture, pictureSize, unchangedBytes, changingAnswers, changingAge, capture, captureCpu,
+        pollCpu, idleCpu, rssService, rssScreen;
 };
+
+// Solid screens the JPEG keeps apart, one after the other; a cycle lasts longer than a poll interval,
+// so a picture's colour names the one screen it shows.
+constexpr QRgb ChangingScreens[] = {qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200), qRgb(200, 200, 30),
+                                    qRgb(200, 30, 200), qRgb(30, 200, 200), qRgb(240, 240, 240), qRgb(20, 20, 20),
+                                    qRgb(240, 140, 20), qRgb(120, 60, 20), qRgb(120, 120, 120), qRgb(20, 120, 60)};
+constexpr int ScreenCount = int(std::size(ChangingScreens));
+
+int nearestScreen(QRgb colour)
+{
+    int best = 0;
+    int bestDistance = INT_MAX;
+    for (int i = 0; i < ScreenCount; ++i) {
+        const QRgb c = ChangingScreens[i];
+        const int distance = std::abs(qRed(c) - qRed(colour)) + std::abs(qGreen(c) - qGreen(colour))
+                             + std::abs(qBlue(c) - qBlue(colour));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// A screen that changes every 500 ms, polled as the class view polls each PC of a room of 41
+// (every 1.5 s), by a console that names the picture it has: how many answers said "unchanged"
+// or repeated the last picture, and how long the screen a picture shows had been replaced when
+// the picture arrived (0 when it is the screen of the moment).
+void measureChangingScreen(PrivateDisplay &display, quint16 port, int polls, Column &column)
+{
+    constexpr int StepMs = 250;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> paintedAt; // frame n shows ChangingScreens[n % ScreenCount]
+    QByteArray digest;
+    int unchanged = 0;
+    int repeated = 0;
+    int answered = 0;
+    Times age;
+    for (int step = 0; answered + unchanged < polls && step < polls * 12; ++step) {
+        if (step % 2 == 0) {
+            display.paintRoot(ChangingScreens[paintedAt.size() % ScreenCount] & 0xffffff);
+            paintedAt.push_back(clock.elapsed());
+        }
+        if (step % 6 == 1 && paintedAt.size() > 1) {
+            const Exchange e = exchange(port, "GSCR", digest);
+            const qint64 arrived = clock.elapsed();
+            if (e.pictureBytes == 0 && e.replyMs >= 0) {
+                ++unchanged;
+            } else if (e.pictureBytes > 0) {
+                ++answered;
+                const QByteArray named = PictureDigest(e.picture);
+                repeated += named == digest ? 1 : 0;
+                digest = named;
+                const QImage picture = QImage::fromData(e.picture, "JPEG");
+                const int shown = nearestScreen(picture.pixel(picture.width() / 2, picture.height() / 2));
+                // The newest frame with that colour: older ones lie a whole cycle back.
+                qsizetype frame = qsizetype(paintedAt.size()) - 1;
+                while (frame >= 0 && frame % ScreenCount != shown)
+                    --frame;
+                const qsizetype next = frame + 1;
+                age.add(frame < 0 || next >= qsizetype(paintedAt.size()) ? 0.0 : double(arrived - paintedAt[size_t(next)]));
+            }
+        }
+        runFor(StepMs);
+    }
+    column.changingAnswers = QStringLiteral("%1 pictures, %2 repeated the last, %3 answered unchanged")
+                                 .arg(answered)
+                                 .arg(repeated)
+                                 .arg(unchanged);
+    column.changingAge = QStringLiteral("%1 / %2 ms").arg(age.quantile(0.5), 0, 'f', 0).arg(age.quantile(1.0), 0, 'f', 0);
+}
 
 std::optional<Column> measure(QSize size, const Options &options)
 {
@@ -250,7 +325,7 @@ std::optional<Column> measure(QSize size, const Options &options)
     // Our console names the picture it has; on a still screen only the reply object comes back.
     {
         const Exchange whole = exchange(port, "GSCR");
-        const QByteArray digest = QCryptographicHash::hash(whole.picture, QCryptographicHash::Sha256).toHex();
+        const QByteArray digest = PictureDigest(whole.picture);
         qsizetype most = 0;
         int unchanged = 0;
         for (int i = 0; i < std::min(options.rounds, 50); ++i) {
@@ -263,6 +338,10 @@ std::optional<Column> measure(QSize size, const Options &options)
                                     .arg(unchanged)
                                     .arg(std::min(options.rounds, 50));
     }
+
+    measureChangingScreen(display, port, std::min(options.rounds, 20), column);
+    // The desktop again, so that the CPU figures below are those of a real screen's pictures.
+    display.paintRoot(sim::drawScreen(pc, size, QDateTime::currentDateTime()));
 
     // A console polling this PC every 500 ms; the screen process captures for each poll whose last picture is older than a second.
     const auto percent = [](double cpu, double seconds) { return QStringLiteral("%1 %").arg(100.0 * cpu / seconds, 0, 'f', 1); };
@@ -337,6 +416,10 @@ int main(int argc, char **argv)
         {"GSCR reply + picture after STARTE (median / 95 %)", &Column::picture, "within the console's 1000 ms"},
         {"picture (JPEG, ≤ 1280 px wide)", &Column::pictureSize, ""},
         {"GSCR naming the picture it has, still screen: bytes per poll", &Column::unchangedBytes, "≤ 200 B"},
+        {"the same, screen changing every 500 ms, polled every 1.5 s (class view of 41 PCs)", &Column::changingAnswers,
+         "none repeated or unchanged"},
+        {"how long a picture's screen had been replaced when it arrived (median / most)", &Column::changingAge,
+         "≤ 1500 ms (one poll interval)"},
         {"capture + encode per picture (median / 95 %)", &Column::capture, "≤ 60 ms at 1920×1080"},
         {"CPU per picture (capture + encode)", &Column::captureCpu, ""},
         {"CPU while polled every 500 ms, service / screen process", &Column::pollCpu, ""},

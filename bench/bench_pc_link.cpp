@@ -149,6 +149,8 @@ int main(int argc, char **argv)
     const qsizetype screenAt = arguments.indexOf(QStringLiteral("--screen"));
     const QString screen = screenAt >= 0 ? arguments.value(screenAt + 1) : QStringLiteral("1920x1080");
     const int hostile = std::clamp(option(QStringLiteral("--hostile"), 0), 0, RoomPcs);
+    // minipt-agent sends at most 1280 px wide at quality 70: `--screen 1280x720 --quality 70`.
+    const int quality = std::clamp(option(QStringLiteral("--quality"), 75), 1, 100);
     // Screens nobody touches: each PC sends the same picture again until its state changes.
     const bool stillScreens = arguments.contains(QStringLiteral("--still-screens"));
 
@@ -165,7 +167,7 @@ int main(int argc, char **argv)
         QStringLiteral("--tls-port"), QStringLiteral("-1"), QStringLiteral("--agent-port"), QStringLiteral("0"), QStringLiteral("--vnc-port"), QStringLiteral("-1"),
         QStringLiteral("--wol-port"), QString::number(wolPort), QStringLiteral("--account"), user + QLatin1Char(':'),
         QStringLiteral("--agent-password"), QString(), QStringLiteral("--login-churn"), QStringLiteral("0"),
-        QStringLiteral("--journal"), journal, QStringLiteral("--screen"), screen,
+        QStringLiteral("--journal"), journal, QStringLiteral("--screen"), screen, QStringLiteral("--quality"), QString::number(quality),
         QStringLiteral("--hostile-pictures"), QString::number(hostile)};
     if (stillScreens)
         simArguments << QStringLiteral("--still-clocks");
@@ -303,9 +305,9 @@ int main(int argc, char **argv)
     const qint64 drawMs = fourKDrawMs();
 
     const auto ms = [](qint64 value) { return QStringLiteral("%1 ms").arg(value); };
-    std::printf("41 PCs on loopback, screens %s (%s), %d of them sending hostile pictures, defaults but polling "
-                "with thumbnails\n\n",
-                qPrintable(screen), stillScreens ? "unchanged between polls" : "a new picture every second", hostile);
+    std::printf("41 PCs on loopback, screens %s as JPEG of quality %d (%s), %d of them sending hostile pictures, "
+                "defaults but polling with thumbnails\n\n",
+                qPrintable(screen), quality, stillScreens ? "unchanged between polls" : "a new picture every second", hostile);
     // "before": measured on the console that decoded on the window's thread and polled the first
     // round tick by tick (41 PCs, class view at 1920×1080).
     rows << Row{QStringLiteral("room lock: click → last of 41 agents reached"),

@@ -5,9 +5,9 @@
 #include "WireJson.h"
 #include "peers/server/core/ServerMessage.h"
 #include "common/AgentCommand.h"
+#include "common/PictureDigest.h"
 #include "common/ReversePairs.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 
 namespace sim {
@@ -214,8 +214,7 @@ void AgentConversation::announcePicture(const QByteArray &jpeg)
     }
     const QString reg = pc().registered ? QStringLiteral("reg") : QString();
     // Held against the bytes that would go out, corrupted ones included.
-    if (!m_consoleDigest.isEmpty()
-        && m_consoleDigest == QCryptographicHash::hash(m_picture, QCryptographicHash::Sha256).toHex()) {
+    if (NamesPicture(m_consoleDigest, m_picture)) {
         m_stage = Stage::Done;
         reply(WriteServerMessage({{QStringLiteral("BENUTZER"), user}, {QStringLiteral("REG"), reg},
                                   {QStringLiteral("SPERRE"), lockState()}, {QStringLiteral("DATEI"), QStringLiteral("0")},

@@ -2,7 +2,8 @@
 
 #include "pcs/PictureDecoder.h"
 
-#include <QCryptographicHash>
+#include "common/PictureDigest.h"
+
 #include <QFile>
 
 bool ScreenPictures::take(int index, const QString &fileName)
@@ -13,7 +14,7 @@ bool ScreenPictures::take(int index, const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     m_pictures[index] = file.readAll();
-    m_digests[index] = QCryptographicHash::hash(m_pictures[index], QCryptographicHash::Sha256).toHex();
+    m_digests[index] = PictureDigest(m_pictures[index]);
     m_received[index] = PictureClockMs();
     Q_EMIT changed(index);
     return true;

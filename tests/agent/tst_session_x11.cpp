@@ -28,11 +28,6 @@ namespace {
 constexpr QRgb Desktop = qRgb(0x20, 0x80, 0xc0);
 constexpr QRgb Locked = qRgb(110, 0, 0);
 
-bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 && std::abs(qBlue(a) - qBlue(b)) <= 12;
-}
-
 QString buildDir()
 {
     return qEnvironmentVariable("MINIPT_BUILD_DIR");
@@ -90,7 +85,7 @@ protected:
                     return false;
                 EXPECT_LE(picture.width(), 1280);
                 seen = picture.pixel(picture.width() / 2, picture.height() / 3);
-                return near(seen, colour);
+                return NearColour(seen, colour);
             },
             20000);
         return seen;
@@ -101,8 +96,8 @@ protected:
     {
         const int width = display.screen->width_in_pixels;
         const int height = display.screen->height_in_pixels;
-        return near(display.screenPixel(width / 10, height / 10), Locked)
-               && near(display.screenPixel(width - width / 10, height - height / 10), Locked) && !display.canGrabKeyboard();
+        return NearColour(display.screenPixel(width / 10, height / 10), Locked)
+               && NearColour(display.screenPixel(width - width / 10, height - height / 10), Locked) && !display.canGrabKeyboard();
     }
 
     // The lock's window: a viewable window as large as the screen, topmost of the root's children.
@@ -165,10 +160,10 @@ protected:
 TEST_F(ScreenProcess, ThePictureShowsTheScreenAndTheLockAndIsNeverOlderThanAllowed)
 {
     const QRgb desktop = pictureBecomes(Desktop);
-    EXPECT_TRUE(near(desktop, Desktop)) << std::hex << desktop;
+    EXPECT_TRUE(NearColour(desktop, Desktop)) << std::hex << desktop;
     screen->setLock(LockMode::WithClock);
     const QRgb locked = pictureBecomes(Locked);
-    EXPECT_TRUE(near(locked, Locked)) << std::hex << locked;
+    EXPECT_TRUE(NearColour(locked, Locked)) << std::hex << locked;
     screen->setLock(LockMode::None);
     EXPECT_TRUE(QTest::qWaitFor([&] { return display.canGrabKeyboard(); }, 10000));
     EXPECT_EQ(screen->lockState(), LockState::Off);
@@ -178,7 +173,7 @@ TEST_F(ScreenProcess, ThePictureShowsTheScreenAndTheLockAndIsNeverOlderThanAllow
     display.paintRoot(0x00ff00);
     QTest::qWait(int(SessionScreen::FreshMs) + 100);
     const QRgb changed = pictureBecomes(qRgb(0, 0xff, 0));
-    EXPECT_TRUE(near(changed, qRgb(0, 0xff, 0))) << std::hex << changed;
+    EXPECT_TRUE(NearColour(changed, qRgb(0, 0xff, 0))) << std::hex << changed;
 }
 
 // The pupil's attacks, each from an X client under the pupil's account. Each is put right, and
@@ -355,7 +350,7 @@ TEST(RootlessDisplay, AServerOfAnotherAccountGetsPicturesWithoutSharedMemory)
         10000));
     const QImage picture = QImage::fromData(jpeg, "JPEG");
     ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(near(picture.pixel(picture.width() / 2, picture.height() / 2), Desktop));
+    EXPECT_TRUE(NearColour(picture.pixel(picture.width() / 2, picture.height() / 2), Desktop));
 }
 
 } // namespace

@@ -26,17 +26,6 @@ constexpr QRgb Desktop = qRgb(0x20, 0x80, 0xc0);
 // The lock window's colour.
 constexpr QRgb Locked = qRgb(110, 0, 0);
 
-bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) <= 16 && std::abs(qGreen(a) - qGreen(b)) <= 16
-           && std::abs(qBlue(a) - qBlue(b)) <= 16;
-}
-
-std::string hex(QRgb colour)
-{
-    return QString::number(colour & 0xffffff, 16).toStdString();
-}
-
 class AgentEndToEnd : public ::testing::Test
 {
 protected:
@@ -53,7 +42,7 @@ protected:
         const int width = display.screen->width_in_pixels;
         const int height = display.screen->height_in_pixels;
         lastSeen = display.screenPixel(width / 8, height / 8);
-        return near(lastSeen, colour) && near(display.screenPixel(width - width / 8, height - height / 8), colour);
+        return NearColour(lastSeen, colour) && NearColour(display.screenPixel(width - width / 8, height - height / 8), colour);
     }
 
     PrivateLogind logind;
@@ -86,19 +75,19 @@ TEST_F(AgentEndToEnd, TheRealAgentsUserScreenAndLockReachTheConsoleAndBack)
 
     // The thumbnail is the real screen: the middle of the 200 × 130 bitmap shows the desktop.
     const auto thumbnailCentre = [&] { return panel.ThumbImage[0]->bitmap().pixel(100, 60); };
-    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return near(thumbnailCentre(), Desktop); }, 20000))
-        << hex(thumbnailCentre()) << "\n" << agent.journal().join(u'\n').toStdString();
+    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return NearColour(thumbnailCentre(), Desktop); }, 20000))
+        << ColourHex(thumbnailCentre()) << "\n" << agent.journal().join(u'\n').toStdString();
 
     rig.button(QStringLiteral("BT_L_green"))->click();
-    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return screenShows(Locked); }, 15000)) << hex(lastSeen);
+    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return screenShows(Locked); }, 15000)) << ColourHex(lastSeen);
     EXPECT_FALSE(display.canGrabKeyboard());
     // The next picture of the locked PC shows the lock in its thumbnail as well.
-    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return near(thumbnailCentre(), Locked); }, 20000))
-        << hex(thumbnailCentre()) << "\n" << agent.journal().join(u'\n').toStdString();
+    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return NearColour(thumbnailCentre(), Locked); }, 20000))
+        << ColourHex(thumbnailCentre()) << "\n" << agent.journal().join(u'\n').toStdString();
 
     ASSERT_TRUE(ClassroomConsole::waitFor([&] { return rig.button(QStringLiteral("BT_L_red"))->isVisible(); }));
     rig.button(QStringLiteral("BT_L_red"))->click();
-    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return screenShows(Desktop); }, 15000)) << hex(lastSeen);
+    EXPECT_TRUE(ClassroomConsole::waitFor([&] { return screenShows(Desktop); }, 15000)) << ColourHex(lastSeen);
     EXPECT_TRUE(display.canGrabKeyboard());
 
     // A still screen is not sent again: the console names its picture and the agent says so.

@@ -6,6 +6,7 @@
 
 #include "TestCertificate.h"
 #include "TestConsole.h"
+#include "support/EndsWithTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,9 @@ public:
         , m_more(std::move(moreServerLines))
     {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        // A crashed test leaves no daemon behind, holding on to its private network.
+        endsWithTest(m_process);
+        endsWithTest(m_fileService);
         QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] {
             m_stderr += m_process.readAllStandardError();
         });
@@ -262,10 +266,16 @@ private:
                + path(QStringLiteral("rooms.conf")).toUtf8() + "\nZustand = " + path(QStringLiteral("state")).toUtf8()
                + "\nLehrergruppe = kollegium\nAgentPasswortDatei = " + path(QStringLiteral("zw-passwort")).toUtf8()
                + "\nVNCPasswortDatei = " + path(QStringLiteral("vnc-passwort")).toUtf8()
-               + "\nAgentPort = 19733\nLoginAbfrageSekunden = 3600\n" + m_more
+               + "\nAgentPort = 19733\n" + m_more
                // Unless a test says otherwise, it speaks as a console that waits for the answers
-               // to its queries only (a key written twice stops the daemon).
-               + (m_more.contains("Bestaetigungen") ? QByteArray() : QByteArray("Bestaetigungen = aus\n"));
+               // to its queries only, and asks the PCs for their users once an hour (a key
+               // written twice stops the daemon).
+               + unlessGiven("Bestaetigungen = aus\n") + unlessGiven("LoginAbfrageSekunden = 3600\n");
+    }
+
+    QByteArray unlessGiven(const QByteArray &line) const
+    {
+        return m_more.contains(line.left(line.indexOf(' '))) ? QByteArray() : line;
     }
 
     QTemporaryDir m_dir;

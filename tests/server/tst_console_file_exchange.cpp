@@ -11,10 +11,9 @@
 #include "room/ui/TAusteilForm.h"
 #include "room/ui/TEinsammelForm.h"
 #include "server/ServerLink.h"
-#include "server/ui/TLoginForm.h"
 #include "support/ConsoleFixture.h"
+#include "support/LoginAnswer.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -54,12 +53,7 @@ protected:
             "PassVomServer=0", "SSLTrustStore=" + daemon.path("cert.pem"), "ServerIP=127.0.0.1",
             QStringLiteral("SSLPort=%1").arg(DaemonRig::TlsPort), "TestScreenIP=127.0.0.1", "[ZeigWart]", "UseAuth=0",
             QStringLiteral("Port=%1").arg(AgentPort)});
-        console->modal.dialogAnswers.push_back([](QDialog &dialog) {
-            auto &form = static_cast<TLoginForm &>(dialog);
-            form.ED_Name->setText(QStringLiteral("lehrer"));
-            form.ED_Pass->setText(QStringLiteral("geheim"));
-            return int(QDialog::Accepted);
-        });
+        console->modal.dialogAnswers.push_back(loginAnswer(QStringLiteral("lehrer"), QStringLiteral("geheim")));
         console->start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return console->window().statusText() == u"lehrer in R101" && idle(); }, 10000))
             << console->window().statusText().toStdString() << daemon.journal().toStdString();

@@ -10,11 +10,10 @@
 #include "server/ServerLink.h"
 #include "server/ui/ServerSession.h"
 #include "server/ui/TAuswahlForm.h"
-#include "server/ui/TLoginForm.h"
 #include "support/ConsoleFixture.h"
+#include "support/LoginAnswer.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -51,12 +50,7 @@ void PrintTo(const Channel &c, std::ostream *out) { *out << c.name; }
 // The login dialog answered as DaemonRig's teacher with this password.
 std::function<int(QDialog &)> LoginAs(const QString &password)
 {
-    return [password](QDialog &dialog) {
-        auto &form = static_cast<TLoginForm &>(dialog);
-        form.ED_Name->setText(QStringLiteral("lehrer"));
-        form.ED_Pass->setText(password);
-        return int(QDialog::Accepted);
-    };
+    return loginAnswer(QStringLiteral("lehrer"), password);
 }
 
 // The elements of one of the daemon's nftables sets, as nft lists them.

@@ -12,8 +12,24 @@
 #include <QTest>
 
 #include <algorithm>
+#include <string>
 #include <cstdlib>
+#include <cstring>
 #include <xcb/xcb.h>
+
+// Whether a colour read off the screen or out of a JPEG is the one painted, within what the
+// compression changes.
+inline bool NearColour(QRgb seen, QRgb painted)
+{
+    return std::abs(qRed(seen) - qRed(painted)) <= 16 && std::abs(qGreen(seen) - qGreen(painted)) <= 16
+           && std::abs(qBlue(seen) - qBlue(painted)) <= 16;
+}
+
+// A colour as a failure message shows it.
+inline std::string ColourHex(QRgb colour)
+{
+    return QString::number(colour & 0xffffff, 16).toStdString();
+}
 
 // Xvfb on a display number it picks itself, and a plain X client on it for the checks: paint the
 // root window, try a grab, read back what the screen shows. Header-only; a test that uses it
@@ -133,6 +149,36 @@ public:
         return pixel;
     }
 
+    // Whether a top-level window with this title (_NET_WM_NAME, as Qt sets it) is on the screen.
+    bool showsWindowTitled(const QString &title)
+    {
+        const xcb_atom_t netName = atom("_NET_WM_NAME");
+        const xcb_atom_t utf8 = atom("UTF8_STRING");
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+        if (!tree)
+            return false;
+        bool found = false;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            xcb_get_window_attributes_reply_t *attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (!viewable)
+                continue;
+            xcb_get_property_reply_t *property = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, children[i], netName, utf8, 0, 256), nullptr);
+            if (property) {
+                const QByteArray value(static_cast<const char *>(xcb_get_property_value(property)),
+                                       xcb_get_property_value_length(property));
+                found = QString::fromUtf8(value) == title;
+            }
+            std::free(property);
+        }
+        std::free(tree);
+        return found;
+    }
+
     QString name;
     QString authority;
     xcb_connection_t *connection = nullptr;
@@ -145,6 +191,15 @@ private:
         xauth.start(QStringLiteral("xauth"), {QStringLiteral("-q"), QStringLiteral("-f"), authority, QStringLiteral("add"),
                                               display, QStringLiteral("."), QString::fromLatin1(cookie.toHex())});
         return xauth.waitForFinished(10000) && xauth.exitStatus() == QProcess::NormalExit && xauth.exitCode() == 0;
+    }
+
+    xcb_atom_t atom(const char *atomName)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(atomName)), atomName), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
     }
 
     void roundTrip() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
