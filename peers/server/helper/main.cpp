@@ -125,8 +125,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     const QString configPath = parser.value(configOption);
-    const Result<ConfigFile> file = ConfigFile::read(configPath);
-    const Result<ServerConfig> config = file ? ReadServerConfig(*file) : Failure(file.reasons());
+    const Result<ServerConfig> config = ReadConfigFile(configPath, ReadServerConfig);
     if (!config) {
         for (const QString &fault : config.reasons())
             journal.error(QStringLiteral("minipt-server-dateien: %1").arg(fault));

@@ -64,15 +64,13 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString configPath = parser.value(configOption);
-    const Result<ConfigFile> configFile = ConfigFile::read(configPath);
-    const Result<ServerConfig> config = configFile ? ReadServerConfig(*configFile) : Failure(configFile.reasons());
+    const Result<ServerConfig> config = ReadConfigFile(configPath, ReadServerConfig);
     if (!config) {
         report(journal, config.reasons());
         return 2;
     }
     // A rooms file that is missing is no school without rooms: every room would open.
-    const Result<ConfigFile> roomsFile = ConfigFile::read(config->roomsFile);
-    const Result<RoomsReading> rooms = roomsFile ? ReadRoomsConfig(*roomsFile) : Failure(roomsFile.reasons());
+    const Result<RoomsReading> rooms = ReadConfigFile(config->roomsFile, ReadRoomsConfig);
     if (!rooms) {
         report(journal, rooms.reasons());
         return 2;
