@@ -285,4 +285,18 @@ TEST(SessionScreen, AProcessKilledAgainAndAgainComesBackAtOnceAndIsJournalledOnc
     EXPECT_EQ(rig.journalLines.filter(QStringLiteral("screen process on display")).size(), 1) << rig.journalText();
 }
 
+// An agent installed elsewhere than it was built for looks for its screen process in vain: the
+// journal names the program and why it does not start, not a kill that never happened.
+TEST(SessionScreen, AScreenProgramThatCannotStartIsJournalledWithItsPathAndReason)
+{
+    ScreenRig rig;
+    SessionScreen screen(rig.seat, rig.journal, rig.dir.filePath(QStringLiteral("lock.state")));
+    screen.program = rig.dir.filePath(QStringLiteral("fehlt/minipt-agent-screen"));
+    screen.start();
+    const QString expected = QStringLiteral("screen process on display :7 could not be started (%1: ").arg(screen.program);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.journalLines.join(u'\n').contains(expected); }, 2000))
+        << rig.journalText();
+    EXPECT_FALSE(rig.journalLines.join(u'\n').contains(u"was killed")) << rig.journalText();
+}
+
 } // namespace

@@ -233,6 +233,26 @@ TEST_F(DebianPackages, AgentPackageHoldsTheServiceItsScreenProcessSessionHelperA
     EXPECT_TRUE(script.contains("systemd-tmpfiles")) << script.data();
 }
 
+// The display managers run the grant program, and the service its screen process, where the
+// package puts them, whatever prefix the build was configured with.
+TEST_F(DebianPackages, AgentPackageNamesItsProgramsWhereItHoldsThem)
+{
+    for (const char *file : {"etc/lightdm/lightdm.conf.d/50-minipt-agent.conf", "etc/X11/Xsession.d/95minipt-agent"}) {
+        const QByteArray text = unpacked(agent, file);
+        EXPECT_TRUE(text.contains("/usr/libexec/minipt-agent-grant-display")) << file << ":\n" << text.data();
+        EXPECT_FALSE(text.contains("/usr/local/")) << file << ":\n" << text.data();
+    }
+    // The service's path to the screen process is a string of its own (UTF-16, as Qt keeps it).
+    const QByteArray service = unpacked(agent, "usr/sbin/minipt-agent");
+    ASSERT_FALSE(service.isEmpty());
+    const auto utf16 = [](const char *text) {
+        const QString string = QString::fromLatin1(text);
+        return QByteArray(reinterpret_cast<const char *>(string.utf16()), string.size() * 2);
+    };
+    EXPECT_FALSE(service.contains(utf16("/usr/local/")));
+    EXPECT_TRUE(service.contains(utf16("../libexec/minipt-agent-screen")));
+}
+
 TEST_F(DebianPackages, ServerPackageHoldsTheDaemonItsUnitPamStackAndConffiles)
 {
     EXPECT_EQ(files(server),

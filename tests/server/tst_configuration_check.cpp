@@ -108,8 +108,8 @@ public:
         return "[Server]\nListen = 127.0.0.1\nZertifikat = " + path(QStringLiteral("cert.pem")).toUtf8() + "\nSchluessel = "
                + path(QStringLiteral("key.pem")).toUtf8() + "\nRaeume = " + path(QStringLiteral("rooms.conf")).toUtf8()
                + "\nZustand = " + path(QStringLiteral("state")).toUtf8() + "\nAgentPasswortDatei = "
-               + path(QStringLiteral("zw-passwort")).toUtf8() + "\nVNCPasswortDatei = " + path(QStringLiteral("vnc-passwort")).toUtf8()
-               + '\n';
+               + path(QStringLiteral("zw-passwort")).toUtf8() + "\nVNCKlartextDatei = " + path(QStringLiteral("vnc-klartext")).toUtf8()
+               + "\nVNCPasswortDatei = " + path(QStringLiteral("vnc-passwort")).toUtf8() + '\n';
     }
 
 private:
@@ -253,13 +253,16 @@ struct ServerFileCase
     const char *name;
     std::function<bool(ServerDaemon &)> spoil;
     const char *said;
+    int exitCode = 2;
 };
 
 void PrintTo(const ServerFileCase &c, std::ostream *out) { *out << c.name; }
 
 class ServerStartFiles : public ::testing::TestWithParam<ServerFileCase> {};
 
-// Each of these let --check pass while the start then failed (or ran a school without rooms).
+// Each fault let --check pass while the start then failed (or ran a school without rooms); the
+// VNC password file it checks is the one a request reads: the plain file the administrator is
+// told to write, the older pair-reversed one only where it stands alone.
 TEST_P(ServerStartFiles, AreLoadedByCheckAsByTheStart)
 {
     const ServerFileCase &c = GetParam();
@@ -267,13 +270,20 @@ TEST_P(ServerStartFiles, AreLoadedByCheckAsByTheStart)
     ASSERT_TRUE(server.ready());
     ASSERT_TRUE(c.spoil(server));
     const CheckRun run = server.checkWith({});
-    EXPECT_EQ(run.exitCode, 2) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QString::fromUtf8(c.said))) << c.said << "\n" << run.output.toStdString();
 }
 
 bool removeFile(ServerDaemon &server, const char *name)
 {
     return QFile::remove(server.path(QString::fromUtf8(name)));
+}
+
+constexpr QFileDevice::Permissions OwnerAndGroupRead = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+
+bool writePlainVncPassword(ServerDaemon &server, QFileDevice::Permissions mode = OwnerAndGroupRead)
+{
+    return server.write(QStringLiteral("vnc-klartext"), "Geheim12\n", mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -301,7 +311,15 @@ INSTANTIATE_TEST_SUITE_P(
                            return QFile::setPermissions(s.path(QStringLiteral("vnc-passwort")),
                                                         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
                        },
-                       "vnc-passwort: Modus 0660"}),
+                       "vnc-passwort: Modus 0660"},
+        ServerFileCase{"vnc_plain_password_alone",
+                       [](ServerDaemon &s) { return removeFile(s, "vnc-passwort") && writePlainVncPassword(s); },
+                       "in Ordnung", 0},
+        ServerFileCase{"vnc_plain_password_writable_by_the_group_beside_the_older_form",
+                       [](ServerDaemon &s) { return writePlainVncPassword(s, OwnerAndGroupRead | QFileDevice::WriteGroup); },
+                       "vnc-klartext: Modus 0660"},
+        ServerFileCase{"no_vnc_password", [](ServerDaemon &s) { return removeFile(s, "vnc-passwort"); },
+                       "vnc-klartext: No such file or directory"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The agent starts without a password hash (it may be handed out later) and lets nobody in;

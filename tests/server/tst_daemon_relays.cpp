@@ -83,7 +83,8 @@ TEST_F(DaemonRelays, ActionsReachListedPcsOnlyAndLoginsComeFromTheAgents)
 }
 
 // An agent set up with another password than the daemon's is named in the daemon's journal, not
-// only in the PC's own, and its PC shows nobody.
+// only in the PC's own, as a warning (journalctl -p warning is what the administrator reads), and
+// its PC shows nobody.
 TEST_F(DaemonRelays, AnAgentRefusingTheDaemonsPasswordIsJournalledAndShowsNobody)
 {
     FakeAgent agent;
@@ -91,7 +92,8 @@ TEST_F(DaemonRelays, AnAgentRefusingTheDaemonsPasswordIsJournalledAndShowsNobody
     ASSERT_TRUE(agent.listen(pc, QStringLiteral("10.1.1.1"), QStringLiteral("anna.7b")));
     DaemonRig daemon(Rooms, "Schulnetz = 10.0.0.0/8\n");
     ASSERT_TRUE(daemon.start());
-    EXPECT_TRUE(daemon.waitForJournal(QStringLiteral("r101-pc01 (10.1.1.1): its agent refuses the agent password")));
+    EXPECT_TRUE(daemon.waitForJournal(QStringLiteral("<4>r101-pc01 (10.1.1.1): its agent refuses the agent password")))
+        << daemon.journal().toStdString();
     auto console = daemon.console();
     console->send(request(QStringLiteral("GLIN"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
     EXPECT_EQ(console->nextAntwort(), u"r101-pc01,- r101-pc02,-");

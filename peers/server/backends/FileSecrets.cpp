@@ -41,9 +41,19 @@ std::optional<QString> FileSecrets::agentPassword() const
     return firstLine(m_agentFile);
 }
 
+bool FileSecrets::vncFileIsReversed() const
+{
+    return !QFile::exists(CredentialFile(m_vncPlainFile)) && QFile::exists(CredentialFile(m_vncReversedFile));
+}
+
+QString FileSecrets::vncFile() const
+{
+    return vncFileIsReversed() ? m_vncReversedFile : m_vncPlainFile;
+}
+
 std::optional<QString> FileSecrets::vncPassword() const
 {
-    if (QFile::exists(CredentialFile(m_vncPlainFile)) || !QFile::exists(CredentialFile(m_vncReversedFile))) {
+    if (!vncFileIsReversed()) {
         const std::optional<QString> plain = firstLine(m_vncPlainFile);
         if (!plain)
             return std::nullopt;

@@ -21,7 +21,12 @@ public:
     std::optional<QString> agentPassword() const override;
     std::optional<QString> vncPassword() const override;
 
+    // The files a request reads: the VNC one is the plain file unless only the older one is there.
+    QString agentFile() const { return m_agentFile; }
+    QString vncFile() const;
+
 private:
+    bool vncFileIsReversed() const;
     std::optional<QString> firstLine(const QString &path) const;
 
     QString m_agentFile;

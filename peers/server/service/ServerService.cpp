@@ -118,7 +118,7 @@ Status ServerService::prepare()
     QStringList faults;
     if (const Status tls = loadTls(); !tls)
         faults << tls.reasons();
-    for (const QString &secret : {m_config.agentPasswordFile, m_config.vncPasswordFile}) {
+    for (const QString &secret : {m_secrets.agentFile(), m_secrets.vncFile()}) {
         if (const Status usable = CheckCredentialFile(secret); !usable)
             faults << usable.reasons();
     }
