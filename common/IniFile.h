@@ -25,7 +25,7 @@ public:
     static IniFile fromBytes(const QByteArray &content);
 
     // A missing file gives an empty INI: a missing configuration is no error. A file that exists
-    // but cannot be read (no permission, a folder of that name) gives none, and the reason.
+    // but cannot be read (no permission, a folder of that name) fails with the reason.
     static Result<IniFile> read(const QString &path);
     // As read(), with an unreadable file taken as empty too; for callers that only look.
     static IniFile load(const QString &path);
