@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The one grammar of the daemons' hand-written configuration files (agent.conf,
@@ -56,6 +57,17 @@ private:
     std::vector<std::pair<QString, int>> m_sections;
     QStringList m_faults;
 };
+
+// The file at `path` read and its values taken by `reading` (ReadAgentConfig, ReadServerConfig,
+// …): the values, or why the file cannot be read, or every fault of its grammar and values.
+template <typename Reading>
+auto ReadConfigFile(const QString &path, Reading reading) -> decltype(reading(std::declval<const ConfigFile &>()))
+{
+    const Result<ConfigFile> file = ConfigFile::read(path);
+    if (!file)
+        return Failure(file.reasons());
+    return reading(*file);
+}
 
 // "an", "ja", "on", "true", "1" / "aus", "nein", "off", "false", "0" in any case; nothing for
 // anything else. The one rule of every switch of every file.

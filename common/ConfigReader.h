@@ -36,6 +36,15 @@ public:
 
     // Every fault found, the unknown keys of the sections read included.
     QStringList faults();
+    // The values read, or every fault found: nothing of a file with faults is used.
+    template <typename T>
+    Result<T> result(T values)
+    {
+        QStringList found = faults();
+        if (!found.isEmpty())
+            return Failure(std::move(found));
+        return values;
+    }
 
 private:
     const ConfigFile &m_file;

@@ -133,32 +133,26 @@ IniFile IniFile::fromBytes(const QByteArray &content)
     return ini;
 }
 
-std::optional<IniFile> IniFile::read(const QString &path, QString *reason)
+Result<IniFile> IniFile::read(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return IniFile();
-    if (info.isDir()) {
-        *reason = QStringLiteral("Ist ein Verzeichnis");
-        return std::nullopt;
-    }
+    if (info.isDir())
+        return Failure(QStringLiteral("Ist ein Verzeichnis"));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure(file.errorString());
     const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *reason = file.errorString();
-        return std::nullopt;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return Failure(file.errorString());
     return fromBytes(content);
 }
 
 IniFile IniFile::load(const QString &path)
 {
-    QString ignored;
-    return read(path, &ignored).value_or(IniFile());
+    Result<IniFile> ini = read(path);
+    return ini ? *std::move(ini) : IniFile();
 }
 
 QString IniFile::decode(const QByteArray &bytes) const
@@ -187,21 +181,13 @@ QByteArray IniFile::toBytes() const
     return out;
 }
 
-bool IniFile::save(const QString &path, QString *errorText) const
+Status IniFile::save(const QString &path) const
 {
-    QString reason;
-    if (!m_unencodable.isEmpty()) {
-        reason = QStringLiteral("Die Datei ist in Windows-1252 geschrieben; der Wert von %1 enthält Zeichen, "
-                                "die es darin nicht gibt.")
-                     .arg(m_unencodable.join(QStringLiteral(", ")));
-    } else if (const std::optional<QString> failure = WriteFileSafely(path, toBytes())) {
-        reason = *failure;
-    } else {
-        return true;
-    }
-    if (errorText)
-        *errorText = reason;
-    return false;
+    if (!m_unencodable.isEmpty())
+        return Failure(QStringLiteral("Die Datei ist in Windows-1252 geschrieben; der Wert von %1 enthält Zeichen, "
+                                      "die es darin nicht gibt.")
+                           .arg(m_unencodable.join(QStringLiteral(", "))));
+    return WriteFileSafely(path, toBytes());
 }
 
 int IniFile::findKey(const QString &section, const QString &key) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,12 +25,12 @@ public:
     static IniFile fromBytes(const QByteArray &content);
 
     // A missing file gives an empty INI: a missing configuration is no error. A file that exists
-    // but cannot be read (no permission, a folder of that name) gives none, and the reason.
-    static std::optional<IniFile> read(const QString &path, QString *reason);
+    // but cannot be read (no permission, a folder of that name) fails with the reason.
+    static Result<IniFile> read(const QString &path);
     // As read(), with an unreadable file taken as empty too; for callers that only look.
     static IniFile load(const QString &path);
     // A failed save leaves the old file intact (SafeFileWrite), and says why.
-    bool save(const QString &path, QString *errorText = nullptr) const;
+    Status save(const QString &path) const;
     QByteArray toBytes() const;
 
     bool contains(const QString &section, const QString &key) const;

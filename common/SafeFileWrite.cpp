@@ -121,12 +121,11 @@ bool restoreContent(const QString &target, const QByteArray &old)
     return ::close(fd) == 0 && ok;
 }
 
-std::optional<QString> rewriteInPlace(const QString &target, QByteArrayView content, const FileWriteCalls &calls,
-                                      const FileModes &modes)
+Status rewriteInPlace(const QString &target, QByteArrayView content, const FileWriteCalls &calls, const FileModes &modes)
 {
     const int fd = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        return systemReason("Öffnen", errno);
+        return Failure(systemReason("Öffnen", errno));
     // Before the new content is in it, so that it is never readable by more than `modes` allow.
     // Only the owner may narrow the mode; for anyone else the administrator's mode stays.
     struct stat info {};
@@ -139,14 +138,14 @@ std::optional<QString> rewriteInPlace(const QString &target, QByteArrayView cont
     if (!readAll(fd, &old)) {
         const int error = errno;
         ::close(fd);
-        return systemReason("Lesen", error);
+        return Failure(systemReason("Lesen", error));
     }
     // Outside the file's folder (which we may not write): a crash in the middle still leaves
     // the old content somewhere, and the message says where.
     QTemporaryFile backup(QDir(QDir::tempPath()).filePath(QStringLiteral("minipt-sicherung-XXXXXX")));
     if (!backup.open() || backup.write(old) != old.size() || !backup.flush()) {
         ::close(fd);
-        return QStringLiteral("Sicherungskopie anlegen: ") + backup.errorString();
+        return Failure(QStringLiteral("Sicherungskopie anlegen: ") + backup.errorString());
     }
 
     const char *failedStep = nullptr;
@@ -164,19 +163,19 @@ std::optional<QString> rewriteInPlace(const QString &target, QByteArrayView cont
     if (calls.close(fd) != 0 && !failedStep)
         failed("Schließen");
     if (!failedStep)
-        return std::nullopt;
+        return Succeeded();
 
     const QString reason = systemReason(failedStep, error);
     if (restoreContent(target, old))
-        return reason;
+        return Failure(reason);
     backup.setAutoRemove(false);
-    return reason + QStringLiteral("\rDie bisherige Fassung liegt in ") + backup.fileName();
+    return Failure(reason + QStringLiteral("\rDie bisherige Fassung liegt in ") + backup.fileName());
 }
 
 enum class WhenFolderRefuses { Fail, RewriteInPlace };
 
-std::optional<QString> replaceByRename(const QString &target, QByteArrayView content, const FileWriteCalls &calls,
-                                       const FileModes &modes, WhenFolderRefuses whenRefused)
+Status replaceByRename(const QString &target, QByteArrayView content, const FileWriteCalls &calls, const FileModes &modes,
+                       WhenFolderRefuses whenRefused)
 {
     struct stat old {};
     const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
@@ -190,14 +189,14 @@ std::optional<QString> replaceByRename(const QString &target, QByteArrayView con
         if (whenRefused == WhenFolderRefuses::RewriteInPlace && (error == EACCES || error == EPERM) && exists
             && S_ISREG(old.st_mode))
             return rewriteInPlace(target, content, calls, modes);
-        return systemReason("Temporäre Datei anlegen", error);
+        return Failure(systemReason("Temporäre Datei anlegen", error));
     }
 
     auto fail = [&](const char *step, int error, bool open) {
         if (open)
             ::close(fd);
         ::unlink(temporary.constData());
-        return systemReason(step, error);
+        return Status(Failure(systemReason(step, error)));
     };
     if (exists) {
         const uid_t owner = ::geteuid() == 0 ? old.st_uid : uid_t(-1);
@@ -217,11 +216,11 @@ std::optional<QString> replaceByRename(const QString &target, QByteArrayView con
     if (calls.rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
         return fail("Umbenennen", errno, false);
     syncFolder(info.absolutePath());
-    return std::nullopt;
+    return Succeeded();
 }
 
-std::optional<QString> writeBy(WriteMethod method, const QString &target, QByteArrayView content,
-                               const FileWriteCalls &calls, const FileModes &modes, WhenFolderRefuses whenRefused)
+Status writeBy(WriteMethod method, const QString &target, QByteArrayView content, const FileWriteCalls &calls,
+               const FileModes &modes, WhenFolderRefuses whenRefused)
 {
     switch (method) {
     case WriteMethod::Replace:
@@ -231,7 +230,7 @@ std::optional<QString> writeBy(WriteMethod method, const QString &target, QByteA
     case WriteMethod::Impossible:
         break;
     }
-    return QStringLiteral("Nicht beschreibbar");
+    return Failure(QStringLiteral("Nicht beschreibbar"));
 }
 
 } // namespace
@@ -287,17 +286,16 @@ WritePlan PlanFileWrite(const QString &path)
     return plan;
 }
 
-std::optional<QString> WriteFileBy(WriteMethod method, const QString &target, QByteArrayView content,
-                                   const FileWriteCalls &calls, const FileModes &modes)
+Status WriteFileBy(WriteMethod method, const QString &target, QByteArrayView content, const FileWriteCalls &calls,
+                   const FileModes &modes)
 {
     return writeBy(method, target, content, calls, modes, WhenFolderRefuses::Fail);
 }
 
-std::optional<QString> WriteFileSafely(const QString &path, QByteArrayView content, const FileWriteCalls &calls,
-                                       const FileModes &modes)
+Status WriteFileSafely(const QString &path, QByteArrayView content, const FileWriteCalls &calls, const FileModes &modes)
 {
     const WritePlan plan = PlanFileWrite(path);
     if (plan.method == WriteMethod::Impossible)
-        return plan.reason;
+        return Failure(plan.reason);
     return writeBy(plan.method, plan.target, content, calls, modes, WhenFolderRefuses::RewriteInPlace);
 }

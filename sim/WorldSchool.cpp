@@ -80,11 +80,11 @@ SwitchStates WorldSchool::states(const QString &room) const
     return {state->locks.internet, state->locks.intranet, state->locks.urlFilter};
 }
 
-bool WorldSchool::set(const QString &room, RoomSwitch which, bool on)
+Status WorldSchool::set(const QString &room, RoomSwitch which, bool on)
 {
     const int r = m_world.roomIndex(room);
     if (r < 0)
-        return false;
+        return SwitchNotTaken(room);
     RoomLocks locks = m_world.rooms()[std::size_t(r)].locks;
     switch (which) {
     case RoomSwitch::Internet: locks.internet = on; break;
@@ -92,7 +92,7 @@ bool WorldSchool::set(const QString &room, RoomSwitch which, bool on)
     case RoomSwitch::UrlFilter: locks.urlFilter = on; break;
     }
     m_world.setLocks(r, locks);
-    return true;
+    return Succeeded();
 }
 
 PrinterState WorldSchool::printerState(const QString &room) const

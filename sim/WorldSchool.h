@@ -40,7 +40,7 @@ public:
 
     // RoomSwitches
     SwitchStates states(const QString &room) const override;
-    bool set(const QString &room, RoomSwitch which, bool on) override;
+    Status set(const QString &room, RoomSwitch which, bool on) override;
 
     // RoomPrinters
     void state(const QString &room, std::function<void(PrinterState)> reply) override;

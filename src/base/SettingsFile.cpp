@@ -235,11 +235,10 @@ void loadMainSettings(Settings &settings, const IniFile &ini)
 
 std::optional<QString> loadMainSettingsFile(Settings &settings, const QString &path)
 {
-    QString reason;
-    const std::optional<IniFile> ini = IniFile::read(path, &reason);
-    loadMainSettings(settings, ini.value_or(IniFile()));
+    const Result<IniFile> ini = IniFile::read(path);
+    loadMainSettings(settings, ini ? *ini : IniFile());
     if (!ini)
-        return reason;
+        return ini.reason();
     return std::nullopt;
 }
 
@@ -261,11 +260,10 @@ OverlayLoad applyUserOverlayFile(Settings &settings, const QString &path, QStrin
 {
     if (!QFileInfo::exists(path))
         return OverlayLoad::Missing;
-    QString why;
-    const std::optional<IniFile> ini = IniFile::read(path, &why);
+    const Result<IniFile> ini = IniFile::read(path);
     if (!ini) {
         if (reason)
-            *reason = why;
+            *reason = ini.reason();
         return OverlayLoad::Unreadable;
     }
     applyUserOverlay(settings, *ini);
@@ -342,13 +340,15 @@ void saveSettings(const Settings &settings, IniFile &ini, SaveScope scope,
 bool saveSettingsFile(const Settings &settings, const QString &path, SaveScope scope,
                       PerUserFolderKeys folderKeys, QString *errorText)
 {
-    QString reason;
-    std::optional<IniFile> ini = IniFile::read(path, &reason);
+    Result<IniFile> ini = IniFile::read(path);
     if (!ini) {
         if (errorText)
-            *errorText = QStringLiteral("Die Datei lässt sich nicht lesen: ") + reason;
+            *errorText = QStringLiteral("Die Datei lässt sich nicht lesen: ") + ini.reason();
         return false;
     }
     saveSettings(settings, *ini, scope, folderKeys);
-    return ini->save(path, errorText);
+    const Status saved = ini->save(path);
+    if (!saved && errorText)
+        *errorText = saved.reason();
+    return bool(saved);
 }

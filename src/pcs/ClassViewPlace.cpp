@@ -60,13 +60,15 @@ ClassViewPlace LoadClassViewPlace(const QString &path)
 bool SaveClassViewPlace(const ClassViewPlace &place, const QString &path, QString *errorText)
 {
     // An unreadable per-user file is left alone: saving over it would lose the teacher's keys.
-    QString reason;
-    std::optional<IniFile> ini = IniFile::read(path, &reason);
+    Result<IniFile> ini = IniFile::read(path);
     if (!ini) {
         if (errorText)
-            *errorText = reason;
+            *errorText = ini.reason();
         return false;
     }
     WriteClassViewPlace(place, *ini);
-    return ini->save(path, errorText);
+    const Status saved = ini->save(path);
+    if (!saved && errorText)
+        *errorText = saved.reason();
+    return bool(saved);
 }

@@ -45,7 +45,7 @@ bool restore(const QString &localPath, const Previous &previous)
         return true;
     if (!previous.existed)
         return QFile::remove(localPath);
-    return previous.readable && !ReplacePasswordFile(localPath, previous.content, FileWriteCalls::system());
+    return previous.readable && ReplacePasswordFile(localPath, previous.content, FileWriteCalls::system());
 }
 } // namespace
 
@@ -64,14 +64,12 @@ QByteArray AgentPasswordHash(QByteArrayView password)
 }
 
 
-std::optional<QString> ReplacePasswordFile(const QString &localPath, QByteArrayView content,
-                                           const FileWriteCalls &calls)
+Status ReplacePasswordFile(const QString &localPath, QByteArrayView content, const FileWriteCalls &calls)
 {
     return WriteFileSafely(localPath, content, calls, PasswordFileModes);
 }
 
-std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView line,
-                                        const FileWriteCalls &calls)
+Status WriteOneLineFile(const QString &localPath, QByteArrayView line, const FileWriteCalls &calls)
 {
     return ReplacePasswordFile(localPath, line.toByteArray() + "\r\n", calls);
 }
@@ -104,8 +102,8 @@ std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &setting
         target.previous = readPrevious(target.localPath);
     }
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        const auto reason = WriteOneLineFile(targets[i].localPath, targets[i].line, calls);
-        if (!reason)
+        const Status written = WriteOneLineFile(targets[i].localPath, targets[i].line, calls);
+        if (written)
             continue;
         QStringList changed;
         for (std::size_t j = 0; j <= i; ++j) {
@@ -120,7 +118,7 @@ std::optional<PasswordFileError> WriteAgentPasswordFiles(const Settings &setting
                       + changed.join(u'\r')
                       + QStringLiteral("\rPasswort und Hash passen nicht zusammen. Bitte das Passwort erneut "
                                        "setzen, bevor die mini-PT neu gestartet wird.");
-        return PasswordFileError{targets[i].windowsPath, *reason, state};
+        return PasswordFileError{targets[i].windowsPath, written.reason(), state};
     }
     return std::nullopt;
 }
@@ -131,12 +129,12 @@ std::optional<PasswordFileError> WriteVncTextPasswordFile(const Settings &settin
     const QString &path = settings.VNCTextWinPfad;
     const QString localPath = settings.Laufwerke.toLocalPath(path);
     const Previous previous = readPrevious(localPath);
-    const auto reason = WriteOneLineFile(localPath, ReversePairs(password.toUtf8()), calls);
-    if (!reason)
+    const Status written = WriteOneLineFile(localPath, ReversePairs(password.toUtf8()), calls);
+    if (written)
         return std::nullopt;
     const Previous now = readPrevious(localPath);
     const bool unchanged = now.existed == previous.existed && now.content == previous.content;
-    return PasswordFileError{path, *reason,
+    return PasswordFileError{path, written.reason(),
                              unchanged ? QStringLiteral("Die Datei ist unverändert.")
                                        : QStringLiteral("ACHTUNG! Die Datei wurde verändert, das alte Passwort "
                                                         "ist nicht mehr darin.")};

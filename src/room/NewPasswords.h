@@ -44,8 +44,7 @@ std::optional<PasswordFileError> WriteVncTextPasswordFile(const Settings &settin
 // Replaces the password file at a local path with exactly `content`, as WriteFileSafely does.
 // A replaced file keeps its group and its owner and group read/write bits; a new one is
 // readable by owner and group only. The old content stays when writing fails.
-std::optional<QString> ReplacePasswordFile(const QString &localPath, QByteArrayView content,
-                                           const FileWriteCalls &calls = FileWriteCalls::system());
+Status ReplacePasswordFile(const QString &localPath, QByteArrayView content,
+                           const FileWriteCalls &calls = FileWriteCalls::system());
 // The same with one CR LF terminated line.
-std::optional<QString> WriteOneLineFile(const QString &localPath, QByteArrayView line,
-                                        const FileWriteCalls &calls = FileWriteCalls::system());
+Status WriteOneLineFile(const QString &localPath, QByteArrayView line, const FileWriteCalls &calls = FileWriteCalls::system());

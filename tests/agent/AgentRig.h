@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 
@@ -57,7 +59,7 @@ struct AgentRig
         check = std::make_unique<PasswordCheck>(config.passwordFile);
         server = std::make_unique<AgentServer>(
             AgentContext{config, *check, journal, deskOverride ? *deskOverride : desk, seatOverride ? *seatOverride : seat});
-        server->listen(QHostAddress::LocalHost, 0);
+        EXPECT_TRUE(server->listen(QHostAddress::LocalHost, 0));
     }
 
     // One exchange of the console's own code against this agent; the outcome, and the reply.

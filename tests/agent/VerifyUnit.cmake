@@ -1,10 +1,14 @@
 cmake_minimum_required(VERSION 3.25)
 # cmake -DUNIT=<name.service> -DNAME=<name> -DPROGRAM=<built program> -DWORK=<dir>
-#       [-DBESIDE=<unit>|<unit>…] -P VerifyUnit.cmake
+#       [-DBESIDE=<unit>|<unit>…] [-DTYPE=<service type>] -P VerifyUnit.cmake
 # systemd-analyze verify on a shipped unit, with ExecStart pointing at the built program (the
 # installed path /usr/sbin/<name> does not exist here) and without looking up its manual page;
-# the units it requires (BESIDE: its socket units) are verified with it.
+# the units it requires (BESIDE: its socket units) are verified with it. TYPE: the unit must
+# name that Type= (notify: systemd counts the service as started only once it says so).
 file(READ ${UNIT} unit)
+if(DEFINED TYPE AND NOT unit MATCHES "\nType=${TYPE}\n")
+  message(FATAL_ERROR "${UNIT} is not Type=${TYPE}")
+endif()
 string(REPLACE "/usr/sbin/${NAME}" "${PROGRAM}" unit "${unit}")
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/${NAME}.service "${unit}")

@@ -108,21 +108,21 @@ TEST(AgentPolicy, ABareWwwNameOpensWithTls)
 
 TEST(AgentConfigFile, AnEmptyFileGivesTheSafeDefaults)
 {
-    const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes({}));
-    EXPECT_TRUE(reading.problems.isEmpty());
-    EXPECT_EQ(reading.config.port, 9731);
-    EXPECT_EQ(reading.config.command, CommandMode::Off);
-    EXPECT_EQ(reading.config.passwordFile, "/etc/minipt-agent/zw.md5");
-    EXPECT_FALSE(reading.config.allowFrom.allows(QHostAddress(QStringLiteral("203.0.113.9"))));
+    const Result<AgentConfig> reading = ReadAgentConfig(ConfigFile::fromBytes({}));
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->port, 9731);
+    EXPECT_EQ(reading->command, CommandMode::Off);
+    EXPECT_EQ(reading->passwordFile, "/etc/minipt-agent/zw.md5");
+    EXPECT_FALSE(reading->allowFrom.allows(QHostAddress(QStringLiteral("203.0.113.9"))));
 }
 
 TEST(AgentConfigFile, ReadsEveryKey)
 {
-    const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes(
+    const Result<AgentConfig> reading = ReadAgentConfig(ConfigFile::fromBytes(
         "[Agent]\nListen=127.0.0.1\nPort=4000\nPasswortDatei=/tmp/x.md5\nAllowFrom=10.1.0.0/16, 192.168.5.7\n"
         "Befehl=url\nPower=aus\nBildschirm=nein\nVNCPassDatei=/etc/x11vnc.pass\n"));
-    ASSERT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
-    const AgentConfig &c = reading.config;
+    ASSERT_TRUE(reading) << reading.reasons().join(u'\n').toStdString();
+    const AgentConfig &c = *reading;
     EXPECT_EQ(c.listen, QHostAddress(QStringLiteral("127.0.0.1")));
     EXPECT_EQ(c.port, 4000);
     EXPECT_EQ(c.passwordFile, "/tmp/x.md5");
@@ -143,10 +143,10 @@ TEST(AgentConfigFile, PowerErzwingenAlsoOverridesAShutdownInhibitor)
     const std::tuple<const char *, bool, bool> cases[] = {
         {"Power=erzwingen", true, true}, {"Power=Erzwingen", true, true}, {"Power=an", true, false}, {"Power=aus", false, false}};
     for (const auto &[line, power, forced] : cases) {
-        const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes(QByteArray("[Agent]\n") + line));
-        EXPECT_TRUE(reading.problems.isEmpty()) << line;
-        EXPECT_EQ(reading.config.power, power) << line;
-        EXPECT_EQ(reading.config.powerForced, forced) << line;
+        const Result<AgentConfig> reading = ReadAgentConfig(ConfigFile::fromBytes(QByteArray("[Agent]\n") + line));
+        ASSERT_TRUE(reading) << line;
+        EXPECT_EQ(reading->power, power) << line;
+        EXPECT_EQ(reading->powerForced, forced) << line;
     }
 }
 
@@ -162,11 +162,11 @@ TEST(AgentConfigFile, TheShippedFileWithEveryKeyUncommentedGivesTheDefaults)
         keys += key ? 1 : 0;
         uncommented += (key ? line.mid(1) : line) + '\n';
     }
-    const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes(uncommented));
-    EXPECT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
+    const Result<AgentConfig> reading = ReadAgentConfig(ConfigFile::fromBytes(uncommented));
+    ASSERT_TRUE(reading) << reading.reasons().join(u'\n').toStdString();
     EXPECT_GE(keys, 11);
     const AgentConfig defaults;
-    const AgentConfig &c = reading.config;
+    const AgentConfig &c = *reading;
     EXPECT_EQ(c.listen, defaults.listen);
     EXPECT_EQ(c.port, defaults.port);
     EXPECT_EQ(c.passwordFile, defaults.passwordFile);
@@ -184,8 +184,8 @@ TEST(AgentConfigFile, AValueThatCannotBeUsedStopsTheStartInsteadOfBeingGuessed)
 {
     for (const char *line : {"AllowFrom=10.0.0.0/33", "AllowFrom=schule.example", "Port=0", "Port=70000",
                              "Befehl=vielleicht", "Power=gern", "Listen=::1"}) {
-        const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes(QByteArray("[Agent]\n") + line));
-        EXPECT_EQ(reading.problems.size(), 1) << line;
+        const Result<AgentConfig> reading = ReadAgentConfig(ConfigFile::fromBytes(QByteArray("[Agent]\n") + line));
+        EXPECT_EQ(reading.reasons().size(), 1) << line;
     }
 }
 

@@ -47,7 +47,7 @@ public:
 
 struct HubRig
 {
-    HubRig() { hub.listen(dir.filePath(QStringLiteral("session.socket"))); }
+    HubRig() { EXPECT_TRUE(hub.listen(dir.filePath(QStringLiteral("session.socket")))); }
     QString path() const { return dir.filePath(QStringLiteral("session.socket")); }
 
     QTemporaryDir dir;

@@ -246,6 +246,12 @@ TEST(SessionScreen, ALockStateThatCannotBeKeptIsSaidOnce)
     screen.setLock(LockMode::WithClock);
     EXPECT_EQ(screen.lockState(), LockState::Held);
     EXPECT_EQ(rig.journalLines.filter(QStringLiteral("cannot keep the lock state")).size(), 1) << rig.journalText();
+    // Kept again, then lost again: that is news again.
+    ASSERT_TRUE(QDir().mkpath(rig.dir.filePath(QStringLiteral("gone"))));
+    screen.setLock(LockMode::Plain);
+    ASSERT_TRUE(QDir(rig.dir.filePath(QStringLiteral("gone"))).removeRecursively());
+    screen.setLock(LockMode::None);
+    EXPECT_EQ(rig.journalLines.filter(QStringLiteral("cannot keep the lock state")).size(), 2) << rig.journalText();
 }
 
 // What the process writes to standard error reaches the journal, but a flood of it (X errors of a

@@ -140,11 +140,11 @@ TEST_P(VncPasswordFileTable, OnlyAFileTheStudentsCannotReadIsUsed)
         file.close();
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
     }
-    const QString problem = VncPasswordFileProblem(path);
+    const Status usable = CheckVncPasswordFile(path);
     if (*c.problem == '\0')
-        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        EXPECT_TRUE(usable) << usable.reason().toStdString();
     else
-        EXPECT_TRUE(problem.contains(QLatin1String(c.problem))) << problem.toStdString();
+        EXPECT_TRUE(!usable && usable.reason().contains(QLatin1String(c.problem))) << usable.reason().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, VncPasswordFileTable,
@@ -158,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(Files, VncPasswordFileTable,
 
 TEST(VncPasswordFile, ARelativePathIsNeverHandedToX11vnc)
 {
-    EXPECT_TRUE(VncPasswordFileProblem(QStringLiteral("cmd:cat /etc/shadow")).contains(u"absolute"));
+    const Status usable = CheckVncPasswordFile(QStringLiteral("cmd:cat /etc/shadow"));
+    EXPECT_FALSE(usable);
+    EXPECT_TRUE(usable.reason().contains(u"absolute"));
 }
 
 struct ConfigCase
@@ -177,10 +179,12 @@ class VncConfigTable : public ::testing::TestWithParam<ConfigCase>
 TEST_P(VncConfigTable, ReadsTheVncKeys)
 {
     const ConfigCase &c = GetParam();
-    const AgentConfigReading reading = ReadAgentConfig(ConfigFile::fromBytes("[Agent]\n" + c.lines));
-    EXPECT_EQ(reading.problems.size(), c.problems) << reading.problems.join(u'\n').toStdString();
-    EXPECT_EQ(reading.config.vnc, c.vnc);
-    EXPECT_EQ(reading.config.vncPort, c.port);
+    const Result<AgentConfig> reading = ReadAgentConfig(ConfigFile::fromBytes("[Agent]\n" + c.lines));
+    EXPECT_EQ(reading.reasons().size(), c.problems) << reading.reasons().join(u'\n').toStdString();
+    if (reading) {
+        EXPECT_EQ(reading->vnc, c.vnc);
+        EXPECT_EQ(reading->vncPort, c.port);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -362,7 +362,7 @@ TEST(AgentWire, AMissingOrBrokenHashFileLetsNobodyIn)
     broken.write("not a hash\n");
     broken.close();
     EXPECT_EQ(rig.exchange(QStringLiteral("GINF")).reply, refusal);
-    EXPECT_FALSE(rig.check->problem().isEmpty());
+    EXPECT_FALSE(rig.check->usable());
 }
 
 } // namespace

@@ -40,6 +40,17 @@ inline QString MultiarchFile(const QString &relative)
     return {};
 }
 
+// Ends a daemon as systemd does (SIGTERM), and for good if it does not end.
+inline void StopProcess(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished(2000);
+}
+
 class DaemonRig
 {
 public:
@@ -61,10 +72,14 @@ public:
     ~DaemonRig()
     {
         stop();
-        stopProcess(m_fileService);
+        StopProcess(m_fileService);
     }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString configPath() const { return path(QStringLiteral("minipt-server.conf")); }
+    QString passwordFile() const { return path(QStringLiteral("zw-passwort")); }
+    // Where consoles connect, the TLS port first.
+    static QList<quint16> ports() { return {TlsPort, PlainPort}; }
 
     bool prepare()
     {
@@ -115,9 +130,14 @@ public:
             return false;
         m_stderr.clear();
         m_process.setProcessEnvironment(wrappedEnvironment());
-        m_process.start(qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-server"),
-                        {QStringLiteral("--config"), path(QStringLiteral("minipt-server.conf")),
-                         QStringLiteral("--minute-ms"), QString::number(minuteMs)});
+        QString program = qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-server");
+        QStringList arguments{QStringLiteral("--config"), path(QStringLiteral("minipt-server.conf")),
+                              QStringLiteral("--minute-ms"), QString::number(minuteMs)};
+        if (!m_wrapper.isEmpty()) {
+            arguments = m_wrapper.mid(1) + QStringList{program} + arguments;
+            program = m_wrapper.first();
+        }
+        m_process.start(program, arguments);
         return m_process.waitForStarted(5000);
     }
 
@@ -131,7 +151,7 @@ public:
         return QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
     }
 
-    void stop() { stopProcess(m_process); }
+    void stop() { StopProcess(m_process); }
 
     // The accounts the daemon and its file service know (libnss-wrapper's passwd and group);
     // before start(). The teachers' group "kollegium" is added to `group`.
@@ -181,6 +201,9 @@ public:
     qint64 processId() const { return m_process.processId(); }
 
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
+    // A program the daemon is started through (setpriv and its options), as a unit's sandbox
+    // narrows it; before launch().
+    void startThrough(QStringList wrapper) { m_wrapper = std::move(wrapper); }
     // Every login then waits this long in PAM, as with a slow directory server; before prepare().
     void delayLogins(int seconds) { m_loginDelaySeconds = seconds; }
     QString journal() const { return QString::fromLocal8Bit(m_stderr); }
@@ -225,16 +248,6 @@ private:
         return environment;
     }
 
-    static void stopProcess(QProcess &process)
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-        process.waitForFinished(2000);
-    }
-
     bool write(const QString &name, const QByteArray &content)
     {
         QFile file(path(name));
@@ -276,6 +289,7 @@ private:
     QString m_pamWrapper;
     QString m_nssWrapper;
     QHash<QString, QString> m_environment;
+    QStringList m_wrapper;
     bool m_prepared = false;
     int m_loginDelaySeconds = 0;
 };

@@ -30,13 +30,13 @@ public:
 
     // RoomSwitches
     SwitchStates states(const QString &room) const override { return switches.value(room); }
-    bool set(const QString &room, RoomSwitch which, bool on) override
+    Status set(const QString &room, RoomSwitch which, bool on) override
     {
         if (switchesFail)
-            return false;
+            return SwitchNotTaken(room);
         SwitchStates &s = switches[room];
         (which == RoomSwitch::Internet ? s.internet : which == RoomSwitch::Intranet ? s.intranet : s.urlFilter) = on;
-        return true;
+        return Succeeded();
     }
 
     // RoomPrinters

@@ -28,14 +28,14 @@ Computerraum = nein
 Lehrer = 10.9.9.9
 )";
 
-inline RoomsReading ReadRoomsText(const QByteArray &text)
+inline Result<RoomsReading> ReadRoomsText(const QByteArray &text)
 {
     return ReadRoomsConfig(ConfigFile::fromBytes(text));
 }
 
 inline std::unique_ptr<ConfiguredRooms> SchoolDirectory(const char *text = SchoolRooms)
 {
-    const RoomsReading reading = ReadRoomsText(text);
-    EXPECT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
-    return std::make_unique<ConfiguredRooms>(reading.rooms);
+    const Result<RoomsReading> reading = ReadRoomsText(text);
+    EXPECT_TRUE(reading) << reading.reasons().join(u'\n').toStdString();
+    return std::make_unique<ConfiguredRooms>(reading ? reading->rooms : QList<RoomConfig>{});
 }

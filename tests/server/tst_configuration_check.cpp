@@ -215,6 +215,31 @@ TEST(ConfigurationCheck, AFileOnlyRootMayReadStopsADaemonOfAnotherAccount)
     }
 }
 
+// The file service reads the daemon's file too: what the daemon refuses, it refuses, and it
+// never serves on a configuration it could not read.
+TEST(ConfigurationCheck, TheFileServiceRefusesWhatTheDaemonRefuses)
+{
+    ServerDaemon server;
+    ASSERT_TRUE(server.ready());
+    ASSERT_TRUE(server.write(QStringLiteral("daemon.conf"), server.base() + "Homes = /home\nHomez = /srv\n"));
+    const std::pair<QString, const char *> cases[] = {
+        {server.path(QStringLiteral("daemon.conf")), "[Server] unbekannter Schlüssel Homez"},
+        {server.path(QStringLiteral("fehlt.conf")), "fehlt.conf: Datei fehlt"},
+    };
+    for (const auto &[config, said] : cases) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(qEnvironmentVariable("MINIPT_BUILD_DIR") + QStringLiteral("/minipt-server-dateien"),
+                      {QStringLiteral("--config"), config});
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString output = QString::fromUtf8(process.readAll());
+        EXPECT_EQ(process.exitCode(), 2) << output.toStdString();
+        EXPECT_TRUE(output.startsWith(u"<3>minipt-server-dateien: ")) << output.toStdString();
+        EXPECT_TRUE(output.contains(QString::fromUtf8(said))) << output.toStdString();
+    }
+}
+
 // The faults are the journal's errors: "journalctl -p err" shows them.
 TEST(ConfigurationCheck, FaultsAreJournalledAsErrors)
 {

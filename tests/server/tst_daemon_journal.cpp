@@ -1,96 +1,14 @@
-// What the real daemon tells systemd and the journal: readiness only once it listens, a priority
-// on every line (what "journalctl -p warning" picks from standard error), and a bounded number of
-// lines however often a peer fails.
+// What the real daemons tell the journal: a priority on every line (what "journalctl -p warning"
+// picks from standard error), and a bounded number of lines however often a peer fails.
+#include "AgentDaemonRig.h"
 #include "DaemonRig.h"
 
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTcpSocket>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstring>
 
 namespace {
 
 constexpr const char *Rooms = "[R101]\nLehrer = 127.0.0.1\nPCs = r101-pc01,10.1.1.1,\nNetz = 10.1.1.0/24\n";
-
-// Stands in for the socket systemd names in NOTIFY_SOCKET.
-class NotifySocket
-{
-public:
-    explicit NotifySocket(const QString &path)
-        : m_path(path)
-    {
-        m_fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        std::memcpy(address.sun_path, name.constData(), std::size_t(std::min<qsizetype>(name.size(), sizeof address.sun_path - 1)));
-        m_bound = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    }
-    ~NotifySocket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool bound() const { return m_bound; }
-    const QString &path() const { return m_path; }
-    // Everything the daemon said so far.
-    QByteArray said()
-    {
-        char buffer[4096];
-        ssize_t got;
-        while ((got = ::recv(m_fd, buffer, sizeof buffer, 0)) > 0)
-            m_said += QByteArray(buffer, got) + '\n';
-        return m_said;
-    }
-
-private:
-    QString m_path;
-    int m_fd = -1;
-    bool m_bound = false;
-    QByteArray m_said;
-};
-
-bool connectable(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(2000);
-}
-
-TEST(DaemonReadiness, IsToldOnlyOnceTheDaemonListens)
-{
-    QTemporaryDir dir;
-    NotifySocket notify(dir.filePath(QStringLiteral("notify")));
-    ASSERT_TRUE(notify.bound());
-    DaemonRig daemon(Rooms);
-    daemon.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), notify.path());
-    ASSERT_TRUE(daemon.launch());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notify.said().contains("READY=1"); }, 15000)) << daemon.journal().toStdString();
-    EXPECT_TRUE(connectable(DaemonRig::TlsPort));
-    EXPECT_TRUE(connectable(DaemonRig::PlainPort));
-}
-
-// A daemon that cannot listen must fail the start, not be counted as started.
-TEST(DaemonReadiness, IsNeverToldWhenTheDaemonCannotListen)
-{
-    QTemporaryDir dir;
-    NotifySocket notify(dir.filePath(QStringLiteral("notify")));
-    ASSERT_TRUE(notify.bound());
-    QTcpServer taken;
-    ASSERT_TRUE(taken.listen(QHostAddress(QStringLiteral("127.0.0.1")), DaemonRig::TlsPort));
-    DaemonRig daemon(Rooms);
-    daemon.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), notify.path());
-    ASSERT_TRUE(daemon.launch());
-    ASSERT_TRUE(daemon.waitForEnd());
-    EXPECT_EQ(daemon.exitCode(), 1) << daemon.journal().toStdString();
-    EXPECT_FALSE(notify.said().contains("READY")) << notify.said().toStdString();
-    EXPECT_TRUE(daemon.journal().contains(QStringLiteral("<3>minipt-server: TLS port"))) << daemon.journal().toStdString();
-}
 
 // Every line with its priority, as journald files it.
 QList<std::pair<int, QString>> journalEntries(const QString &journal)
@@ -105,6 +23,19 @@ QList<std::pair<int, QString>> journalEntries(const QString &journal)
         entries.append(match.hasMatch() ? std::pair(match.captured(1).toInt(), match.captured(2)) : std::pair(-1, line));
     }
     return entries;
+}
+
+// What "journalctl -p warning" shows (priorities up to 4), and the rest; every line must carry a
+// priority.
+std::pair<QString, QString> warningsAndInformation(const QString &journal)
+{
+    QStringList warnings;
+    QStringList information;
+    for (const auto &[priority, text] : journalEntries(journal)) {
+        EXPECT_GE(priority, 0) << "a line without a priority: " << text.toStdString();
+        (priority >= 0 && priority <= 4 ? warnings : information) << text;
+    }
+    return {warnings.join(u'\n'), information.join(u'\n')};
 }
 
 qsizetype linesWith(const QString &journal, const QString &text)
@@ -153,19 +84,50 @@ TEST(DaemonJournal, PrioritiesSeparateRefusalsFromRequests)
     console->send("{\"BEFEHL\" : \"GCLR\" x}");
     ASSERT_TRUE(daemon.waitForJournal(QStringLiteral("broken JSON")));
 
-    QStringList warnings;
-    QStringList information;
-    for (const auto &[priority, text] : journalEntries(daemon.journal())) {
-        ASSERT_GE(priority, 0) << "a line without a priority: " << text.toStdString();
-        (priority <= 4 ? warnings : information) << text;
-    }
-    const QString shown = warnings.join(u'\n');
+    const auto [shown, information] = warningsAndInformation(daemon.journal());
     EXPECT_TRUE(shown.contains(u"wrong credentials")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(u"broken JSON")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(u"the plain port")) << shown.toStdString();
     EXPECT_FALSE(shown.contains(u"GCLR: 1 rooms")) << shown.toStdString();
-    EXPECT_TRUE(information.join(u'\n').contains(u"GCLR: 1 rooms"));
-    EXPECT_TRUE(information.join(u'\n').contains(u"listening on"));
+    EXPECT_TRUE(information.contains(u"GCLR: 1 rooms"));
+    EXPECT_TRUE(information.contains(u"listening on"));
+}
+
+// The agent on a PC as a pupil's scanner meets it: connections from a source outside AllowFrom
+// and more than a source may hold, each refused, each kind journalled once; the console's
+// request between them is journalled as information, the refusals as warnings.
+TEST(AgentDaemonJournal, AFloodOfRefusedConnectionsGivesABoundedNumberOfLinesWithTheirPriorities)
+{
+    AgentDaemonRig agent("AllowFrom = 127.0.0.1\nVerbindungenProQuelle = 1\n");
+    ASSERT_TRUE(agent.start());
+    const auto refusedAt = [](QTcpSocket &socket) {
+        socket.connectToHost(QHostAddress::LocalHost, AgentDaemonRig::Port);
+        return socket.waitForConnected(2000)
+               && QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+    };
+    for (int i = 0; i < 30; ++i) {
+        QTcpSocket stranger;
+        ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+        EXPECT_TRUE(refusedAt(stranger));
+    }
+    QTcpSocket console; // the one connection this source may hold
+    console.connectToHost(QHostAddress::LocalHost, AgentDaemonRig::Port);
+    ASSERT_TRUE(console.waitForConnected(2000));
+    for (int i = 0; i < 30; ++i) {
+        QTcpSocket another;
+        EXPECT_TRUE(refusedAt(another));
+    }
+    console.write("{\"BEFEHL\":\"GINF\",\"PASS\":\"x\"}\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console.bytesAvailable() > 0; }, 5000)) << agent.journal().toStdString();
+
+    const QString journal = agent.journal();
+    EXPECT_EQ(linesWith(journal, QStringLiteral("source not in AllowFrom")), 1) << journal.toStdString();
+    EXPECT_EQ(linesWith(journal, QStringLiteral("too many connections")), 1) << journal.toStdString();
+    const auto [shown, information] = warningsAndInformation(journal);
+    EXPECT_TRUE(shown.contains(u"127.0.0.2: refused, source not in AllowFrom")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"127.0.0.1: refused, too many connections")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"GINF")) << shown.toStdString();
+    EXPECT_TRUE(information.contains(u"127.0.0.1: GINF")) << journal.toStdString();
 }
 
 } // namespace

@@ -497,6 +497,28 @@ TEST_F(DaemonSwitches, AWlanGroupBlockedForwardsNothingAndOpenedEverythingAgain)
     EXPECT_TRUE(tablet->canConnect(Outside, WebPort));
 }
 
+// A console that waits for a word on every request: a switch in force is "OK", one that cannot
+// be carried out "FEHLER" with its reason for the teacher.
+class DaemonConfirming : public DaemonSwitches
+{
+protected:
+    DaemonConfirming()
+        : DaemonSwitches("Bestaetigungen = an\n")
+    {
+    }
+};
+
+TEST_F(DaemonConfirming, ASwitchIsConfirmedOnlyInForceAndARefusalSaysWhy)
+{
+    auto console = daemon.console();
+    console->send(request(QStringLiteral("INOF"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
+    EXPECT_EQ(console->nextAntwort(), u"OK");
+    EXPECT_FALSE(pc1->canConnect(Outside, WebPort));
+    console->send(request(QStringLiteral("UFON"), {{QStringLiteral("RAUM"), QStringLiteral("R101")}}));
+    EXPECT_EQ(console->nextAntwort(), u"FEHLER");
+    EXPECT_EQ(console->lastMember(QStringLiteral("GRUND")), u"kein Filter für R101 (Filter= fehlt in minipt-server.conf)");
+}
+
 class DaemonReset : public DaemonSwitches
 {
 protected:

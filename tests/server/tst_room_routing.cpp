@@ -41,13 +41,13 @@ TEST(RoomRouting, ReadsTheKernelsRoutesOfBothFamilies)
 
 TEST(RoomRouting, FindsEachRoomsInterfaceAndWhatMayEnterIt)
 {
-    const RoomsReading reading = ReadRoomsText("[R101]\nLehrer = 10.1.9.100\nNetz = 10.1.1.0/24 fd01:1::/64\n"
+    const Result<RoomsReading> reading = ReadRoomsText("[R101]\nLehrer = 10.1.9.100\nNetz = 10.1.1.0/24 fd01:1::/64\n"
                                                "[A1]\nNetz = 10.1.20.0/24\n[A2]\nNetz = 10.1.21.0/24\n"
                                                "[Verwaltung]\nComputerraum = nein\nNetz = 10.1.200.0/24\n"
                                                "[Nirgends]\nNetz = 10.77.0.0/24\n"
                                                "[VLAN]\nNetz = 10.50.0.0/24\nSchnittstelle = eth1.50\n");
-    ASSERT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
-    const RoomPaths paths = FindRoomPaths(reading.rooms, ParseIpv4Routes(Ipv4Routes) + ParseIpv6Routes(Ipv6Routes));
+    ASSERT_TRUE(reading) << reading.reasons().join(u'\n').toStdString();
+    const RoomPaths paths = FindRoomPaths(reading->rooms, ParseIpv4Routes(Ipv4Routes) + ParseIpv6Routes(Ipv6Routes));
 
     EXPECT_EQ(paths.roomInterfaces, (QStringList{QStringLiteral("eth1.50"), QStringLiteral("flat"), QStringLiteral("r101")}));
     // r101 carries R101 alone, so its switches take all that enters it; flat is shared.
@@ -69,9 +69,9 @@ TEST(RoomRouting, FindsEachRoomsInterfaceAndWhatMayEnterIt)
 TEST(RoomRouting, NoSourceCheckWhereTheWayOutEntersToo)
 {
     // A server with one interface: the rooms and the internet's answers share it.
-    const RoomsReading reading = ReadRoomsText("[R1]\nNetz = 192.168.100.0/24\n");
+    const Result<RoomsReading> reading = ReadRoomsText("[R1]\nNetz = 192.168.100.0/24\n");
     const QList<KernelRoute> routes{{net("0.0.0.0/0"), QStringLiteral("eth0")}, {net("192.168.100.0/24"), QStringLiteral("eth0")}};
-    const RoomPaths paths = FindRoomPaths(reading.rooms, routes);
+    const RoomPaths paths = FindRoomPaths(reading->rooms, routes);
     EXPECT_TRUE(paths.roomInterfaces.isEmpty());
     EXPECT_TRUE(paths.carried.isEmpty());
     EXPECT_EQ(paths.sharedWithUplink, QStringList{QStringLiteral("eth0")});

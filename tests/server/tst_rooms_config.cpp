@@ -8,10 +8,10 @@ namespace {
 
 TEST(RoomsConfig, ReadsTheRoomsAsWritten)
 {
-    const RoomsReading reading = ReadRoomsText(SchoolRooms);
-    ASSERT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
-    ASSERT_EQ(reading.rooms.size(), 3);
-    const RoomConfig &r101 = reading.rooms[0];
+    const Result<RoomsReading> reading = ReadRoomsText(SchoolRooms);
+    ASSERT_TRUE(reading) << reading.reasons().join(u'\n').toStdString();
+    ASSERT_EQ(reading->rooms.size(), 3);
+    const RoomConfig &r101 = reading->rooms[0];
     EXPECT_EQ(r101.name, u"R101");
     EXPECT_TRUE(r101.computerRoom);
     EXPECT_EQ(r101.consoles, QList<QHostAddress>{QHostAddress(QStringLiteral("10.1.1.100"))});
@@ -22,9 +22,9 @@ TEST(RoomsConfig, ReadsTheRoomsAsWritten)
     EXPECT_EQ(r101.printers, QStringList{QStringLiteral("r101-laser")});
     EXPECT_EQ(r101.resetMinutes, 3);
     EXPECT_EQ(r101.defaults, (SwitchStates{true, true, false}));
-    EXPECT_EQ(reading.rooms[1].defaults, SwitchStates{});
-    EXPECT_EQ(reading.rooms[1].resetMinutes, 0);
-    EXPECT_FALSE(reading.rooms[2].computerRoom);
+    EXPECT_EQ(reading->rooms[1].defaults, SwitchStates{});
+    EXPECT_EQ(reading->rooms[1].resetMinutes, 0);
+    EXPECT_FALSE(reading->rooms[2].computerRoom);
 }
 
 struct FileCase
@@ -41,8 +41,8 @@ class RoomsFiles : public ::testing::TestWithParam<FileCase> {};
 TEST_P(RoomsFiles, AreTakenOrRefusedWithTheReason)
 {
     const FileCase &c = GetParam();
-    const RoomsReading reading = ReadRoomsText(c.text);
-    const QString problems = reading.problems.join(u'\n');
+    const Result<RoomsReading> reading = ReadRoomsText(c.text);
+    const QString problems = reading.reasons().join(u'\n');
     if (!*c.problem)
         EXPECT_TRUE(problems.isEmpty()) << problems.toStdString();
     else
@@ -97,55 +97,55 @@ INSTANTIATE_TEST_SUITE_P(
 // A PC outside every network of its room is used, but its room's switches never reach it.
 TEST(RoomsConfig, WarnsOfAPcOutsideItsRoomsNetworks)
 {
-    const RoomsReading reading = ReadRoomsText("[R1]\nNetz = 10.1.1.0/24 fd00:1::/64\nPCs = a,10.1.1.5, b,10.1.2.5,\n"
+    const Result<RoomsReading> reading = ReadRoomsText("[R1]\nNetz = 10.1.1.0/24 fd00:1::/64\nPCs = a,10.1.1.5, b,10.1.2.5,\n"
                                                "[Aula]\nComputerraum = nein\nPCs = c,10.9.9.9,\n");
-    EXPECT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
-    EXPECT_EQ(reading.warnings, QStringList{QStringLiteral("[R1] PC b (10.1.2.5) liegt in keinem Netz des Raums: die Schalter des "
+    ASSERT_TRUE(reading) << reading.reasons().join(u'\n').toStdString();
+    EXPECT_EQ(reading->warnings, QStringList{QStringLiteral("[R1] PC b (10.1.2.5) liegt in keinem Netz des Raums: die Schalter des "
                                                            "Raums erreichen ihn nicht")});
 }
 
 // An interface named twice is one interface: a set of the table holds each name once.
 TEST(RoomsConfig, TakesAnInterfaceNamedTwiceOnce)
 {
-    EXPECT_EQ(ReadRoomsText("[R1]\nNetz = 10.1.1.0/24\nSchnittstelle = eth1 eth1\n").rooms.value(0).interfaces,
+    EXPECT_EQ(ReadRoomsText("[R1]\nNetz = 10.1.1.0/24\nSchnittstelle = eth1 eth1\n")->rooms.value(0).interfaces,
               QStringList{QStringLiteral("eth1")});
 }
 
 TEST(ServerConfig, DefaultsAreTheSafeOnes)
 {
-    const ServerConfigReading reading = ReadServerConfig(ConfigFile::fromBytes({}));
-    EXPECT_TRUE(reading.problems.isEmpty());
-    EXPECT_FALSE(reading.config.plainPort);
-    EXPECT_FALSE(reading.config.commandsRelayed);
-    EXPECT_EQ(reading.config.tlsPort, 9732);
-    EXPECT_EQ(reading.config.stateDir, u"/var/lib/minipt-server");
+    const Result<ServerConfig> reading = ReadServerConfig(ConfigFile::fromBytes({}));
+    ASSERT_TRUE(reading);
+    EXPECT_FALSE(reading->plainPort);
+    EXPECT_FALSE(reading->commandsRelayed);
+    EXPECT_EQ(reading->tlsPort, 9732);
+    EXPECT_EQ(reading->stateDir, u"/var/lib/minipt-server");
     // miniPT waits for a word on every request, switches included.
-    EXPECT_TRUE(reading.config.confirmEveryRequest);
+    EXPECT_TRUE(reading->confirmEveryRequest);
     // The switches act on the network unless the administrator says otherwise.
-    EXPECT_TRUE(reading.config.firewall);
+    EXPECT_TRUE(reading->firewall);
     // What a pupil receives is readable by nobody else.
-    EXPECT_EQ(reading.config.files.umask, 077);
-    EXPECT_EQ(reading.config.files.homes, u"/home");
+    EXPECT_EQ(reading->files.umask, 077);
+    EXPECT_EQ(reading->files.homes, u"/home");
 }
 
 TEST(ServerConfig, TheFileExchangeCanBeSwitchedOffAndItsFolderAndMaskSet)
 {
-    const ServerConfigReading reading = ReadServerConfig(
+    const Result<ServerConfig> reading = ReadServerConfig(
         ConfigFile::fromBytes("[Server]\nDateidienst = aus\nHomes = /srv/homes/\nDateienUmask = 0027\nDateienMaxAnzahl = 500\n"));
-    EXPECT_TRUE(reading.problems.isEmpty()) << reading.problems.join(u'\n').toStdString();
-    EXPECT_TRUE(reading.config.files.service.isEmpty());
-    EXPECT_EQ(reading.config.files.homes, u"/srv/homes");
-    EXPECT_EQ(reading.config.files.umask, 027);
-    EXPECT_EQ(reading.config.files.maxFiles, 500);
+    ASSERT_TRUE(reading) << reading.reasons().join(u'\n').toStdString();
+    EXPECT_TRUE(reading->files.service.isEmpty());
+    EXPECT_EQ(reading->files.homes, u"/srv/homes");
+    EXPECT_EQ(reading->files.umask, 027);
+    EXPECT_EQ(reading->files.maxFiles, 500);
 }
 
 TEST(ServerConfig, NamesEveryValueItCannotUse)
 {
-    const ServerConfigReading reading = ReadServerConfig(ConfigFile::fromBytes(
+    const Result<ServerConfig> reading = ReadServerConfig(ConfigFile::fromBytes(
         "[Server]\nTLSPort = 70000\nKlartext = vielleicht\nZustand = var/lib\nLehrergruppe = lehrer;rm\n"
         "Schulnetz = 10.0.0.0/8 schule\nListen = ::1\nFarbe = blau\nKlartext2 = an\nFilter = 127.0.0.53\n"
         "Homes = home\nDateienUmask = 099\nDateienMaxMB = 0\nDateienMaxTiefe = -1\nDateidienst = vielleicht\n"));
-    const QString problems = reading.problems.join(u'\n');
+    const QString problems = reading.reasons().join(u'\n');
     for (const char *expected : {"TLSPort=70000", "Klartext=vielleicht", "Zustand=var/lib: kein absoluter Pfad",
                                  "Lehrergruppe=lehrer;rm", "Schulnetz: schule", "Listen=::1", "unbekannter Schlüssel Farbe", "Klartext2",
                                  "Filter=127.0.0.53: dort kann kein Resolver", "Homes=home: kein absoluter Pfad",
@@ -161,9 +161,12 @@ TEST(ServerConfig, TakesAFilterResolverOnlyWhereTheRoomsCanReachIt)
                                                   {"fe80::1", 0}, {"fd00:20::54", 1}, {"10.20.0.54 fd00:20::54", 2},
                                                   {"10.20.0.54 10.20.0.55", 1}};
     for (const auto &[addresses, taken] : cases) {
-        const ServerConfigReading reading = ReadServerConfig(ConfigFile::fromBytes(QByteArray("[Server]\nFilter = ") + addresses + '\n'));
-        EXPECT_EQ(reading.config.filterResolvers.size(), taken) << addresses;
-        EXPECT_EQ(reading.problems.isEmpty(), taken == QByteArray(addresses).count(' ') + 1) << addresses;
+        const Result<ServerConfig> reading = ReadServerConfig(ConfigFile::fromBytes(QByteArray("[Server]\nFilter = ") + addresses + '\n'));
+        const bool allTaken = taken == QByteArray(addresses).count(' ') + 1;
+        EXPECT_EQ(bool(reading), allTaken) << addresses;
+        if (reading) {
+            EXPECT_EQ(reading->filterResolvers.size(), taken) << addresses;
+        }
     }
 }
 

@@ -265,8 +265,8 @@ TEST(IniFileTest, SavesAndLoadsFile)
     IniFile ini = IniFile::load(path);
     write(ini, "Programm", "Spalten", "3");
     write(ini, "Programm", "debug", "1");
-    QString error;
-    ASSERT_TRUE(ini.save(path, &error)) << error.toStdString();
+    const Status saved = ini.save(path);
+    ASSERT_TRUE(saved) << saved.reason().toStdString();
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -278,9 +278,9 @@ TEST(IniFileTest, SaveReportsFailure)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const IniFile ini = IniFile::fromBytes("[P]\nx=1\n");
-    QString error;
-    EXPECT_FALSE(ini.save(dir.filePath(QStringLiteral("kein/ordner/mini_pt.cfg")), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Status saved = ini.save(dir.filePath(QStringLiteral("kein/ordner/mini_pt.cfg")));
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(saved.reason().isEmpty());
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("kein"))).exists());
 }
 } // namespace
@@ -341,9 +341,9 @@ TEST(IniFileEncoding, ACharacterTheCodePageLacksRefusesTheSave)
 
     IniFile ini = IniFile::load(path);
     write(ini, "Programm", "UltraVNCPfad", "C:\\Łódź");
-    QString error;
-    EXPECT_FALSE(ini.save(path, &error));
-    EXPECT_TRUE(error.contains(s("UltraVNCPfad"))) << error.toStdString();
+    const Status saved = ini.save(path);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(saved.reason().contains(s("UltraVNCPfad"))) << saved.reason().toStdString();
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), Windows1252File);
 }
@@ -361,9 +361,9 @@ TEST(IniFileTest, UnreadableFileIsReportedNotEmpty)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QString reason;
-    EXPECT_TRUE(IniFile::read(dir.filePath(QStringLiteral("fehlt.cfg")), &reason).has_value());
-    EXPECT_FALSE(IniFile::read(dir.path(), &reason).has_value());
-    EXPECT_TRUE(reason.contains(s("Verzeichnis"))) << reason.toStdString();
+    EXPECT_TRUE(IniFile::read(dir.filePath(QStringLiteral("fehlt.cfg"))));
+    const Result<IniFile> folder = IniFile::read(dir.path());
+    EXPECT_FALSE(folder);
+    EXPECT_TRUE(folder.reason().contains(s("Verzeichnis"))) << folder.reason().toStdString();
 }
 } // namespace

@@ -84,15 +84,15 @@ TEST(WriteOneLineFile, ReplacesTheFileWithOneCrLfLineForOwnerAndGroup)
     writeFile(path, "old content\nsecond line\n");
     ASSERT_TRUE(QFile::setPermissions(path, AllPermissions));
     const mode_t oldMask = ::umask(0); // the process's mask must not decide the file mode
-    const auto error = WriteOneLineFile(path, "neu");
+    const Status written = WriteOneLineFile(path, "neu");
     ::umask(oldMask);
-    ASSERT_FALSE(error.has_value()) << qPrintable(*error);
+    ASSERT_TRUE(written) << qPrintable(written.reason());
     EXPECT_EQ(readAll(path), QByteArray("neu\r\n"));
     // The owner's and group's read and write bits stay; nothing for others, nothing to execute.
     EXPECT_EQ(modeOf(path), mode_t(0660));
 
     const QString fresh = dir.filePath(QStringLiteral("neu.pass"));
-    ASSERT_FALSE(WriteOneLineFile(fresh, "").has_value());
+    ASSERT_TRUE(WriteOneLineFile(fresh, ""));
     EXPECT_EQ(readAll(fresh), QByteArray("\r\n"));
     EXPECT_EQ(modeOf(fresh), mode_t(0640));
 }
@@ -101,9 +101,9 @@ TEST(WriteOneLineFile, MissingFolderIsAnErrorAndCreatesNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fehlt/zw.pass"));
-    const auto error = WriteOneLineFile(path, "x");
-    ASSERT_TRUE(error.has_value());
-    EXPECT_FALSE(error->isEmpty());
+    const Status written = WriteOneLineFile(path, "x");
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.reason().isEmpty());
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("fehlt"))).exists());
 }
 
@@ -185,8 +185,8 @@ TEST(ReplacePasswordFile, NeverLeavesTheFileEmptyOrHalfWritten)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("zw.pass"));
         writeFile(path, c.old);
-        const auto error = WriteOneLineFile(path, "neuesPasswort456", faultyCalls(c.faults));
-        EXPECT_EQ(!error.has_value(), c.replaced) << c.name << ": " << qPrintable(error.value_or(QString()));
+        const Status written = WriteOneLineFile(path, "neuesPasswort456", faultyCalls(c.faults));
+        EXPECT_EQ(bool(written), c.replaced) << c.name << ": " << qPrintable(written.reason());
         EXPECT_EQ(readAll(path), c.replaced ? QByteArray("neuesPasswort456\r\n") : c.old) << c.name;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("zw.pass")})
@@ -204,8 +204,8 @@ TEST(ReplacePasswordFile, RewrittenInPlaceTheOwnersFileIsNarrowedToo)
     ASSERT_TRUE(QFile::setPermissions(path, AllPermissions));
     struct stat before {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
-    const auto error = WriteOneLineFile(path, "neu", faultyCalls(FolderClosed));
-    ASSERT_FALSE(error.has_value()) << qPrintable(*error);
+    const Status written = WriteOneLineFile(path, "neu", faultyCalls(FolderClosed));
+    ASSERT_TRUE(written) << qPrintable(written.reason());
     EXPECT_EQ(readAll(path), QByteArray("neu\r\n"));
     EXPECT_EQ(modeOf(path), mode_t(0660));
     struct stat after {};
@@ -218,7 +218,7 @@ TEST(ReplacePasswordFile, LockedFolderWithoutTheFileIsAnError)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zw.pass"));
-    EXPECT_TRUE(WriteOneLineFile(path, "x", faultyCalls(FolderClosed)).has_value());
+    EXPECT_FALSE(WriteOneLineFile(path, "x", faultyCalls(FolderClosed)));
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -113,10 +113,10 @@ TEST_P(FailingStep, OldFileStaysWholeAndTheReasonIsSaid)
     writeFile(path, OldContent);
     const ino_t inode = statOf(path).st_ino;
 
-    const std::optional<QString> reason = WriteFileBy(c.method, path, NewContent, failingAt(c.step));
-    ASSERT_TRUE(reason.has_value());
-    EXPECT_TRUE(reason->contains(QString::fromUtf8(c.stepText))) << qPrintable(*reason);
-    EXPECT_TRUE(reason->contains(noSpaceText())) << qPrintable(*reason);
+    const Status written = WriteFileBy(c.method, path, NewContent, failingAt(c.step));
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.reason().contains(QString::fromUtf8(c.stepText))) << qPrintable(written.reason());
+    EXPECT_TRUE(written.reason().contains(noSpaceText())) << qPrintable(written.reason());
     EXPECT_EQ(readFile(path), OldContent);
     EXPECT_EQ(statOf(path).st_ino, inode);
     EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("mini_pt.cfg")});
@@ -147,7 +147,7 @@ TEST(SafeFileWrite, BothWaysWriteTheWholeContent)
         const QString path = dir.filePath(QStringLiteral("mini_pt.cfg"));
         writeFile(path, NewContent);
         // Shorter than before: the rest of the old content must not stay behind.
-        EXPECT_EQ(WriteFileBy(method, path, OldContent), std::nullopt);
+        EXPECT_TRUE(WriteFileBy(method, path, OldContent));
         EXPECT_EQ(readFile(path), OldContent);
         EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("mini_pt.cfg")});
     }
@@ -168,14 +168,14 @@ TEST(SafeFileWrite, AFolderRefusingTheTemporaryFileGetsTheFileRewrittenInPlace)
     writeFile(path, OldContent);
     const ino_t inode = statOf(path).st_ino;
     ASSERT_EQ(PlanFileWrite(path).method, WriteMethod::Replace);
-    EXPECT_EQ(WriteFileSafely(path, NewContent, refusing), std::nullopt);
+    EXPECT_TRUE(WriteFileSafely(path, NewContent, refusing));
     EXPECT_EQ(readFile(path), NewContent);
     EXPECT_EQ(statOf(path).st_ino, inode);
 
     const QString missing = dir.filePath(QStringLiteral("neu.cfg"));
-    const std::optional<QString> reason = WriteFileSafely(missing, NewContent, refusing);
-    ASSERT_TRUE(reason.has_value());
-    EXPECT_TRUE(reason->contains(QStringLiteral("Temporäre Datei"))) << qPrintable(*reason);
+    const Status written = WriteFileSafely(missing, NewContent, refusing);
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.reason().contains(QStringLiteral("Temporäre Datei"))) << qPrintable(written.reason());
     EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("mini_pt.cfg")});
 }
 
@@ -189,7 +189,7 @@ TEST(SafeFileWrite, ANameAtTheLengthLimitIsReplaced)
     const QString path = dir.filePath(name);
     writeFile(path, OldContent);
     ASSERT_EQ(readFile(path), OldContent);
-    EXPECT_EQ(WriteFileBy(WriteMethod::Replace, path, NewContent), std::nullopt);
+    EXPECT_TRUE(WriteFileBy(WriteMethod::Replace, path, NewContent));
     EXPECT_EQ(readFile(path), NewContent);
     EXPECT_EQ(folderEntries(dir.path()), QStringList{name});
 }
@@ -205,7 +205,7 @@ TEST(SafeFileWrite, ReplacingKeepsModeAndFollowsALink)
     ASSERT_TRUE(QFile::link(real, link));
 
     EXPECT_EQ(PlanFileWrite(link).target, real);
-    EXPECT_EQ(WriteFileSafely(link, NewContent), std::nullopt);
+    EXPECT_TRUE(WriteFileSafely(link, NewContent));
     EXPECT_EQ(readFile(real), NewContent);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(statOf(real).st_mode & 07777, 0640u);
@@ -219,9 +219,9 @@ TEST(SafeFileWrite, AFolderOfThatNameIsRefused)
     ASSERT_TRUE(QDir().mkdir(path));
     const WritePlan plan = PlanFileWrite(path);
     EXPECT_EQ(plan.method, WriteMethod::Impossible);
-    const std::optional<QString> reason = WriteFileSafely(path, NewContent);
-    ASSERT_TRUE(reason.has_value());
-    EXPECT_TRUE(reason->contains(QStringLiteral("Verzeichnis"))) << qPrintable(*reason);
+    const Status written = WriteFileSafely(path, NewContent);
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.reason().contains(QStringLiteral("Verzeichnis"))) << qPrintable(written.reason());
 }
 
 // ---- accounts: a school's administrators' group ---------------------------------------------
@@ -273,7 +273,7 @@ TEST_P(AsTeacher, KeepsOwnerGroupAndModeAndWritesWhereItMay)
             ::_exit(3);
         if (PlanFileWrite(path).method != c.expected)
             ::_exit(2);
-        ::_exit(WriteFileSafely(path, NewContent) ? 1 : 0);
+        ::_exit(WriteFileSafely(path, NewContent) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -347,15 +347,15 @@ TEST_F(TinyTmpfs, FullDiskLeavesTheOldFileAndSaysWhy)
 {
     const QString path = fillDisk();
     for (const WriteMethod method : {WriteMethod::Replace, WriteMethod::InPlace}) {
-        const std::optional<QString> reason = WriteFileBy(method, path, NewContent);
-        ASSERT_TRUE(reason.has_value());
-        EXPECT_TRUE(reason->contains(noSpaceText())) << qPrintable(*reason);
+        const Status written = WriteFileBy(method, path, NewContent);
+        ASSERT_FALSE(written);
+        EXPECT_TRUE(written.reason().contains(noSpaceText())) << qPrintable(written.reason());
         EXPECT_EQ(readFile(path), OldContent);
         EXPECT_EQ(folderEntries(dir.path()), (QStringList{QStringLiteral("mini_pt.cfg"), QStringLiteral("voll")}));
     }
     // What the disk can still hold goes in.
     const QByteArray shorter = "[Programm]\nServerIP=127.0.0.1\n";
-    EXPECT_EQ(WriteFileBy(WriteMethod::InPlace, path, shorter), std::nullopt);
+    EXPECT_TRUE(WriteFileBy(WriteMethod::InPlace, path, shorter));
     EXPECT_EQ(readFile(path), shorter);
 }
 
@@ -365,9 +365,9 @@ TEST_F(TinyTmpfs, SavingTheConfigurationOnAFullDiskKeepsIt)
     const QString path = fillDisk();
     IniFile ini = IniFile::load(path);
     ini.writeString(QStringLiteral("Programm"), QStringLiteral("Name"), QString(6000, u'x'));
-    QString error;
-    EXPECT_FALSE(ini.save(path, &error));
-    EXPECT_TRUE(error.contains(noSpaceText())) << qPrintable(error);
+    const Status saved = ini.save(path);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(saved.reason().contains(noSpaceText())) << qPrintable(saved.reason());
     EXPECT_EQ(readFile(path), OldContent);
 }
 

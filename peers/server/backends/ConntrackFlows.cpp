@@ -63,22 +63,18 @@ int collect(nf_conntrack_msg_type, nf_conntrack *flow, void *data)
 
 } // namespace
 
-int ConntrackFlows::forget(const QList<Subnet> &sources, const Stopped &stopped, QString *error)
+Result<int> ConntrackFlows::forget(const QList<Subnet> &sources, const Stopped &stopped)
 {
     if (sources.isEmpty())
         return 0;
     const Handle handle(nfct_open(CONNTRACK, 0));
-    if (!handle) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return -1;
-    }
+    if (!handle)
+        return Failure(QString::fromLocal8Bit(std::strerror(errno)));
     Dump dump{&sources, &stopped, {}};
     nfct_callback_register(handle.get(), NFCT_T_ALL, collect, &dump);
     std::uint32_t family = AF_UNSPEC;
-    if (nfct_query(handle.get(), NFCT_Q_DUMP, &family) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return -1;
-    }
+    if (nfct_query(handle.get(), NFCT_Q_DUMP, &family) != 0)
+        return Failure(QString::fromLocal8Bit(std::strerror(errno)));
     nfct_callback_unregister(handle.get());
     int forgotten = 0;
     for (const Entry &flow : dump.matched) {

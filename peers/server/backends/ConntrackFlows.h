@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "peers/server/core/RoomsConfig.h"
 
 #include <QHostAddress>
@@ -22,6 +23,7 @@ public:
     };
     using Stopped = std::function<bool(const Flow &)>;
 
-    // Forgets the flows from `sources` that `stopped` names; how many, or -1 with `error`.
-    static int forget(const QList<Subnet> &sources, const Stopped &stopped, QString *error);
+    // Forgets the flows from `sources` that `stopped` names; how many, or why the kernel's table
+    // could not be read.
+    static Result<int> forget(const QList<Subnet> &sources, const Stopped &stopped);
 };

@@ -16,17 +16,15 @@ NftFirewall::~NftFirewall()
     nft_ctx_free(m_context);
 }
 
-bool NftFirewall::run(const QByteArray &batch, QStringList *errors)
+Status NftFirewall::run(const QByteArray &batch)
 {
     const bool done = nft_run_cmd_from_buffer(m_context, batch.constData()) == 0;
     (void)nft_ctx_get_output_buffer(m_context); // nothing to show, but it must not pile up
     const QString text = QString::fromLocal8Bit(nft_ctx_get_error_buffer(m_context));
     if (done)
-        return true;
-    *errors = ReadableNftErrors(text);
-    if (errors->isEmpty())
-        *errors << QStringLiteral("nftables refused the change");
-    return false;
+        return Succeeded();
+    const QStringList errors = ReadableNftErrors(text);
+    return Failure(errors.isEmpty() ? QStringList{QStringLiteral("nftables refused the change")} : errors);
 }
 
 std::optional<QByteArray> NftFirewall::output(const QByteArray &command)

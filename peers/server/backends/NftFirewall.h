@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,8 +20,8 @@ public:
     NftFirewall(const NftFirewall &) = delete;
     NftFirewall &operator=(const NftFirewall &) = delete;
 
-    // errors: nftables' complaints, one readable line each.
-    bool run(const QByteArray &batch, QStringList *errors);
+    // The batch in force, or nftables' complaints, one readable line each.
+    Status run(const QByteArray &batch);
     // What the command prints (a listing); nothing when nftables refuses it.
     std::optional<QByteArray> output(const QByteArray &command);
 

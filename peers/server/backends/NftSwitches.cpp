@@ -100,41 +100,39 @@ void NftSwitches::findPaths()
                            .arg(interface));
 }
 
-bool NftSwitches::start(QString *error)
+Status NftSwitches::start()
 {
     if (!m_config.firewall) {
         m_journal.warning(QStringLiteral("Firewall=aus: the internet, intranet and URL filter switches are recorded "
                                       "only; nftables is not touched and no room's network changes"));
-        return true;
+        return Succeeded();
     }
     findPaths();
-    QStringList errors;
-    if (build(plan({}), &errors))
-        return true;
-    *error = errors.join(QStringLiteral("; "));
-    return false;
+    return build(plan({}));
 }
 
-bool NftSwitches::build(const FirewallPlan &plan, QStringList *errors)
+Status NftSwitches::build(const FirewallPlan &plan)
 {
-    if (!m_firewall.run(NftTableBatch(plan), errors))
-        return false;
+    if (const Status ran = m_firewall.run(NftTableBatch(plan)); !ran)
+        return ran;
     m_built = plan;
     m_listing = m_firewall.output(NftListCommand()).value_or(QByteArray());
-    return true;
+    return Succeeded();
 }
 
-bool NftSwitches::change(const FirewallPlan &next, QStringList *errors)
+Status NftSwitches::change(const FirewallPlan &next)
 {
     // Only the switches' members are changed in place; anything else means a new table.
     if (!m_built.sameFrame(next))
-        return build(next, errors);
+        return build(next);
     const QByteArray batch = NftChangeBatch(m_built, next);
-    if (!batch.isEmpty() && !m_firewall.run(batch, errors))
-        return false;
+    if (!batch.isEmpty()) {
+        if (const Status ran = m_firewall.run(batch); !ran)
+            return ran;
+    }
     m_built = next;
     m_listing = m_firewall.output(NftListCommand()).value_or(QByteArray());
-    return true;
+    return Succeeded();
 }
 
 // The kernel's table as the daemon's last change left it. A firewall reload removes it, and
@@ -147,14 +145,14 @@ bool NftSwitches::tableInForce()
 
 bool NftSwitches::restore(const QString &why)
 {
-    QStringList errors;
-    if (build(plan({}), &errors)) {
+    const Status built = build(plan({}));
+    if (built) {
         m_journal.note(QStringLiteral("nftables: %1; die Tabelle inet minipt ist aus dem gespeicherten Zustand wiederhergestellt").arg(why));
         m_failing = false;
         return true;
     }
     if (!m_failing)
-        noteErrors(QStringLiteral("nftables: %1, und die Tabelle inet minipt lässt sich nicht wiederherstellen").arg(why), errors);
+        noteErrors(QStringLiteral("nftables: %1, und die Tabelle inet minipt lässt sich nicht wiederherstellen").arg(why), built.reasons());
     m_failing = true;
     return false;
 }
@@ -185,7 +183,7 @@ SwitchStates NftSwitches::states(const QString &room) const
     return states;
 }
 
-bool NftSwitches::set(const QString &room, RoomSwitch which, bool on)
+Status NftSwitches::set(const QString &room, RoomSwitch which, bool on)
 {
     SwitchStates wanted = m_store.states(room);
     switch (which) {
@@ -194,19 +192,14 @@ bool NftSwitches::set(const QString &room, RoomSwitch which, bool on)
     case RoomSwitch::UrlFilter:
         if (m_config.filterResolvers.isEmpty()) {
             m_journal.warning(QStringLiteral("room %1: no URL filter, no resolver is named (Filter=)").arg(room));
-            return false;
+            return Failure(QStringLiteral("kein Filter für %1 (Filter= fehlt in minipt-server.conf)").arg(room));
         }
         wanted.urlFilter = on;
         break;
     }
-    return apply(room, wanted);
-}
-
-QString NftSwitches::failureReason(const QString &room, RoomSwitch which) const
-{
-    if (which == RoomSwitch::UrlFilter && m_config.filterResolvers.isEmpty())
-        return QStringLiteral("kein Filter für %1 (Filter= fehlt in minipt-server.conf)").arg(room);
-    return RoomSwitches::failureReason(room, which);
+    if (!apply(room, wanted))
+        return SwitchNotTaken(room);
+    return Succeeded();
 }
 
 void NftSwitches::restoreDefaults(const QString &room)
@@ -228,9 +221,8 @@ bool NftSwitches::apply(const QString &room, const SwitchStates &wanted)
     if (m_config.firewall)
         forgetStoppedFlows(room, before, wanted);
     m_store.setStates(room, wanted);
-    QString error;
-    if (!m_store.save(&error))
-        m_journal.error(QStringLiteral("room %1: switched, but the state is not saved: %2").arg(room, error));
+    if (const Status saved = m_store.save(); !saved)
+        m_journal.error(QStringLiteral("room %1: switched, but the state is not saved: %2").arg(room, saved.reason()));
     return true;
 }
 
@@ -242,9 +234,8 @@ bool NftSwitches::applyWlan(const QString &group, bool open)
     if (open == before)
         return true;
     m_store.setWlanOpen(group, open);
-    QString error;
-    if (!m_store.save(&error))
-        m_journal.error(QStringLiteral("WLAN %1: switched, but the state is not saved: %2").arg(group, error));
+    if (const Status saved = m_store.save(); !saved)
+        m_journal.error(QStringLiteral("WLAN %1: switched, but the state is not saved: %2").arg(group, saved.reason()));
     return true;
 }
 
@@ -265,11 +256,9 @@ bool NftSwitches::carryOut(const Change &change, const QString &what)
     if (unchanged)
         return true;
     const FirewallPlan next = plan(change);
-    QStringList errors;
-    if (!this->change(next, &errors)) {
-        QStringList again;
-        if (!build(next, &again)) {
-            noteErrors(QStringLiteral("%1: nftables").arg(what), errors + again);
+    if (const Status changed = this->change(next); !changed) {
+        if (const Status rebuilt = build(next); !rebuilt) {
+            noteErrors(QStringLiteral("%1: nftables").arg(what), changed.reasons() + rebuilt.reasons());
             return false;
         }
     }
@@ -297,9 +286,8 @@ void NftSwitches::forgetStoppedFlows(const QString &room, const SwitchStates &be
             return true;
         return filterChanged && flow.port == 53 && (flow.protocol == IPPROTO_UDP || flow.protocol == IPPROTO_TCP);
     };
-    QString error;
-    if (ConntrackFlows::forget(config->networks, stopped, &error) < 0)
-        m_journal.note(QStringLiteral("room %1: offene Verbindungen lassen sich nicht beenden: %2").arg(room, error));
+    if (const Result<int> forgotten = ConntrackFlows::forget(config->networks, stopped); !forgotten)
+        m_journal.note(QStringLiteral("room %1: offene Verbindungen lassen sich nicht beenden: %2").arg(room, forgotten.reason()));
 }
 
 void NftSwitches::noteErrors(const QString &what, const QStringList &errors) const

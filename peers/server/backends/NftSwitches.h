@@ -26,14 +26,13 @@ public:
                 RoomStateStore &store, NftFirewall &firewall, const ServerJournal &journal,
                 RouteSource routes = ReadKernelRoutes);
 
-    bool start(QString *error);
+    Status start();
     // Compares the kernel's table and routes with what the daemon built, and rebuilds the table
     // when they differ.
     void keepInForce();
 
     SwitchStates states(const QString &room) const override;
-    bool set(const QString &room, RoomSwitch which, bool on) override;
-    QString failureReason(const QString &room, RoomSwitch which) const override;
+    Status set(const QString &room, RoomSwitch which, bool on) override;
     void restoreDefaults(const QString &room) override;
 
     QStringList groups() const override;
@@ -55,8 +54,8 @@ private:
     bool carryOut(const Change &change, const QString &what);
     FirewallPlan plan(const Change &change) const;
     const WlanGroupConfig *group(const QString &name) const;
-    bool build(const FirewallPlan &plan, QStringList *errors);
-    bool change(const FirewallPlan &next, QStringList *errors);
+    Status build(const FirewallPlan &plan);
+    Status change(const FirewallPlan &next);
     bool tableInForce();
     bool restore(const QString &why);
     void findPaths();

@@ -44,11 +44,11 @@ RoomStateStore::RoomStateStore(QString path)
 {
 }
 
-bool RoomStateStore::load(const QHash<QString, SwitchStates> &defaults, QString *error, const QHash<QString, bool> &wlanDefaults)
+Status RoomStateStore::load(const QHash<QString, SwitchStates> &defaults, const QHash<QString, bool> &wlanDefaults)
 {
-    const std::optional<IniFile> ini = IniFile::read(m_path, error);
+    const Result<IniFile> ini = IniFile::read(m_path);
     if (!ini)
-        return false;
+        return Failure(ini.reasons());
     m_states = defaults;
     m_resetAt.clear();
     for (auto it = m_states.begin(); it != m_states.end(); ++it) {
@@ -66,10 +66,10 @@ bool RoomStateStore::load(const QHash<QString, SwitchStates> &defaults, QString 
         if (const auto when = readResetAt(*ini, section))
             m_resetAt.insert(section, *when);
     }
-    return true;
+    return Succeeded();
 }
 
-bool RoomStateStore::save(QString *error) const
+Status RoomStateStore::save() const
 {
     // Written whole, as it is read: the file is the daemon's own, and every switch waits for it.
     // Room names are plain words (rooms.conf refuses others), so they stand in a header as they are.
@@ -98,12 +98,7 @@ bool RoomStateStore::save(QString *error) const
             line(ResetAt, when->toUTC().toString(Qt::ISODateWithMs));
         text += '\n';
     }
-    if (const std::optional<QString> failure = WriteFileSafely(m_path, text)) {
-        if (error)
-            *error = *failure;
-        return false;
-    }
-    return true;
+    return WriteFileSafely(m_path, text);
 }
 
 QStringList RoomStateStore::rooms() const

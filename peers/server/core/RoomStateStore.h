@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "peers/server/core/ServerBackends.h"
 
 #include <QDateTime>
@@ -18,8 +19,8 @@ public:
 
     // Reads the file; rooms (and WLAN groups) not in the defaults are forgotten, those without an
     // entry get their defaults.
-    bool load(const QHash<QString, SwitchStates> &defaults, QString *error, const QHash<QString, bool> &wlanDefaults = {});
-    bool save(QString *error) const;
+    Status load(const QHash<QString, SwitchStates> &defaults, const QHash<QString, bool> &wlanDefaults = {});
+    Status save() const;
 
     SwitchStates states(const QString &room) const { return m_states.value(room); }
     void setStates(const QString &room, const SwitchStates &states) { m_states.insert(room, states); }

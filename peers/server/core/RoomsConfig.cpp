@@ -340,7 +340,7 @@ bool IsInterfaceName(const QString &name)
     return interface.match(name).hasMatch() && name != u"." && name != u"..";
 }
 
-RoomsReading ReadRoomsConfig(const ConfigFile &file)
+Result<RoomsReading> ReadRoomsConfig(const ConfigFile &file)
 {
     RoomsReading reading;
     ConfigReader reader(file);
@@ -350,12 +350,14 @@ RoomsReading ReadRoomsConfig(const ConfigFile &file)
         else
             reading.rooms << RoomReader(file, reader, section, reading.warnings).read();
     }
-    reading.problems = reader.faults();
-    checkAcrossRooms(reading.rooms, reading.problems);
+    QStringList faults = reader.faults();
+    checkAcrossRooms(reading.rooms, faults);
     // The groups share one set of the firewall, which takes no overlapping networks.
     QList<RoomConfig> groupsAsRooms;
     for (const WlanGroupConfig &group : std::as_const(reading.wlanGroups))
         groupsAsRooms << GroupAsSection(group);
-    checkAcrossRooms(groupsAsRooms, reading.problems);
+    checkAcrossRooms(groupsAsRooms, faults);
+    if (!faults.isEmpty())
+        return Failure(std::move(faults));
     return reading;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "peers/server/core/ServerBackends.h"
 
 #include <QHostAddress>
@@ -54,14 +55,13 @@ struct RoomsReading
 {
     QList<RoomConfig> rooms;
     QList<WlanGroupConfig> wlanGroups;
-    // One line per value that cannot be used. The daemon does not start with any: a room whose
-    // network is half read would be switched wrongly.
-    QStringList problems;
     // Lines about values that are used but will not do what the administrator may think.
     QStringList warnings;
 };
 
-RoomsReading ReadRoomsConfig(const ConfigFile &file);
+// The rooms, or one line per value that cannot be used. The daemon does not start with any: a
+// room whose network is half read would be switched wrongly.
+Result<RoomsReading> ReadRoomsConfig(const ConfigFile &file);
 bool IsInterfaceName(const QString &name);
 // A WLAN group as a section that is no computer room: its networks are carried, never switched as a room.
 RoomConfig GroupAsSection(const WlanGroupConfig &group);

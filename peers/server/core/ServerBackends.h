@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "peers/server/core/FileJob.h"
 
 #include <QByteArray>
@@ -64,16 +65,16 @@ class RoomSwitches
 public:
     virtual ~RoomSwitches() = default;
     virtual SwitchStates states(const QString &room) const = 0;
-    // false when the switch could not be carried out; the state is then unchanged.
-    virtual bool set(const QString &room, RoomSwitch which, bool on) = 0;
-    // Why the last set() of this room and switch failed, for the teacher (German).
-    virtual QString failureReason(const QString &room, RoomSwitch which) const
-    {
-        Q_UNUSED(which);
-        return QStringLiteral("die Firewall hat den Schalter für %1 nicht übernommen").arg(room);
-    }
+    // Carried out, or why not for the teacher (German); a failed switch leaves the state unchanged.
+    virtual Status set(const QString &room, RoomSwitch which, bool on) = 0;
     virtual void restoreDefaults(const QString &room) = 0;
 };
+
+// The reason of a switch the firewall did not take.
+inline Failure SwitchNotTaken(const QString &room)
+{
+    return Failure(QStringLiteral("die Firewall hat den Schalter für %1 nicht übernommen").arg(room));
+}
 
 enum class PrinterState { None, Accepting, Rejecting };
 

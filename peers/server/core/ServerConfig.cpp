@@ -96,10 +96,9 @@ void readMask(ConfigReader &read, const QString &key, int &target)
 
 } // namespace
 
-ServerConfigReading ReadServerConfig(const ConfigFile &file)
+Result<ServerConfig> ReadServerConfig(const ConfigFile &file)
 {
-    ServerConfigReading reading;
-    ServerConfig &c = reading.config;
+    ServerConfig c;
     ConfigReader read(file);
     if (const auto listen = read.ipv4(Section, QStringLiteral("Listen")))
         c.listen = *listen;
@@ -135,6 +134,5 @@ ServerConfigReading ReadServerConfig(const ConfigFile &file)
     read.integer(Section, QStringLiteral("DateienMaxAnzahl"), 1, 10000000, c.files.maxFiles);
     read.integer(Section, QStringLiteral("DateienMaxTiefe"), 1, 256, c.files.maxDepth);
     readMask(read, QStringLiteral("DateienUmask"), c.files.umask);
-    reading.problems = read.faults();
-    return reading;
+    return read.result(std::move(c));
 }

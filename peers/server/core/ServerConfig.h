@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "peers/server/core/RoomsConfig.h"
 
 #include <QHostAddress>
@@ -68,12 +69,8 @@ struct ServerConfig
     FileExchangeConfig files;
 };
 
-struct ServerConfigReading
-{
-    ServerConfig config;
-    QStringList problems; // each with its place in the file; the daemon does not start with any
-};
-
-ServerConfigReading ReadServerConfig(const ConfigFile &file);
+// The configuration, or every fault of the file, each with its place; the daemon does not start
+// with any.
+Result<ServerConfig> ReadServerConfig(const ConfigFile &file);
 
 inline constexpr const char *DefaultServerConfigPath = "/etc/minipt-server/minipt-server.conf";

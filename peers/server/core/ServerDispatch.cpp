@@ -414,8 +414,8 @@ ServerDispatch::Answer ServerDispatch::applySwitch(ServerCommand command, const 
             continue;
         any = true;
         const SwitchStates before = m_backends.switches.states(name);
-        if (!m_backends.switches.set(name, wanted.which, wanted.on))
-            failure = m_backends.switches.failureReason(name, wanted.which);
+        if (const Status switched = m_backends.switches.set(name, wanted.which, wanted.on); !switched)
+            failure = switched.reason();
         if (m_backends.switches.states(name) != before) {
             m_resets.changed(name, m_backends.rooms.resetMinutes(name));
             Q_EMIT roomChanged(name);

@@ -125,14 +125,12 @@ int main(int argc, char **argv)
     parser.process(app);
 
     const QString configPath = parser.value(configOption);
-    const Result<ConfigFile> file = ConfigFile::read(configPath);
-    const QStringList faults = file ? ReadServerConfig(*file).problems : file.reasons();
-    if (!faults.isEmpty()) {
-        for (const QString &fault : faults)
+    const Result<ServerConfig> config = ReadConfigFile(configPath, ReadServerConfig);
+    if (!config) {
+        for (const QString &fault : config.reasons())
             journal.error(QStringLiteral("minipt-server-dateien: %1").arg(fault));
         return 2;
     }
-    const ServerConfigReading config = ReadServerConfig(*file);
     if (::geteuid() != 0) {
         journal.error(QStringLiteral("minipt-server-dateien: must run as root: it reads and writes with each user's rights"));
         return 2;
@@ -140,7 +138,7 @@ int main(int argc, char **argv)
     ::umask(0); // the modes are given explicitly, from DateienUmask
     // A daemon that went away meanwhile must not end a job half-way through the answer.
     std::signal(SIGPIPE, SIG_IGN);
-    const FileExchangeSettings settings = settingsOf(config.config.files);
+    const FileExchangeSettings settings = settingsOf(config->files);
     if (parser.isSet(listenOption))
         return listenOn(parser.value(listenOption).toLocal8Bit(), settings);
     return serve(STDIN_FILENO, STDOUT_FILENO, settings);

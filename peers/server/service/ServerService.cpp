@@ -125,9 +125,8 @@ Status ServerService::prepare()
     QHash<QString, bool> wlanDefaults;
     for (const WlanGroupConfig &group : std::as_const(m_wlanGroups))
         wlanDefaults.insert(group.name, group.open);
-    QString error;
-    if (!m_store.load(defaultsOf(m_rooms), &error, wlanDefaults))
-        faults << error;
+    if (const Status loaded = m_store.load(defaultsOf(m_rooms), wlanDefaults); !loaded)
+        faults << loaded.reasons();
     if (!faults.isEmpty())
         return Failure(faults);
     return Succeeded();
@@ -135,11 +134,10 @@ Status ServerService::prepare()
 
 Status ServerService::start()
 {
-    QString error;
     if (!QDir().mkpath(m_config.stateDir))
         return Failure(QStringLiteral("%1: cannot create the state folder").arg(m_config.stateDir));
-    if (!m_switches.start(&error))
-        return Failure(QStringLiteral("nftables: %1").arg(error));
+    if (const Status switches = m_switches.start(); !switches)
+        return Failure(QStringLiteral("nftables: %1").arg(switches.reason()));
     if (m_config.firewall && !m_tableWatch.start())
         m_journal.warning(QStringLiteral("nftables: die Änderungen der Firewall sind nicht zu hören; die Tabelle wird "
                                          "jede Sekunde geprüft"));
@@ -204,7 +202,6 @@ void ServerService::rememberReset(const QString &room)
     if (at.has_value() == saved.has_value() && (!at || std::abs(saved->msecsTo(*at)) < 1000))
         return;
     m_store.setResetAt(room, at);
-    QString error;
-    if (!m_store.save(&error))
-        m_journal.error(QStringLiteral("room %1: the state is not saved: %2").arg(room, error));
+    if (const Status saved = m_store.save(); !saved)
+        m_journal.error(QStringLiteral("room %1: the state is not saved: %2").arg(room, saved.reason()));
 }

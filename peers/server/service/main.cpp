@@ -15,11 +15,10 @@
 
 namespace {
 
-bool report(const ServerJournal &journal, const QStringList &faults)
+void report(const ServerJournal &journal, const QStringList &faults)
 {
     for (const QString &fault : faults)
         journal.error(QStringLiteral("minipt-server: %1").arg(fault));
-    return faults.isEmpty();
 }
 
 } // namespace
@@ -51,14 +50,11 @@ int main(int argc, char **argv)
 
     const ServerJournal journal;
     if (parser.isSet(removeRulesOption)) {
-        QStringList errors;
         NftFirewall firewall;
-        if (!firewall.run(NftRemoveBatch(), &errors)) {
-            for (const QString &error : std::as_const(errors))
-                journal.error(QStringLiteral("minipt-server: the table inet minipt stays: %1").arg(error));
-            return 1;
-        }
-        return 0;
+        const Status removed = firewall.run(NftRemoveBatch());
+        for (const QString &error : removed.reasons())
+            journal.error(QStringLiteral("minipt-server: the table inet minipt stays: %1").arg(error));
+        return removed ? 0 : 1;
     }
 
     bool minuteOk = false;
@@ -68,32 +64,30 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString configPath = parser.value(configOption);
-    const Result<ConfigFile> configFile = ConfigFile::read(configPath);
-    if (!configFile) {
-        report(journal, configFile.reasons());
+    const Result<ServerConfig> config = ReadConfigFile(configPath, ReadServerConfig);
+    if (!config) {
+        report(journal, config.reasons());
         return 2;
     }
-    const ServerConfigReading config = ReadServerConfig(*configFile);
     // A rooms file that is missing is no school without rooms: every room would open.
-    const Result<ConfigFile> roomsFile = ConfigFile::read(config.config.roomsFile);
-    const RoomsReading rooms = roomsFile ? ReadRoomsConfig(*roomsFile) : RoomsReading{};
-    const bool configGood = report(journal, config.problems);
-    const bool roomsGood = report(journal, roomsFile ? rooms.problems : roomsFile.reasons());
-    if (!configGood || !roomsGood)
+    const Result<RoomsReading> rooms = ReadConfigFile(config->roomsFile, ReadRoomsConfig);
+    if (!rooms) {
+        report(journal, rooms.reasons());
         return 2;
-    for (const QString &warning : rooms.warnings)
-        journal.warning(QStringLiteral("minipt-server: %1: %2").arg(config.config.roomsFile, warning));
+    }
+    for (const QString &warning : rooms->warnings)
+        journal.warning(QStringLiteral("minipt-server: %1: %2").arg(config->roomsFile, warning));
 
-    ServerService service(config.config, rooms.rooms, rooms.wlanGroups, minuteMs, journal);
+    ServerService service(*config, rooms->rooms, rooms->wlanGroups, minuteMs, journal);
     if (const Status prepared = service.prepare(); !prepared) {
         report(journal, prepared.reasons());
         return 2;
     }
     if (parser.isSet(checkOption)) {
         journal.note(QStringLiteral("minipt-server: %1 und %2 sind in Ordnung; %3 Räume, %4 WLAN-Gruppen")
-                         .arg(configPath, config.config.roomsFile)
-                         .arg(rooms.rooms.size())
-                         .arg(rooms.wlanGroups.size()));
+                         .arg(configPath, config->roomsFile)
+                         .arg(rooms->rooms.size())
+                         .arg(rooms->wlanGroups.size()));
         return 0;
     }
     if (const Status started = service.start(); !started) {
