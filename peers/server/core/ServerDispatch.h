@@ -84,7 +84,7 @@ public:
         bool awaited = true; // whether the console waits for the reply (ServerCommand.h)
         bool refused = false; // the summary tells of a refused login: a warning, not a request
         // Set when the reply comes later, in place of `reply`; `summary` then says what began.
-        std::shared_ptr<PendingReply> later;
+        std::shared_ptr<PendingReply> later{};
     };
 
     using Reply = std::function<void(const Outcome &)>;
