@@ -305,6 +305,16 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "lässt andere Konten lesen"},
         ServerFileCase{"rooms_missing", [](ServerDaemon &s) { return removeFile(s, "rooms.conf"); }, "rooms.conf: Datei fehlt"},
+        // The package's rooms.conf as installed: comments only.
+        ServerFileCase{"rooms_all_comments",
+                       [](ServerDaemon &s) { return s.write(QStringLiteral("rooms.conf"), "; [R101]\n; Netz = 10.1.1.0/24\n", OwnerAndGroupRead); },
+                       "rooms.conf: nennt keinen Computerraum"},
+        ServerFileCase{"rooms_without_a_computer_room",
+                       [](ServerDaemon &s) {
+                           return s.write(QStringLiteral("rooms.conf"), "[Lehrerzimmer]\nComputerraum = nein\nLehrer = 127.0.0.1\n",
+                                          OwnerAndGroupRead);
+                       },
+                       "rooms.conf: nennt keinen Computerraum"},
         ServerFileCase{"agent_password_missing", [](ServerDaemon &s) { return removeFile(s, "zw-passwort"); }, "zw-passwort"},
         ServerFileCase{"vnc_password_writable_by_the_group",
                        [](ServerDaemon &s) {

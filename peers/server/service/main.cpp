@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 void report(const ServerJournal &journal, const QStringList &faults)
@@ -77,6 +79,12 @@ int main(int argc, char **argv)
     }
     for (const QString &warning : rooms->warnings)
         journal.warning(QStringLiteral("minipt-server: %1: %2").arg(config->roomsFile, warning));
+    // Without a computer room every console would be told it stands in none, and nothing could
+    // be switched: the package's rooms.conf, all comments, is such a file until it is written.
+    if (std::none_of(rooms->rooms.cbegin(), rooms->rooms.cend(), [](const RoomConfig &room) { return room.computerRoom; })) {
+        report(journal, {QStringLiteral("%1: nennt keinen Computerraum (minipt-rooms.conf(5))").arg(config->roomsFile)});
+        return 2;
+    }
 
     ServerService service(*config, rooms->rooms, rooms->wlanGroups, minuteMs, journal);
     if (const Status prepared = service.prepare(); !prepared) {
