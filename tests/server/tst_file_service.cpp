@@ -86,11 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FileServiceReplies,
     ::testing::Values(
         ServiceCase{"done", true, WriteFileJobResult(collectedOne()),
-                    "OK: von 1 von 1 Benutzern eingesammelt: 1 Dateien (1 MB) in ~/_eingesammelt/R101 2026-12-18 08-15; 1 übersprungen",
+                    "OK: von 1 von 1 Benutzern eingesammelt: 1 Dateien (10 Bytes) in ~/_eingesammelt/R101 2026-12-18 08-15; 1 übersprungen",
                     "EARC R101: left out: anna/__einsammeln/link: Verknüpfung nicht kopiert"},
         ServiceCase{"garbage", true, "{ kaputt\n", "FEHLER: der Dateidienst antwortet nicht: unlesbare Antwort", ""},
         ServiceCase{"closes_without_a_word", true, "", "FEHLER: der Dateidienst antwortet nicht: ", ""},
         ServiceCase{"not_there", false, "", "FEHLER: der Dateidienst antwortet nicht: ", ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A worksheet of a few bytes is not reported as a megabyte, nor a big folder as nothing.
+TEST(FileSizeText, NamesTheSizeInItsUnit)
+{
+    const std::pair<qint64, const char *> cases[] = {
+        {0, "0 Bytes"},          {17, "17 Bytes"},        {1023, "1023 Bytes"},        {1024, "1 KB"},
+        {1500, "1 KB"},          {40 * 1024, "40 KB"},    {1024 * 1024, "1 MB"},       {12 * 1024 * 1024 + 1, "12 MB"},
+        {qint64(5) << 40, "5242880 MB"}, {-1, "0 Bytes"},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(FileSizeText(bytes), QString::fromUtf8(text)) << bytes;
+}
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 QString FileProblemText(FileProblem problem, const QString &detail)
 {
     switch (problem) {
@@ -34,10 +36,6 @@ QString withoutCommas(QString text)
     return text.replace(u',', u';');
 }
 
-QString megabytes(qint64 bytes)
-{
-    return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
-}
 
 } // namespace
 
@@ -47,9 +45,9 @@ QString FileJobReply(const FileJob &job, const FileJobResult &r)
         return withoutCommas(QStringLiteral("FEHLER: %1").arg(r.refused));
     const bool distribute = job.kind == FileJobKind::Distribute;
     const int users = r.usersDone + int(r.failedUsers.size());
-    QString text = distribute ? QStringLiteral("an %1 von %2 Benutzern ausgeteilt: %3 Dateien (%4 MB)")
-                              : QStringLiteral("von %1 von %2 Benutzern eingesammelt: %3 Dateien (%4 MB)");
-    text = text.arg(r.usersDone).arg(users).arg(r.files).arg(megabytes(r.bytes));
+    QString text = distribute ? QStringLiteral("an %1 von %2 Benutzern ausgeteilt: %3 Dateien (%4)")
+                              : QStringLiteral("von %1 von %2 Benutzern eingesammelt: %3 Dateien (%4)");
+    text = text.arg(r.usersDone).arg(users).arg(r.files).arg(FileSizeText(r.bytes));
     if (!distribute && !r.folder.isEmpty())
         text += QStringLiteral(" in ~/%1").arg(r.folder);
     if (job.kind == FileJobKind::CollectAndDelete)
@@ -62,6 +60,18 @@ QString FileJobReply(const FileJob &job, const FileJobResult &r)
         text += QStringLiteral("; abgebrochen: ") + r.stopped;
     const bool whole = r.failedUsers.isEmpty() && r.stopped.isEmpty();
     return withoutCommas((whole ? QStringLiteral("OK: ") : QStringLiteral("FEHLER: ")) + text);
+}
+
+QString FileSizeText(qint64 bytes)
+{
+    constexpr qint64 Kilo = 1024;
+    constexpr qint64 Mega = 1024 * 1024;
+    const qint64 size = std::max<qint64>(0, bytes);
+    if (size < Kilo)
+        return QStringLiteral("%1 Bytes").arg(size);
+    if (size < Mega)
+        return QStringLiteral("%1 KB").arg(std::max<qint64>(1, (size + Kilo / 2) / Kilo));
+    return QStringLiteral("%1 MB").arg((size + Mega / 2) / Mega);
 }
 
 QString FileServiceMissingReply()

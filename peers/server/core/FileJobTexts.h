@@ -35,6 +35,9 @@ QString FileProblemText(FileProblem problem, const QString &detail = {});
 
 // The reply to AARA, EARA, EARC (ANTWORT) for what the service did.
 QString FileJobReply(const FileJob &job, const FileJobResult &result);
+// A size as the reply shows it: "17 Bytes", "40 KB", "12 MB", rounded to the nearest unit but
+// never to 0 for something.
+QString FileSizeText(qint64 bytes);
 // When the service cannot be asked at all.
 QString FileServiceMissingReply();
 QString FileServiceFailedReply(const QString &why);
