@@ -80,16 +80,34 @@ TEST(AgentTruth, AnAgentThatRefusesThePasswordIsShownAsSuch)
 
 // Without any polling (the package's configuration), a lock the agent turned away for another
 // agent password is told at once: not counted as done, named in the status line and on the row.
+// A room whose PC 1 has an agent fault, its PC list open, and a lock sent straight to PCs 0–2.
+struct LockedWithAFaultyAgent
+{
+    LockedWithAFaultyAgent(int pcs, sim::Fault fault)
+        : rig(pcs)
+    {
+        rig.classroom().setAgentFaults(rig.address(1), fault);
+        rig.loadRoom();
+        rig.pcs().panel().BT_untenClick();
+    }
+    bool lock()
+    {
+        rig.pcs().SendToPCs({rig.address(0), rig.address(1), rig.address(2)}, QStringLiteral("SPER"), {});
+        return delivered.wait();
+    }
+
+    PcRig rig;
+    QSignalSpy status{&rig.pcs(), &PcSubsystem::statusTextRequested};
+    QSignalSpy delivered{&rig.pcs().poller(), &AgentPoller::commandDelivered};
+};
+
 TEST(AgentTruth, ACommandTheAgentTurnsAwayIsNotCountedAsDone)
 {
-    PcRig rig(3);
-    rig.classroom().setAgentFaults(rig.address(1), sim::Fault::OtherPassword);
-    rig.loadRoom();
-    rig.pcs().panel().BT_untenClick();
-    QSignalSpy status(&rig.pcs(), &PcSubsystem::statusTextRequested);
-    QSignalSpy delivered(&rig.pcs().poller(), &AgentPoller::commandDelivered);
-    rig.pcs().SendToPCs({rig.address(0), rig.address(1), rig.address(2)}, QStringLiteral("SPER"), {});
-    ASSERT_TRUE(delivered.wait());
+    LockedWithAFaultyAgent room(3, sim::Fault::OtherPassword);
+    PcRig &rig = room.rig;
+    QSignalSpy &status = room.status;
+    QSignalSpy &delivered = room.delivered;
+    ASSERT_TRUE(room.lock());
     EXPECT_EQ(delivered.first().at(1).toStringList(), (QStringList{rig.address(0), rig.address(2)}));
 
     const QString name1 = rig.world().pcs()[1].name;
@@ -109,14 +127,11 @@ TEST(AgentTruth, ACommandTheAgentTurnsAwayIsNotCountedAsDone)
 
 TEST(AgentTruth, ALockTheAgentDoesNotHoldIsShownAndCounted)
 {
-    PcRig rig(4);
-    rig.classroom().setAgentFaults(rig.address(1), sim::Fault::LockBypassed);
-    rig.loadRoom();
-    rig.pcs().panel().BT_untenClick();
-    QSignalSpy status(&rig.pcs(), &PcSubsystem::statusTextRequested);
-    QSignalSpy delivered(&rig.pcs().poller(), &AgentPoller::commandDelivered);
-    rig.pcs().SendToPCs({rig.address(0), rig.address(1), rig.address(2)}, QStringLiteral("SPER"), {});
-    ASSERT_TRUE(delivered.wait());
+    LockedWithAFaultyAgent room(4, sim::Fault::LockBypassed);
+    PcRig &rig = room.rig;
+    QSignalSpy &status = room.status;
+    QSignalSpy &delivered = room.delivered;
+    ASSERT_TRUE(room.lock());
     ASSERT_TRUE(rig.waitIdle());
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.world().pcs()[2].lock == sim::ScreenLock::Plain; }));
     // PC 2's lock went away without the console's word (a restarted session, say).
