@@ -256,14 +256,14 @@ void AgentExchange::finishPictureTransfer()
     sendOnConnection(QStringLiteral("ENDE"));
     m_client->Disconnect();
     Q_EMIT pictureReceived(m_pictureFile);
-    dropPictureFile();
     finish(Outcome::Answered);
 }
 
 void AgentExchange::dropPictureFile()
 {
     m_stream.reset();
-    if (!m_pictureFile.isEmpty() && QFile::exists(m_pictureFile))
+    // The handler of pictureReceived may have taken the file away already.
+    if (!m_pictureFile.isEmpty())
         QFile::remove(m_pictureFile);
 }
 

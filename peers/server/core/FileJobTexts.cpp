@@ -70,7 +70,7 @@ QString FileSizeText(qint64 bytes)
     if (size < Kilo)
         return QStringLiteral("%1 Bytes").arg(size);
     if (size < Mega)
-        return QStringLiteral("%1 KB").arg(std::max<qint64>(1, (size + Kilo / 2) / Kilo));
+        return QStringLiteral("%1 KB").arg((size + Kilo / 2) / Kilo);
     return QStringLiteral("%1 MB").arg((size + Mega / 2) / Mega);
 }
 
